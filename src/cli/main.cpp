@@ -1,0 +1,42 @@
+// tolven-cli: the core without a window.
+#include <cstdio>
+#include <cstring>
+
+#include "cli/commands.h"
+
+namespace {
+
+struct Command {
+    const char* name;
+    int (*run)(int argc, char** argv);
+    const char* usage;
+};
+
+const Command kCommands[] = {
+    {"check", tolven::cli::cmd_check, "check PATH [--cnf NAME] [--debug]"},
+    {"dump", tolven::cli::cmd_dump, "dump --json PATH [--cnf NAME] [--debug]"},
+    {"list", tolven::cli::cmd_list, "list ARCHIVE"},
+    {"extract", tolven::cli::cmd_extract, "extract ARCHIVE [DIR]"},
+    {"render", tolven::cli::cmd_render, "render PATH [options] -o OUT.png"},
+    {"cel", tolven::cli::cmd_cel, "cel PATH NAME -o OUT.png"},
+    {"play", tolven::cli::cmd_play, "play PATH [options]"},
+};
+
+void usage(FILE* out) {
+    std::fprintf(out, "usage: tolven-cli COMMAND ...\n");
+    for (const Command& c : kCommands) std::fprintf(out, "  tolven-cli %s\n", c.usage);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
+        usage(argc < 2 ? stderr : stdout);
+        return argc < 2 ? 2 : 0;
+    }
+    for (const Command& c : kCommands)
+        if (!std::strcmp(argv[1], c.name)) return c.run(argc - 2, argv + 2);
+    std::fprintf(stderr, "tolven-cli: unknown command '%s'\n", argv[1]);
+    usage(stderr);
+    return 2;
+}

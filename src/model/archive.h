@@ -1,0 +1,48 @@
+// LZH archives: the directory read from the headers and the one decompressed member stream.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "model/storage.h"
+
+namespace tolven {
+
+struct Doll;
+
+// Opens the archive file at `a.path` and reads its directory. 0 on success (a missing end
+// mark or a malformed header after some entries are warnings 0x101E / 0x1021 and still
+// succeed), 2 when the archive cannot be used (the caller reports error 6).
+int archive_open(Doll& d, Archive& a);
+
+// Frees all entries, closes the file, and sets the path to "closed". Cannot fail.
+void archive_close(Archive& a);
+
+// archive_close when the directory was read; forgets the file handle.
+void archive_release(Archive& a);
+
+// Reopens the archive's file when it has no handle. False when it cannot be opened.
+bool archive_reopen(Archive& a);
+
+// For `cur_archive`: reads the directory when not yet read (error 6 on failure) or reopens
+// the file; sets `from_archive`. False when the archive cannot be used.
+bool archive_ensure_open(Doll& d);
+
+// The n-th entry counting from 1, or none.
+ArchiveEntry* archive_entry(Archive& a, int n);
+
+// Makes entry n current and starts decompressing it. 0, or -1 when there is no such entry.
+int archive_select(Archive& a, int n);
+
+// Makes the first entry matching `name` (ASCII case ignored) current, inside `dir` when one
+// is given, else in any directory. 0, or -1 when there is none.
+int archive_select_name(Archive& a, const char* name, const char* dir);
+
+// The decompressed stream of the current member (one stream in the whole program).
+int member_getc();                           // next byte, or -1 at the end
+size_t member_read(void* buffer, size_t count); // bytes delivered
+int member_seek(long offset, int whence);    // 0 on success, -1 on failure
+long member_tell();                          // current position
+long member_size();                          // unpacked size of the current member, -1 none
+
+} // namespace tolven

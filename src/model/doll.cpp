@@ -1,0 +1,7 @@
+#include "model/doll.h"
+
+namespace tolven {
+
+Doll doll;
+
+} // namespace tolven

@@ -1,0 +1,293 @@
+// The one in-memory doll and its records.
+//
+// A doll is what one configuration file describes: the playfield (the map), the cels with
+// their pixels, the objects that group cels and carry one position per set, the ten sets
+// with their palette groups, the palette files merged into one shared palette (or given
+// private colour tables), and the FKiSS event lists. Exactly one doll exists in the process
+// (`doll`); every record is owned by one of its lists and freed together by `doll_free`.
+//
+// Index of this header:
+//   1. Limits and small types
+//   2. Cel
+//   3. DollObject
+//   4. Palette records
+//   5. Message sinks and loading hooks
+//   6. Doll
+//   7. Operations on the doll
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/fkiss_records.h"
+#include "model/storage.h"
+
+namespace tolven {
+
+// ---------------------------------------------------------------------------------------
+// 1. Limits and small types
+
+inline constexpr int kSets = 10;
+inline constexpr int kGroups = 10;
+inline constexpr int kColors = 256;
+inline constexpr int kMaxPaletteFiles = 256;
+inline constexpr int kMaxPrivatePalettes = 256;
+inline constexpr int kTitleMax = 254;
+inline constexpr int32_t kNoMinimum = 2147483647;
+
+// One colour-table entry: red, green, blue and a zero byte.
+struct Rgbx {
+    uint8_t r = 0, g = 0, b = 0, x = 0;
+    friend bool operator==(const Rgbx&, const Rgbx&) = default;
+};
+
+// Ten pointers, one colour table of 256 entries per palette group.
+using ColorTables = Rgbx* [kGroups];
+
+struct DollObject;
+
+// Bits of `Cel::flags`.
+enum CelFlags : uint8_t {
+    kCelUnmapped = 1 << 0,    // not drawn
+    kCelHasFile = 1 << 1,     // the image exists as a file
+    kCelRegenLine = 1 << 2,   // the configuration line must be regenerated
+    kCelRewriteHead = 1 << 3, // the cel file's header offset must be rewritten
+};
+
+// ---------------------------------------------------------------------------------------
+// 2. Cel: one image listed by a `#` line.
+
+struct Cel {
+    Cel* next = nullptr;
+    Cel* prev = nullptr;
+    DollObject* obj = nullptr;
+    Cel* sib = nullptr;                 // next cel of the same object
+    std::string name;                   // file name exactly as written (raw doll bytes)
+    int16_t palette = 0;                // palette file number
+    int32_t ordinal = 0;                // 1-based number of the cel's `#` line
+    int32_t x = 0, y = 0, w = 0, h = 0; // trimmed box, relative to the object's origin
+    int32_t x0 = 0, y0 = 0, w0 = 0, h0 = 0; // offset and size from the cel file header
+    int32_t stride = 0;                 // bytes from one row of `pixels` to the next
+    std::vector<uint8_t> pixels;        // the whole untrimmed image, h0 rows of stride bytes
+    uint8_t* data = nullptr;            // first pixel of the trimmed image inside `pixels`
+    uint8_t sets[kSets] = {};           // 1 where the cel is shown in that set
+    std::optional<std::string> comment; // text after `;` on the `#` line, raw doll bytes
+    uint8_t flags = 0;                  // CelFlags
+    uint8_t bpp = 0;                    // 4, 8 or 32
+    uint8_t blend = 0;                  // 0 normal, 1 multiply
+    uint16_t alpha = 255;               // current opacity
+    uint16_t alpha0 = 255;              // configured opacity
+    Rgbx* const* colors = nullptr;      // ten colour tables, one per palette group
+};
+
+// ---------------------------------------------------------------------------------------
+// 3. DollObject: a numbered group of cels that move together.
+
+struct DollObject {
+    DollObject* next = nullptr; // ascending `number` order
+    DollObject* prev = nullptr; // valid after objects_relink
+    Cel* cel = nullptr;         // first cel: the one listed last in the configuration
+    int32_t number = 0;
+    int32_t fix = 0;
+    int32_t fix0 = 0;
+    int16_t x[kSets] = {};
+    int16_t x0[kSets] = {};
+    int16_t y[kSets] = {};
+    int16_t y0[kSets] = {};
+    int32_t w = 0, h = 0;   // largest cel x + w and y + h
+    int32_t w0 = 0, h0 = 0; // largest cel x0 + w0 and y0 + h0
+    int32_t min_x = kNoMinimum, min_y = kNoMinimum;
+    int32_t min_x0 = kNoMinimum, min_y0 = kNoMinimum;
+    DollObject* follow_next = nullptr;
+    int32_t body = 0;
+    DollObject* follow_leader = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------
+// 4. Palette records
+
+struct PaletteFile {
+    int16_t colors = 0; // colours per group, 1-256
+    uint8_t bits = 0;   // 12 or 24
+    uint8_t groups = 0; // 1-10
+    std::string name;   // as written on the `%` line
+};
+
+// A private colour-table set: ten pointers into one block of `groups` x 256 entries;
+// groups the file lacks point at group 0.
+struct PrivatePalette {
+    Rgbx* tables[kGroups] = {};
+    std::vector<Rgbx> block;
+};
+
+// ---------------------------------------------------------------------------------------
+// 5. Message sinks and loading hooks
+
+// A message sink receives finished UTF-8 text; `user` is the installer's context.
+struct Sink {
+    void (*fn)(void* user, const char* text) = nullptr;
+    void* user = nullptr;
+};
+
+struct Doll;
+
+// Asked for more locations when a file is found nowhere: the number of locations appended,
+// 0 for none, or a negative number when the user cancelled.
+using AskLocation = int (*)(Doll& doll, const char* name);
+
+// The FKiSS line parser: given a line that begins with ";@", parses it and returns the
+// position where parsing stopped (a `;` that starts a trailing comment, or the line end).
+using ScriptLineParser = const char* (*)(Doll& doll, const char* line);
+
+// The picture importer: declines with 0 for load mode 0; otherwise builds the doll and
+// returns a positive result on success, a negative one on failure.
+using PictureLoader = int (*)(Doll& doll);
+
+// One INCLUDE line: candidate archive paths in the order they are tried.
+struct IncludeGroup {
+    std::vector<std::string> names;
+};
+
+// ---------------------------------------------------------------------------------------
+// 6. Doll: the process-wide record.
+
+struct Doll {
+    // Playfield and drawing state
+    int32_t map_width = 448;
+    int32_t map_height = 320;
+    int32_t map_stride = 448;
+    int32_t border_index = 5;
+    Cel* cels = nullptr;      // first listed cel, drawn on top
+    Cel* cels_tail = nullptr; // last listed cel
+    DollObject* objects = nullptr;
+    FkissEvent* event_list = nullptr;
+    FkissEvent* event_list_tail = nullptr;
+    FkissEvent* extended_event_list = nullptr;
+    FkissEvent* extended_event_list_tail = nullptr;
+    int32_t last_event_code = 0;
+    int32_t max_fix = 0;
+    int32_t named_max_fix = 0;
+    bool rgb_required = false;
+    bool translucency_used = false;
+    bool rgb_view = false;
+    std::string title; // raw doll bytes, at most kTitleMax
+
+    // Sets
+    int32_t set_group[kSets] = {};
+    uint8_t set_used[kSets] = {};
+
+    // Palette model
+    PaletteFile palette_files[kMaxPaletteFiles];
+    int32_t palette_count = 0;
+    uint16_t map_start[kMaxPaletteFiles] = {};
+    uint8_t color_map[512] = {};
+    Rgbx shared_palette[kGroups][kColors] = {};
+    Rgbx* shared_tables[kGroups] = {};
+    int32_t next_shared_index = 0;
+    int32_t registered_colors = 0;
+    int32_t first_private = kNoMinimum;
+    std::vector<PrivatePalette*> private_tables;
+    int32_t max_groups = 0;
+
+    // Loading state
+    std::string cnf_path;
+    int32_t line_no = 1;
+    int32_t pending_code = 0;
+    std::vector<char> cnf_text; // the whole configuration text followed by 0x1A
+    size_t read_pos = 0;        // next unread character of cnf_text
+    Storage* locations = nullptr;
+    Storage* locations_last = nullptr;
+    Storage* cnf_location = nullptr;
+    int32_t location_count = 0;
+    Archive* cur_archive = nullptr;
+    bool from_archive = false;
+    FILE* file = nullptr;
+    std::optional<std::string> archive_dir;
+    int32_t preselected_entry = 0;
+    std::string extract_dir; // ends in a separator when set
+    AskLocation ask_location_default = nullptr;
+    AskLocation ask_location = nullptr;
+    Sink error_sink, warning_sink, trace_sink;
+    bool fkiss_enabled = false;
+    bool fkiss_disabled = false;
+    bool strict_mode = false;
+    int32_t wrap_min = 255, wrap_max = 0;
+    bool cnf_saveable = false;
+    bool edit_mode = false;
+    int32_t base_load_mode = 0;
+    int32_t load_mode = 0;
+    bool modified = false;
+    int32_t cel_lines = 0;
+    int32_t cels_loaded = 0;
+    std::vector<int32_t> missing_cels;
+    int32_t palette_lines = 0;
+    int32_t palette_count_at_end = 0;
+    std::vector<IncludeGroup> include_groups; // a stack: the back is the most recent
+
+    // Hooks installed by the layers above the model; none means "not available".
+    ScriptLineParser script_parser = nullptr;
+    PictureLoader picture_loader = nullptr;
+    // Waits for the sound thread before actions are freed (installed by the sound layer).
+    void (*sound_wait)() = nullptr;
+};
+
+// The doll of the process.
+extern Doll doll;
+
+// ---------------------------------------------------------------------------------------
+// 7. Operations on the doll
+
+// Prepares the doll for a fresh load: counters, flags, the map and the palette state go
+// back to their starting values. Frees nothing; the lists must already be empty.
+void doll_reset(Doll& d);
+
+// Empties the doll: frees every cel, object, private colour table, event and action, the
+// configuration text and pending INCLUDE groups. Leaves the locations alone. Cannot fail.
+void doll_free(Doll& d);
+
+// Allocates a copy of the template cel with `name`, `alpha0` set to the template's alpha and
+// its comment without one trailing line feed. No list is touched. None when memory runs out.
+Cel* cel_create(const char* name, const Cel& tmpl);
+
+// Frees a cel that is on no list. Cannot fail.
+void cel_destroy(Cel* cel);
+
+// Puts the cel at the head (drawn on top) or tail of the cel list and marks `set_used`; with
+// `from_attach` also sets `translucency_used` when the cel is not opaque. Cannot fail.
+void cel_list_insert(Doll& d, Cel* cel, bool at_head, bool from_attach = false);
+
+// Links the cel into the cel list and into the object with the template's number, creating
+// that object from the template when absent. False only when memory runs out.
+bool cel_attach(Doll& d, Cel* cel, const DollObject& tmpl, bool at_head);
+
+// The first object with this number, or none.
+DollObject* object_find(const Doll& d, int32_t number);
+
+// The first cel whose name matches ignoring ASCII case; reports warning 0x1017 when absent.
+Cel* cel_find(Doll& d, const char* name);
+
+// Rebuilds every object's `prev` link from the `next` order. Cannot fail.
+void objects_relink(Doll& d);
+
+// Adds a palette file to the shared palette or, when it does not fit, as a private table.
+// `data` holds `groups` x `colors` colours of 2 (12-bit) or 3 (24-bit) bytes. False (pending
+// code 10) when the shared palette would pass 256 entries.
+bool palette_register(Doll& d, int bits, int colors, int groups, const uint8_t* data,
+                      const char* name);
+
+// The number of an existing palette file with exactly these 24-bit colours, else the number
+// of a newly registered one; -1 when registering fails.
+int palette_find_or_add(Doll& d, int colors, int groups, const uint8_t* rgb, const char* name);
+
+// Marks the largest qualifying objects of every set as bodies; with `copy_loaded_positions`
+// first copies every object's positions into x0/y0. Cannot fail.
+void mark_bodies(Doll& d, bool copy_loaded_positions);
+
+// Applies the end-of-load rule for `max_fix` (32767 without fixes, 99999 when the scripts
+// name the most fixed object). Cannot fail.
+void apply_max_fix_rule(Doll& d);
+
+} // namespace tolven

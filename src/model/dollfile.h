@@ -1,0 +1,66 @@
+// The search location list and reading a doll file wherever it lies.
+//
+// One doll file is open at a time: after doll_open_file succeeds it is read with doll_read
+// and doll_seek until doll_close_file, from a folder file or from the current archive member.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "model/storage.h"
+
+namespace tolven {
+
+struct Doll;
+
+// Allocates a location for `path`, puts it at the front; an archive becomes `cur_archive`,
+// a folder clears it. False when memory runs out.
+bool storage_push_front(Doll& d, const char* path, int kind, int temp_depth);
+
+// Same, at the back, leaving `cur_archive` alone (INCLUDE and user-named archives).
+bool storage_append(Doll& d, const char* path, int kind, int temp_depth);
+
+// Removes the front location: releases an archive and deletes a temporary copy inside
+// `extract_dir`. Does nothing on an empty list.
+void storage_pop_front(Doll& d);
+
+// Removes every location. Cannot fail.
+void storage_clear(Doll& d);
+
+// Finds a file through the locations and opens it for reading; with `try_short_name` the
+// 8.3 short form is tried first (warning 0x1018 when the name needed it). The location, or
+// none with a trace and possibly pending code 11.
+Storage* doll_open_file(Doll& d, const char* name, bool try_short_name);
+
+// Reads up to `count` bytes of the open doll file; the number read (0 at the end or on error).
+size_t doll_read(Doll& d, void* buffer, size_t count);
+
+// Moves in the open doll file: whence 0 from the start, 1 from here, 2 from the end.
+// 0 on success, -1 on failure.
+int doll_seek(Doll& d, long offset, int whence);
+
+// Current position in the open doll file, -1 on failure.
+long doll_tell(Doll& d);
+
+// Total size of the open doll file in bytes, -1 when it cannot be told.
+long doll_file_size(Doll& d);
+
+// Closes an open folder file (an archive member needs no closing). Traces a failed close.
+void doll_close_file(Doll& d);
+
+// A path that other programs can open for a doll file name: the folder path for a folder
+// file, a copy extracted into `extract_dir` for an archive member, the name itself when not
+// found. Never fails.
+std::string doll_real_path(Doll& d, const char* name);
+
+// The 8.3 short form of a name: stem cut to 8 characters, extension to 4 with its dot.
+// Sets `*cut` when either part had to be cut.
+std::string short_name_of(const char* name, bool* cut);
+
+// Opens `name` inside `folder` for reading: "\" in the name separates folders, and each
+// component missing under its exact name is looked for with ASCII case ignored. None when
+// absent. Writes the path opened to `*opened` when given.
+FILE* folder_open(const std::string& folder, const std::string& name, std::string* opened);
+
+} // namespace tolven

@@ -1,0 +1,81 @@
+// Numbered loading messages: codes from 0x1000 up are warnings (loading goes on), codes below
+// 0x1000 are errors. A lower routine leaves a code pending; the reader reports it with the
+// file name and line number.
+#pragma once
+
+#include <cstdint>
+
+namespace tolven {
+
+struct Doll;
+
+enum MessageCode : int32_t {
+    kErrNotFound = 0x0001,
+    kErrFileOp = 0x0002,
+    kErrCnfTooLarge = 0x0003,
+    kErrNoMemory = 0x0004,
+    kErrShortRead = 0x0005,
+    kErrArchiveOpen = 0x0006,
+    kErrMapSize = 0x0008,
+    kErrPaletteHeader = 0x0009,
+    kErrPaletteFull = 0x000A,
+    kErrCancelled = 0x000B,
+    kErrPaletteShort = 0x000C,
+    kWarnLineTooLong = 0x1001,
+    kWarnExtraText = 0x1002,
+    kWarnUnknownLine = 0x1003,
+    kWarnCelRead = 0x1004,
+    kWarnCelOpen = 0x1005,
+    kWarnCelHeader = 0x1006,
+    kWarnNoMemory = 0x1007,
+    kWarnCelData = 0x1008,
+    kWarnMapEnlarged = 0x1009,
+    kWarnExtEvent = 0x100A,
+    kWarnExtEventParen = 0x100B,
+    kWarnActionNoEvent = 0x100C,
+    kWarnShortCel = 0x100D,
+    kWarnObjectNumber = 0x100E,
+    kWarnObjectMap = 0x100F,
+    kWarnContinuation = 0x1010,
+    kWarnPaletteGroup = 0x1011,
+    kWarnUnknownFkiss = 0x1012,
+    kWarnNoObject = 0x1013,
+    kWarnSizeSeparator = 0x1014,
+    kWarnSizeNotClosed = 0x1015,
+    kWarnFixRange = 0x1016,
+    kWarnNoCel = 0x1017,
+    kWarnLongName = 0x1018,
+    kWarnEventHandlerBlank = 0x1019,
+    kWarnBorderRange = 0x101A,
+    kWarnBorderBad = 0x101B,
+    kWarnNoPalette = 0x101C,
+    kWarnSetNumber = 0x101D,
+    kWarnArchiveEnd = 0x101E,
+    kWarnCkissMark = 0x101F,
+    kWarnPaletteNumber = 0x1020,
+    kWarnArchiveHeader = 0x1021,
+    kWarnCkissDepth = 0x1022,
+};
+
+// Syntax errors are 0x100-0x1FF; the low byte is the first character of the line.
+constexpr int32_t syntax_error(unsigned char first) { return 0x100 | first; }
+
+constexpr bool is_warning(int32_t code) { return code >= 0x1000; }
+
+// The UTF-8 printf template of a code: the table text, the syntax-error template with its
+// character filled in, or "Unknown error.". Never fails; the result lives until the next call.
+const char* message_text(int32_t code);
+
+// Stores a code in `pending_code` without reporting it.
+void set_pending(Doll& d, int32_t code);
+
+// Reports a message: the pending code wins over `code`; the class word, " file(line)" and
+// ": text\n" go to the sinks. printf arguments that come from the doll must already be UTF-8
+// (see cp932_to_utf8). Clears `pending_code`. Always returns 0.
+int report(Doll& d, int32_t code, ...);
+
+// Sends printf-formatted text to a sink; a sink without function drops it.
+struct Sink;
+void sink_printf(const Sink& sink, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+
+} // namespace tolven

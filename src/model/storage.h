@@ -1,0 +1,47 @@
+// Search locations (folders and LZH archives) and the archive directory records.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace tolven {
+
+// One member of an archive. Entries are numbered from 1 in archive order.
+struct ArchiveEntry {
+    char short_name[14] = {};   // first 13 characters of the name, always terminated
+    char method[6] = {};        // five-character method identifier, terminated
+    int32_t unpacked_size = 0;
+    int32_t data_offset = 0;    // file offset of the compressed data
+    int32_t packed_size = 0;
+    ArchiveEntry* prev = nullptr;
+    ArchiveEntry* next = nullptr;
+    std::optional<std::string> dir; // the member's directory, none for the root
+    std::string full_name;          // the member's whole name (raw bytes)
+};
+
+// An LZH archive file and its directory.
+struct Archive {
+    std::string path;      // "closed" after archive_close
+    int32_t file_size = 0;
+    ArchiveEntry* first = nullptr;
+    ArchiveEntry* current = nullptr;
+    ArchiveEntry* last = nullptr;
+    int32_t entry_count = 0; // 0: directory not read (or closed)
+    FILE* file = nullptr;
+};
+
+enum StorageKind : int32_t { kStorageFolder = 0, kStorageArchive = 1 };
+
+// One search location.
+struct Storage {
+    Storage* prev = nullptr;
+    Storage* next = nullptr;
+    int32_t kind = kStorageFolder;
+    int32_t temp_depth = 0; // the archive is a temporary copy inside extract_dir
+    std::string folder;     // folder locations
+    Archive archive;        // archive locations
+};
+
+} // namespace tolven

@@ -1,0 +1,21 @@
+// Text helpers for raw doll bytes (code page 932).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tolven {
+
+// Converts code page 932 bytes to UTF-8. Bytes that do not decode become U+FFFD; never fails.
+std::string cp932_to_utf8(std::string_view bytes);
+
+// Converts UTF-8 to code page 932; characters without a form there become '?'.
+std::string utf8_to_cp932(std::string_view text);
+
+// ASCII-only case-insensitive equality and comparison of byte strings.
+bool ascii_iequal(std::string_view a, std::string_view b);
+
+// Lead byte of a code page 932 double-byte character.
+constexpr bool sjis_lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+} // namespace tolven

@@ -1,0 +1,19 @@
+// The private temporary folder of this run.
+#pragma once
+
+#include <string>
+
+namespace tolven {
+
+// Makes (on first call) a private folder for this run with mkdtemp, mode 0700, and returns
+// its path ending in "/"; it is removed with everything in it at exit. Empty on failure.
+const std::string& private_temp_dir();
+
+// Removes the private folder now (also done at exit). Cannot fail.
+void private_temp_dir_remove();
+
+// A safe file name for something a doll names: its last path component ("/" and "\" both
+// separate); empty when that is empty, ".", "..", or holds a NUL byte.
+std::string safe_member_name(const std::string& name);
+
+} // namespace tolven

@@ -1,0 +1,47 @@
+// Test helpers: a scratch folder per test, byte writers for KiSS files, and the real dolls.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tolven::test {
+
+using Bytes = std::vector<uint8_t>;
+
+// A fresh empty folder under the system temporary folder, removed by the destructor.
+struct ScratchDir {
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    std::string path; // without trailing separator
+    // Writes a file inside the folder and returns its full path.
+    std::string write(const std::string& name, const Bytes& bytes) const;
+    std::string write(const std::string& name, const std::string& text) const;
+};
+
+// A cel file with the 32-byte KiSS header; `pixels` holds the file's pixel bytes as they are.
+Bytes kiss_cel(int bpp, int width, int height, int x, int y, const Bytes& pixels,
+               uint8_t mark = 0x20, uint32_t data_length = 0);
+
+// A headerless 4-bit cel (width, height, then packed rows).
+Bytes old_cel(int width, int height, const Bytes& packed_rows);
+
+// A palette file with the KiSS header.
+Bytes kiss_palette(int bits, int colors, int groups, const Bytes& data);
+
+// Little-endian 16-bit value appended to `out`.
+void put16(Bytes& out, uint32_t v);
+void put32(Bytes& out, uint32_t v);
+
+// Folder of the real dolls (../shared/dolls beside the checkout); empty when missing.
+std::string dolls_dir();
+
+// Extracts an archive of the real dolls with lhasa into `into`; false when that fails.
+bool lhasa_extract(const std::string& archive, const std::string& into);
+
+// Runs a shell command and returns its standard output; `status` gets the exit status.
+std::string run_capture(const std::string& command, int* status);
+
+} // namespace tolven::test
