@@ -3,5 +3,6 @@
 namespace tolven {
 
 Doll doll;
+int32_t current_set = 0;
 
 } // namespace tolven

@@ -237,6 +237,9 @@ struct Doll {
 // The doll of the process.
 extern Doll doll;
 
+// The set on show, 0-9 (changed only by set switching).
+extern int32_t current_set;
+
 // ---------------------------------------------------------------------------------------
 // 7. Operations on the doll
 
