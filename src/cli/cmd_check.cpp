@@ -1,9 +1,22 @@
 #include <cstdio>
 
 #include "cli/commands.h"
+#include "cli/open_doll.h"
 
 namespace tolven::cli {
 
-int cmd_check(int, char**) { return 2; }
+// check PATH [--cnf NAME] [--debug]: the load's messages, one per line; exit 0 without
+// errors, 1 with errors, 2 when no configuration could be read.
+int cmd_check(int argc, char** argv) {
+    OpenRequest req;
+    std::vector<std::string> rest;
+    if (!parse_open_args(argc, argv, req, rest) || !rest.empty()) {
+        std::fprintf(stderr, "usage: tolven-cli check PATH [--cnf NAME] [--debug]\n");
+        return 2;
+    }
+    OpenResult r = open_doll(req);
+    for (const LoadMessage& m : r.messages) std::printf("%s\n", format_message(m).c_str());
+    return r.status;
+}
 
 } // namespace tolven::cli

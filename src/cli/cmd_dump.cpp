@@ -1,9 +1,32 @@
 #include <cstdio>
 
 #include "cli/commands.h"
+#include "cli/dump.h"
+#include "cli/open_doll.h"
 
 namespace tolven::cli {
 
-int cmd_dump(int, char**) { return 2; }
+// dump --json PATH [--cnf NAME] [--debug]: the doll after loading as one JSON object.
+int cmd_dump(int argc, char** argv) {
+    OpenRequest req;
+    std::vector<std::string> rest;
+    bool json = false;
+    parse_open_args(argc, argv, req, rest);
+    for (const std::string& a : rest) {
+        if (a == "--json") json = true;
+        else {
+            std::fprintf(stderr, "tolven-cli dump: unknown option %s\n", a.c_str());
+            return 2;
+        }
+    }
+    if (req.path.empty() || !json) {
+        std::fprintf(stderr, "usage: tolven-cli dump --json PATH [--cnf NAME] [--debug]\n");
+        return 2;
+    }
+    OpenResult r = open_doll(req);
+    if (r.status == 2 && r.cnf_name.empty()) return 2;
+    std::printf("%s\n", dump_doll_json(r).c_str());
+    return r.status;
+}
 
 } // namespace tolven::cli

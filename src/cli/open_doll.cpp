@@ -1,9 +1,154 @@
 #include "cli/open_doll.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "model/archive_choice.h"
+#include "model/cnf.h"
+#include "model/doll.h"
+#include "model/dollfile.h"
+#include "model/text.h"
+#include "model/trace.h"
+#include "platform/tempdir.h"
+
 namespace tolven::cli {
 
-bool parse_open_args(int, char**, OpenRequest&, std::vector<std::string>&) { return false; }
-OpenResult open_doll(const OpenRequest&) { return {}; }
-std::string format_message(const LoadMessage&) { return {}; }
+namespace fs = std::filesystem;
+
+namespace {
+
+bool has_extension(const std::string& path, const char* ext) {
+    size_t n = std::strlen(ext);
+    return path.size() >= n && ascii_iequal(std::string_view(path).substr(path.size() - n), ext);
+}
+
+bool is_archive_path(const std::string& path) {
+    return has_extension(path, ".lzh") || has_extension(path, ".lha") ||
+           has_extension(path, ".exe");
+}
+
+void collect_message(void* user, int32_t code, const char* file, int32_t line, const char* text) {
+    auto* out = static_cast<std::vector<LoadMessage>*>(user);
+    LoadMessage m;
+    m.code = code;
+    m.error = code < 0x1000;
+    if (file) {
+        m.file = file;
+        m.line = line;
+    }
+    m.text = text;
+    out->push_back(std::move(m));
+}
+
+// The configuration files of a folder, sorted by name.
+std::vector<std::string> folder_configurations(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec)) {
+        std::string n = e.path().filename().string();
+        if (has_extension(n, ".cnf") && e.is_regular_file(ec)) names.push_back(n);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Picks `wanted` (ASCII case ignored) or the first; says so when there was a choice.
+int pick(const std::vector<std::string>& names, const std::string& wanted) {
+    if (!wanted.empty()) {
+        for (size_t i = 0; i < names.size(); ++i)
+            if (ascii_iequal(names[i], wanted)) return static_cast<int>(i);
+        std::fprintf(stderr, "tolven-cli: no configuration named %s\n", wanted.c_str());
+        return -1;
+    }
+    if (names.size() > 1) {
+        std::fprintf(stderr, "tolven-cli: %zu configurations; reading %s (choose with --cnf NAME)\n",
+                     names.size(), cp932_to_utf8(names[0]).c_str());
+    }
+    return names.empty() ? -1 : 0;
+}
+
+} // namespace
+
+bool parse_open_args(int argc, char** argv, OpenRequest& req, std::vector<std::string>& rest) {
+    for (int i = 0; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--cnf" && i + 1 < argc) req.cnf = argv[++i];
+        else if (a == "--debug") req.debug = true;
+        else if (req.path.empty() && (a.size() < 2 || a.compare(0, 2, "--") != 0)) req.path = a;
+        else rest.push_back(a);
+    }
+    return !req.path.empty();
+}
+
+OpenResult open_doll(const OpenRequest& req) {
+    OpenResult result;
+    Doll& d = doll;
+    debug_mode = req.debug;
+    doll_free(d);
+    storage_clear(d);
+    d.report_hook = collect_message;
+    d.report_hook_user = &result.messages;
+    d.warning_sink = {};
+    d.error_sink = {};
+    d.preselected_entry = 0;
+    d.extract_dir = private_temp_dir();
+
+    std::error_code ec;
+    std::string path = req.path;
+    std::string cnf_name;
+    if (fs::is_directory(path, ec)) {
+        storage_push_front(d, path.c_str(), kStorageFolder, 0);
+        std::vector<std::string> names = folder_configurations(path);
+        int i = pick(names, req.cnf);
+        if (i < 0) {
+            std::fprintf(stderr, "tolven-cli: no configuration file in %s\n", path.c_str());
+            return result;
+        }
+        cnf_name = names[static_cast<size_t>(i)];
+    } else if (is_archive_path(path)) {
+        if (!fs::is_regular_file(path, ec)) {
+            std::fprintf(stderr, "tolven-cli: cannot open %s\n", path.c_str());
+            return result;
+        }
+        storage_push_front(d, fs::absolute(path, ec).c_str(), kStorageArchive, 0);
+        std::vector<CnfCandidate> found = choose_cnf_in_archive(d, "*.cnf");
+        std::vector<std::string> names;
+        for (const CnfCandidate& c : found) names.push_back(c.name);
+        int i = pick(names, req.cnf);
+        if (i < 0) {
+            std::fprintf(stderr, "tolven-cli: no configuration file in %s\n", path.c_str());
+            return result;
+        }
+        d.preselected_entry = found[static_cast<size_t>(i)].entry;
+        cnf_name = names[static_cast<size_t>(i)];
+    } else {
+        fs::path p(path);
+        std::string folder = p.has_parent_path() ? p.parent_path().string() : ".";
+        storage_push_front(d, folder.c_str(), kStorageFolder, 0);
+        cnf_name = p.filename().string();
+    }
+
+    result.cnf_name = cnf_name;
+    int ok = cnf_read(d, cnf_name.c_str(), true);
+    d.report_hook = nullptr;
+    d.report_hook_user = nullptr;
+    if (!ok) {
+        result.status = 2;
+        return result;
+    }
+    bool any_error = std::any_of(result.messages.begin(), result.messages.end(),
+                                 [](const LoadMessage& m) { return m.error; });
+    result.status = any_error ? 1 : 0;
+    return result;
+}
+
+std::string format_message(const LoadMessage& m) {
+    std::string s = m.error ? "エラー" : "警告";
+    if (!m.file.empty()) s += " " + m.file + "(" + std::to_string(m.line) + ")";
+    s += ": " + m.text;
+    return s;
+}
 
 } // namespace tolven::cli

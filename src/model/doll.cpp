@@ -1,8 +1,274 @@
+// The doll's records: reset, free, cels and objects, bodies and the max_fix rule.
 #include "model/doll.h"
+
+#include <cstring>
+#include <new>
+
+#include "model/dollfile.h"
+#include "model/messages.h"
+#include "model/text.h"
+#include "model/trace.h"
 
 namespace tolven {
 
 Doll doll;
 int32_t current_set = 0;
+
+namespace {
+
+// Frees one action's owned text, deleting a sound or music file we extracted ourselves.
+void action_free(Doll& d, FkissAction* a) {
+    if (d.sound_wait) d.sound_wait();
+    constexpr int16_t kSound = 539, kMusic = 551;
+    if (a->arg_kind == kArgText && a->arg_text) {
+        if ((a->code == kSound || a->code == kMusic) && !d.extract_dir.empty()) {
+            size_t n = d.extract_dir.size();
+            if (std::strlen(a->arg_text) >= n &&
+                ascii_iequal(std::string_view(a->arg_text, n), d.extract_dir))
+                std::remove(a->arg_text);
+        }
+        delete[] a->arg_text;
+    }
+    delete a;
+}
+
+// Frees one event list, counting events and actions.
+void event_list_free(Doll& d, FkissEvent* e, int& events, int& actions) {
+    while (e) {
+        FkissEvent* next = e->next;
+        for (FkissAction* a = e->actions; a;) {
+            FkissAction* an = a->next;
+            action_free(d, a);
+            ++actions;
+            a = an;
+        }
+        delete e;
+        ++events;
+        e = next;
+    }
+}
+
+} // namespace
+
+void doll_reset(Doll& d) {
+    d.line_no = 1;
+    d.fkiss_enabled = false;
+    d.wrap_min = 255;
+    d.wrap_max = 0;
+    d.rgb_view = false;
+    d.rgb_required = false;
+    d.translucency_used = false;
+    d.max_groups = 0;
+    d.title.clear();
+    d.strict_mode = false;
+    d.border_index = 5;
+    d.palette_count = 0;
+    d.modified = false;
+    d.cel_lines = 0;
+    d.cels_loaded = 0;
+    d.missing_cels.clear();
+    d.palette_lines = 0;
+    d.palette_count_at_end = 0;
+    d.map_width = 448;
+    d.map_height = 320;
+    d.map_stride = 448;
+    d.registered_colors = 0;
+    d.next_shared_index = 0;
+    d.shared_palette[0][0] = Rgbx{};
+    d.first_private = kNoMinimum;
+    d.named_max_fix = 0;
+    d.max_fix = 0;
+    d.last_event_code = 0;
+    // A doll without set lines shows group 0, not the group of the doll before it.
+    for (int32_t& g : d.set_group) g = 0;
+    for (int g = 0; g < kGroups; ++g) d.shared_tables[g] = d.shared_palette[g];
+}
+
+void doll_free(Doll& d) {
+    int objects = 0;
+    for (Cel* c = d.cels; c;) {
+        Cel* next = c->next;
+        cel_destroy(c);
+        c = next;
+    }
+    for (DollObject* o = d.objects; o;) {
+        DollObject* next = o->next;
+        delete o;
+        ++objects;
+        o = next;
+    }
+    d.cels = d.cels_tail = nullptr;
+    d.objects = nullptr;
+    trace_printf("total cel objects = %d\n", objects);
+
+    d.cnf_text.clear();
+    d.cnf_text.shrink_to_fit();
+    d.read_pos = 0;
+    for (PrivatePalette* p : d.private_tables) delete p;
+    d.private_tables.clear();
+
+    // The extended events go after the ordinary ones and all are freed together.
+    int events = 0, actions = 0;
+    event_list_free(d, d.event_list, events, actions);
+    event_list_free(d, d.extended_event_list, events, actions);
+    d.event_list = d.event_list_tail = nullptr;
+    d.extended_event_list = d.extended_event_list_tail = nullptr;
+    trace_printf("total exevents/actions = %d/%d\n", events, actions);
+
+    d.include_groups.clear();
+    d.missing_cels.clear();
+}
+
+Cel* cel_create(const char* name, const Cel& tmpl) {
+    try {
+        Cel* c = new Cel(tmpl);
+        c->next = c->prev = c->sib = nullptr;
+        c->obj = nullptr;
+        c->pixels.clear();
+        c->data = nullptr;
+        c->alpha0 = tmpl.alpha;
+        c->name = name;
+        if (c->comment && !c->comment->empty() && c->comment->back() == '\n')
+            c->comment->pop_back();
+        return c;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void cel_destroy(Cel* cel) { delete cel; }
+
+void cel_list_insert(Doll& d, Cel* cel, bool at_head, bool from_attach) {
+    if (at_head) {
+        cel->prev = nullptr;
+        cel->next = d.cels;
+        if (d.cels) d.cels->prev = cel;
+        else d.cels_tail = cel;
+        d.cels = cel;
+    } else {
+        cel->next = nullptr;
+        cel->prev = d.cels_tail;
+        if (d.cels_tail) d.cels_tail->next = cel;
+        else d.cels = cel;
+        d.cels_tail = cel;
+    }
+    for (int s = 0; s < kSets; ++s)
+        if (cel->sets[s]) d.set_used[s] = 1;
+    if (from_attach && cel->alpha < 255) d.translucency_used = true;
+}
+
+bool cel_attach(Doll& d, Cel* cel, const DollObject& tmpl, bool at_head) {
+    cel_list_insert(d, cel, at_head, true);
+
+    DollObject** link = &d.objects;
+    while (*link && (*link)->number < tmpl.number) link = &(*link)->next;
+    DollObject* obj = *link;
+    if (!obj || obj->number != tmpl.number) {
+        obj = new (std::nothrow) DollObject(tmpl);
+        if (!obj) return false;
+        obj->cel = nullptr;
+        obj->prev = nullptr;
+        obj->follow_next = obj->follow_leader = nullptr;
+        obj->next = *link;
+        *link = obj;
+    }
+
+    cel->obj = obj;
+    cel->sib = obj->cel;
+    obj->cel = cel;
+
+    if (tmpl.fix > obj->fix) obj->fix = tmpl.fix;
+    obj->fix0 = obj->fix;
+
+    if (cel->x + cel->w > obj->w) obj->w = cel->x + cel->w;
+    if (cel->y + cel->h > obj->h) obj->h = cel->y + cel->h;
+    if (cel->x0 + cel->w0 > obj->w0) obj->w0 = cel->x0 + cel->w0;
+    if (cel->y0 + cel->h0 > obj->h0) obj->h0 = cel->y0 + cel->h0;
+    if (cel->x < obj->min_x) obj->min_x = cel->x;
+    if (cel->y < obj->min_y) obj->min_y = cel->y;
+    if (cel->x0 < obj->min_x0) obj->min_x0 = cel->x0;
+    if (cel->y0 < obj->min_y0) obj->min_y0 = cel->y0;
+
+    if (obj->fix > d.max_fix) d.max_fix = obj->fix;
+    return true;
+}
+
+DollObject* object_find(const Doll& d, int32_t number) {
+    for (DollObject* o = d.objects; o; o = o->next)
+        if (o->number == number) return o;
+    return nullptr;
+}
+
+Cel* cel_find(Doll& d, const char* name) {
+    for (Cel* c = d.cels; c; c = c->next)
+        if (ascii_iequal(c->name, name)) return c;
+    std::string shown = cp932_to_utf8(name);
+    report(d, kWarnNoCel, shown.c_str());
+    return nullptr;
+}
+
+void objects_relink(Doll& d) {
+    DollObject* prev = nullptr;
+    for (DollObject* o = d.objects; o; o = o->next) {
+        o->prev = prev;
+        prev = o;
+    }
+}
+
+void mark_bodies(Doll& d, bool copy_loaded_positions) {
+    if (copy_loaded_positions) {
+        for (DollObject* o = d.objects; o; o = o->next) {
+            std::memcpy(o->x0, o->x, sizeof o->x);
+            std::memcpy(o->y0, o->y, sizeof o->y);
+        }
+    }
+    long max_area[kSets] = {};
+    auto qualifies = [&](const DollObject* o, long& area) {
+        if (o->fix < d.max_fix) return false;
+        long span_w = static_cast<long>(o->w) - o->min_x;
+        long span_h = static_cast<long>(o->h) - o->min_y;
+        if (span_w >= d.map_width || span_h >= d.map_height) return false;
+        area = span_w * span_h;
+        return true;
+    };
+    auto in_set = [](const DollObject* o, int s) {
+        for (const Cel* c = o->cel; c; c = c->sib)
+            if (c->sets[s]) return true;
+        return false;
+    };
+    for (const DollObject* o = d.objects; o; o = o->next) {
+        long area;
+        if (!qualifies(o, area)) continue;
+        for (int s = 0; s < kSets; ++s) {
+            if (area >= max_area[s] && in_set(o, s)) {
+                trace_printf("Set %d: max_area has been updated (%ld=>%ld).\n", s, max_area[s],
+                             area);
+                max_area[s] = area;
+            }
+        }
+    }
+    for (DollObject* o = d.objects; o; o = o->next) {
+        long area;
+        if (!qualifies(o, area)) continue;
+        for (int s = 0; s < kSets; ++s) {
+            if (area >= max_area[s] && in_set(o, s)) {
+                o->body = 1;
+                trace_printf("Set %d: #%d has been marked as a body.\n", s, o->number);
+            }
+        }
+    }
+}
+
+void apply_max_fix_rule(Doll& d) {
+    int32_t largest = 0;
+    bool any_positive = false;
+    for (const DollObject* o = d.objects; o; o = o->next) {
+        if (o->fix > 0) any_positive = true;
+        if (o->fix > largest) largest = o->fix;
+    }
+    if (!any_positive) d.max_fix = 32767;
+    else if (d.named_max_fix >= largest) d.max_fix = 99999;
+    else d.max_fix = largest;
+}
 
 } // namespace tolven

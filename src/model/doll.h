@@ -227,6 +227,12 @@ struct Doll {
     int32_t palette_count_at_end = 0;
     std::vector<IncludeGroup> include_groups; // a stack: the back is the most recent
 
+    // Told of every reported message besides the sinks: code, file (none without a line),
+    // line and the finished UTF-8 text.
+    void (*report_hook)(void* user, int32_t code, const char* file, int32_t line,
+                        const char* text) = nullptr;
+    void* report_hook_user = nullptr;
+
     // Hooks installed by the layers above the model; none means "not available".
     ScriptLineParser script_parser = nullptr;
     PictureLoader picture_loader = nullptr;

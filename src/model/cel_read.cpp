@@ -1,0 +1,227 @@
+// Reading KiSS cel files and trimming cels to their visible box.
+#include <cstring>
+#include <new>
+
+#include "model/celfile.h"
+#include "model/doll.h"
+#include "model/dollfile.h"
+#include "model/messages.h"
+#include "model/picture_cel.h"
+
+namespace tolven {
+
+namespace {
+
+uint32_t le16(const uint8_t* p) { return p[0] | (p[1] << 8); }
+uint32_t le32(const uint8_t* p) { return le16(p) | (le16(p + 2) << 16); }
+
+// A compressed block can claim any size; larger cels than this are refused as out of memory
+// instead of being allocated and zeroed for a few bytes of input.
+constexpr uint64_t kMaxCompressedPixels = uint64_t{1} << 26;
+
+bool try_resize(std::vector<uint8_t>& v, uint64_t n) {
+    try {
+        v.assign(static_cast<size_t>(n), 0);
+        return true;
+    } catch (const std::exception&) {
+        v.clear();
+        return false;
+    }
+}
+
+// Reads exactly `count` bytes if the file has them; the number read.
+size_t read_full(Doll& d, uint8_t* into, size_t count) {
+    size_t got = 0;
+    while (got < count) {
+        size_t n = doll_read(d, into + got, count - got);
+        if (n == 0) break;
+        got += n;
+    }
+    return got;
+}
+
+// The shared palette index for file index i of a cel naming palette file `palette`.
+uint8_t shared_index(const Doll& d, int palette, int i) {
+    if (palette < 0 || palette >= kMaxPaletteFiles) palette = 0;
+    size_t at = static_cast<size_t>(d.map_start[palette]) + static_cast<size_t>(i);
+    return at < sizeof d.color_map ? d.color_map[at] : 0;
+}
+
+} // namespace
+
+bool cel_read(Doll& d, Cel& cel) {
+    cel.flags |= kCelHasFile;
+    uint8_t head[32];
+    if (read_full(d, head, 4) < 4) {
+        set_pending(d, kWarnCelHeader);
+        return false;
+    }
+    uint32_t width, height, x = 0, y = 0, bpp = 4, data_length = 0;
+    long header_size = 4;
+    if (std::memcmp(head, "KiSS", 4) != 0) {
+        width = le16(head);
+        height = le16(head + 2);
+    } else {
+        if (read_full(d, head + 4, 28) < 28) {
+            set_pending(d, kWarnCelHeader);
+            return false;
+        }
+        header_size = 32;
+        uint8_t mark = head[4], depth = head[5];
+        bool indexed = depth == 4 || depth == 8;
+        if (mark == 0x20 && depth == 32) report(d, kWarnCkissMark);
+        else if (mark == 0x21 && indexed) report(d, kWarnCkissDepth);
+        else if (!((mark == 0x20 && indexed) || (mark == 0x21 && depth == 32))) {
+            set_pending(d, kWarnCelHeader);
+            return false;
+        }
+        width = le16(head + 8);
+        height = le16(head + 10);
+        x = le16(head + 12);
+        y = le16(head + 14);
+        bpp = depth;
+        data_length = le32(head + 28);
+    }
+
+    cel.w0 = cel.w = static_cast<int32_t>(width);
+    cel.h0 = cel.h = static_cast<int32_t>(height);
+    cel.x0 = cel.x = static_cast<int32_t>(x);
+    cel.y0 = cel.y = static_cast<int32_t>(y);
+    cel.bpp = static_cast<uint8_t>(bpp);
+    if (width == 0 || height == 0 || x > 32767 || y > 32767) {
+        set_pending(d, kWarnCelHeader);
+        return false;
+    }
+
+    if (static_cast<int64_t>(x) + width > d.map_width ||
+        static_cast<int64_t>(y) + height > d.map_height) {
+        report(d, kWarnMapEnlarged);
+        if (static_cast<int32_t>(x + width) > d.map_width) d.map_width = static_cast<int32_t>(x + width);
+        if (static_cast<int32_t>(y + height) > d.map_height) d.map_height = static_cast<int32_t>(y + height);
+    }
+    if (bpp == 32) d.rgb_required = true;
+
+    uint64_t row = bpp == 4 ? (width + 1) / 2 : bpp == 8 ? width : 4ull * width;
+    uint64_t length = bpp == 32 && data_length != 0 ? data_length : row * height;
+    uint64_t mem = (bpp == 32 ? 4ull : 1ull) * width * height;
+    bool compressed = bpp == 32 && length != mem;
+
+    // Bytes the file cannot hold are refused before anything is allocated for them.
+    long size = doll_file_size(d);
+    uint64_t available = size >= header_size ? static_cast<uint64_t>(size - header_size) : 0;
+    uint64_t least = bpp == 4 && length >= 3 * row ? length - 3 * row : length;
+    if (size >= 0 && available < least) {
+        set_pending(d, kWarnCelData);
+        return false;
+    }
+    if (compressed && static_cast<uint64_t>(width) * height > kMaxCompressedPixels) {
+        set_pending(d, kWarnNoMemory);
+        return false;
+    }
+
+    if (!try_resize(cel.pixels, mem)) {
+        set_pending(d, kWarnNoMemory);
+        return false;
+    }
+    bool is_private = bpp != 32 && cel.palette >= d.first_private && cel.palette < d.palette_count;
+    bool in_place = (bpp == 32 && length == mem) || (bpp == 8 && is_private);
+    std::vector<uint8_t> scratch;
+    uint8_t* src = cel.pixels.data();
+    if (!in_place) {
+        if (!try_resize(scratch, length)) {
+            cel.pixels.clear();
+            set_pending(d, kWarnNoMemory);
+            return false;
+        }
+        src = scratch.data();
+    }
+    size_t got = read_full(d, src, static_cast<size_t>(length));
+    if (got < length) {
+        if (bpp == 4 && got + 3 * row >= length) {
+            report(d, kWarnShortCel); // the missing rows stay 0, transparent
+        } else {
+            cel.pixels.clear();
+            set_pending(d, kWarnCelData);
+            return false;
+        }
+    }
+
+    uint8_t* out = cel.pixels.data();
+    if (bpp != 32) {
+        if (is_private) {
+            cel.colors = d.private_tables[static_cast<size_t>(cel.palette - d.first_private)]->tables;
+        } else {
+            cel.colors = d.shared_tables;
+        }
+        for (uint32_t r = 0; r < height; ++r) {
+            const uint8_t* in = src + r * row;
+            uint8_t* o = out + static_cast<size_t>(r) * width;
+            for (uint32_t c = 0; c < width; ++c) {
+                int index = bpp == 4 ? (c & 1 ? in[c / 2] & 15 : in[c / 2] >> 4) : in[c];
+                if (!is_private) o[c] = shared_index(d, cel.palette, index);
+                else if (bpp == 4) o[c] = static_cast<uint8_t>(index);
+            }
+        }
+    } else {
+        cel.colors = d.shared_tables;
+        if (compressed) picture_cel_decode(d, cel, src, static_cast<size_t>(length));
+    }
+    return true;
+}
+
+uint8_t* cel_trim(Cel& cel, int32_t row_bytes, int background, bool move_cel, int32_t* dx,
+                  int32_t* dy, uint8_t* first) {
+    cel.x0 = cel.x;
+    cel.y0 = cel.y;
+    cel.w0 = cel.w;
+    cel.h0 = cel.h;
+    cel.stride = row_bytes;
+    const int px = cel.bpp == 32 ? 4 : 1;
+    auto empty = [&](int32_t r, int32_t c) {
+        const uint8_t* p = first + static_cast<size_t>(r) * row_bytes + static_cast<size_t>(c) * px;
+        return px == 4 ? p[3] == 0 : *p == background;
+    };
+    auto row_empty = [&](int32_t r, int32_t c0, int32_t c1) {
+        for (int32_t c = c0; c < c1; ++c)
+            if (!empty(r, c)) return false;
+        return true;
+    };
+    auto col_empty = [&](int32_t c, int32_t r0, int32_t r1) {
+        for (int32_t r = r0; r < r1; ++r)
+            if (!empty(r, c)) return false;
+        return true;
+    };
+
+    int32_t t = 0;
+    while (t < cel.h && row_empty(t, 0, cel.w)) ++t;
+    *dy += t;
+    cel.h -= t;
+    if (move_cel) cel.y += t;
+    else if (cel.obj) cel.obj->y[0] = static_cast<int16_t>(cel.obj->y[0] + t);
+
+    int32_t l = 0;
+    if (cel.h > 0) {
+        while (l < cel.w && col_empty(l, t, t + cel.h)) ++l;
+    } else {
+        l = cel.w;
+    }
+    *dx += l;
+    cel.w -= l;
+    if (move_cel) cel.x += l;
+    else if (cel.obj) {
+        cel.obj->x[0] = static_cast<int16_t>(cel.obj->x[0] + l);
+        for (int s = 1; s < kSets; ++s) {
+            cel.obj->x[s] = cel.obj->x[0];
+            cel.obj->y[s] = cel.obj->y[0];
+        }
+    }
+
+    if (cel.h > 0) {
+        while (cel.h > 0 && row_empty(t + cel.h - 1, l, l + cel.w)) --cel.h;
+        while (cel.w > 0 && col_empty(l + cel.w - 1, t, t + cel.h)) --cel.w;
+    }
+    if (cel.h == 0) cel.w = 0;
+    return first + static_cast<size_t>(t) * row_bytes + static_cast<size_t>(l) * px;
+}
+
+} // namespace tolven

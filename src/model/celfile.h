@@ -1,0 +1,32 @@
+// KiSS cel and palette files: readers that turn them into the doll's records.
+#pragma once
+
+#include <cstdint>
+
+namespace tolven {
+
+struct Doll;
+struct Cel;
+
+// Reads the open doll file as a cel into `cel` (created from the reader's template): header,
+// pixels, and the translation into the shared palette or the private table. False with a
+// pending code (0x1006 header, 0x1007 memory, 0x1008 data) when the cel cannot be used; the
+// warnings 0x1009, 0x100D, 0x101F and 0x1022 are reported at once and the read goes on.
+bool cel_read(Doll& d, Cel& cel);
+
+// Shrinks the cel's box to its visible pixels (those not equal to `background`, or with a
+// non-zero alpha for 32-bit cels). With `move_cel` the cel's own x/y move, otherwise its
+// object's set-0 position (copied to all sets). Adds the cut to *dx, *dy and returns the
+// address of the trimmed top-left pixel inside `first`. Cannot fail.
+uint8_t* cel_trim(Cel& cel, int32_t row_bytes, int background, bool move_cel, int32_t* dx,
+                  int32_t* dy, uint8_t* first);
+
+// Size of the scratch buffer palette_read needs: 10 groups x 256 colours x 3 bytes.
+inline constexpr int kPaletteBuffer = 7680;
+
+// Reads the open doll file as a palette file and registers it. False with pending code 9
+// (header), 12 (too short) or 10 (shared palette full); a file ending inside a group keeps its
+// complete groups with pending warning 0x1011 and succeeds.
+bool palette_read(Doll& d, uint8_t* buffer, const char* name);
+
+} // namespace tolven

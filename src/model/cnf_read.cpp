@@ -1,0 +1,634 @@
+// The configuration reader: reading the text, taking lines, the line kinds and the
+// post-processing that completes the doll.
+//
+// Sections:
+//   1. Characters and numbers
+//   2. The text and its lines
+//   3. The walk's state
+//   4. Line kinds: cel, set, continuation, palette, playfield, border, comment
+//   5. Post-processing
+//   6. cnf_read
+#include "model/cnf.h"
+
+#include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <new>
+#include <stdexcept>
+
+#include "model/celfile.h"
+#include "model/doll.h"
+#include "model/dollfile.h"
+#include "model/messages.h"
+#include "model/text.h"
+#include "model/title.h"
+#include "model/trace.h"
+
+namespace tolven {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------
+// 1. Characters and numbers
+
+bool ascii_ws(unsigned char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Length of the blank at p: 1 for ASCII white space, 2 for the ideographic space 0x81 0x40.
+int blank_len(const char* p) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (ascii_ws(c)) return 1;
+    if (c == 0x81 && static_cast<unsigned char>(p[1]) == 0x40) return 2;
+    return 0;
+}
+
+const char* skip_blanks(const char* p) {
+    while (int n = blank_len(p)) p += n;
+    return p;
+}
+
+const char* skip_ascii_ws(const char* p) {
+    while (ascii_ws(static_cast<unsigned char>(*p))) ++p;
+    return p;
+}
+
+// Reads a decimal number (ASCII white space and a sign may precede it) saturated to the
+// 32-bit range. Returns the position after it, or none when there are no digits.
+const char* read_decimal(const char* p, int32_t* value) {
+    p = skip_ascii_ws(p);
+    bool neg = false;
+    if (*p == '+' || *p == '-') neg = *p++ == '-';
+    if (*p < '0' || *p > '9') return nullptr;
+    int64_t v = 0;
+    while (*p >= '0' && *p <= '9') {
+        if (v <= INT32_MAX) v = v * 10 + (*p - '0');
+        ++p;
+    }
+    if (neg) v = -v;
+    if (v > INT32_MAX) v = INT32_MAX;
+    if (v < INT32_MIN) v = INT32_MIN;
+    *value = static_cast<int32_t>(v);
+    return p;
+}
+
+// The run of characters up to ASCII white space or the end.
+const char* name_end(const char* p) {
+    while (*p && !ascii_ws(static_cast<unsigned char>(*p))) ++p;
+    return p;
+}
+
+int32_t stride_for(int32_t width) {
+    int64_t s = (static_cast<int64_t>(width) + 3) & ~int64_t{3};
+    return s > INT32_MAX ? INT32_MAX & ~3 : static_cast<int32_t>(s);
+}
+
+// ---------------------------------------------------------------------------------------
+// 3. The walk's state
+
+struct Walk {
+    Doll& d;
+    int set_lines = 0;
+    int32_t position_object = 0;
+    Cel cel_tmpl;
+    DollObject obj_tmpl;
+    bool end = false;     // an error ended the walk
+    const char* line = nullptr;
+};
+
+// What a line handler leaves: the position where it stopped, for the line-end check, or
+// none when the rest of the line is not checked.
+using Stop = const char*;
+
+Stop syntax_error_end(Walk& w) {
+    report(w.d, syntax_error(static_cast<unsigned char>(w.line[0])));
+    w.end = true;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// 4. Line kinds
+
+// Reads positions for set s from p, continuing with position_object.
+Stop read_positions(Walk& w, int s, const char* p) {
+    Doll& d = w.d;
+    for (;;) {
+        if (*p == '\n' || *p == '\0') {
+            int32_t len = static_cast<int32_t>(p - w.line);
+            if (d.read_pos < d.cnf_text.size() && d.cnf_text[d.read_pos] == ' ' &&
+                len < d.wrap_min)
+                d.wrap_min = len;
+            if (len > d.wrap_max) d.wrap_max = len;
+        }
+        p = skip_blanks(p);
+        if (*p == '*') {
+            ++p;
+            ++w.position_object;
+            continue;
+        }
+        int32_t x, y;
+        const char* q = read_decimal(p, &x);
+        if (!q) return p;
+        q = skip_ascii_ws(q);
+        if (*q != ',') return p;
+        q = read_decimal(q + 1, &y);
+        if (!q) return p;
+        p = q;
+        if (DollObject* o = object_find(d, w.position_object)) {
+            int64_t xx = x < 0 ? 0 : x, yy = y < 0 ? 0 : y;
+            if (xx + o->w > d.map_width) xx = static_cast<int64_t>(d.map_width) - o->w;
+            if (yy + o->h > d.map_height) yy = static_cast<int64_t>(d.map_height) - o->h;
+            o->x[s] = static_cast<int16_t>(xx);
+            o->y[s] = static_cast<int16_t>(yy);
+        }
+        if (w.position_object < INT32_MAX) ++w.position_object;
+    }
+}
+
+Stop set_line(Walk& w) {
+    int32_t group;
+    const char* p = w.set_lines >= kSets ? nullptr : read_decimal(w.line + 1, &group);
+    if (!p) return syntax_error_end(w);
+    w.d.set_group[w.set_lines] = group;
+    w.position_object = 0;
+    Stop stop = read_positions(w, w.set_lines, p);
+    ++w.set_lines;
+    return stop;
+}
+
+Stop continuation_line(Walk& w) {
+    if (w.set_lines == 0) {
+        report(w.d, kWarnContinuation);
+        return nullptr;
+    }
+    return read_positions(w, w.set_lines - 1, w.line);
+}
+
+// Reads the cel named on a `#` line and attaches it; false when an error ends the walk.
+void load_cel(Walk& w, const std::string& name) {
+    Doll& d = w.d;
+    Cel* cel = cel_create(name.c_str(), w.cel_tmpl);
+    bool ok = false;
+    if (!cel) {
+        set_pending(d, 0x0007); // no memory for the cel record: shown as "Unknown error."
+    } else if (!doll_open_file(d, name.c_str(), true)) {
+        if (d.pending_code == 0 || d.pending_code == kErrCancelled) d.pending_code = kWarnCelOpen;
+    } else {
+        ok = cel_read(d, *cel);
+        doll_close_file(d);
+        if (ok) {
+            int32_t dx = 0, dy = 0;
+            int32_t row = cel->bpp == 32 ? 4 * cel->w0 : cel->w0;
+            cel->data = cel_trim(*cel, row, 0, true, &dx, &dy, cel->pixels.data());
+        }
+    }
+    if (ok && !cel_attach(d, cel, w.obj_tmpl, false)) {
+        // The cel would stay on the list without an object; take it off again.
+        if (cel->prev) cel->prev->next = cel->next;
+        else d.cels = cel->next;
+        if (cel->next) cel->next->prev = cel->prev;
+        else d.cels_tail = cel->prev;
+        set_pending(d, 0x0007);
+        ok = false;
+    }
+    if (!ok) {
+        if (cel) cel_destroy(cel);
+        if (d.pending_code != 0 && !is_warning(d.pending_code)) {
+            report(d, d.pending_code);
+            w.end = true;
+        } else {
+            report(d, d.pending_code ? d.pending_code : kWarnCelRead);
+        }
+        return;
+    }
+    cel->ordinal = d.cel_lines;
+    ++d.cels_loaded;
+}
+
+Stop cel_line(Walk& w) {
+    Doll& d = w.d;
+    ++d.cel_lines;
+    int32_t number;
+    const char* p = read_decimal(w.line + 1, &number);
+    if (!p) {
+        report(d, kWarnObjectNumber);
+        return nullptr;
+    }
+
+    // Fix: ".n", unless a blank follows the dot and the number runs straight into a name
+    // (so "#3. 10.cel" is object 3, fix 0, file 10.cel).
+    int32_t fix = 0;
+    bool fix_given = false;
+    const char* q = skip_blanks(p);
+    if (*q == '.') {
+        int32_t v;
+        const char* e = read_decimal(q + 1, &v);
+        if (e && !(blank_len(q + 1) && *e && !blank_len(e))) {
+            fix = v;
+            fix_given = true;
+            p = e;
+            if (fix < 0 || fix > 32767) report(d, kWarnFixRange);
+        } else {
+            p = q + 1;
+        }
+    }
+
+    p = fix_given ? skip_ascii_ws(p) : skip_blanks(p);
+    const char* end = name_end(p);
+    if (end == p) return syntax_error_end(w);
+    std::string name(p, end);
+    p = end;
+
+    int32_t palette = 0;
+    q = skip_blanks(p);
+    if (*q == '*') {
+        int32_t v;
+        const char* e = read_decimal(q + 1, &v);
+        if (e) {
+            palette = v;
+            if (d.palette_count > 0 && (v < 0 || v >= d.palette_count)) {
+                report(d, kWarnNoPalette, v);
+                palette = 0;
+            }
+            p = e;
+        } else {
+            report(d, kWarnPaletteNumber);
+            p = q + 1;
+        }
+    }
+
+    uint8_t sets[kSets];
+    q = skip_blanks(p);
+    if (*q == ':') {
+        std::memset(sets, 0, sizeof sets);
+        q = skip_blanks(q + 1);
+        while (*q >= '0' && *q <= '9') {
+            sets[*q - '0'] = 1;
+            q = skip_blanks(q + 1);
+        }
+        p = q;
+    } else {
+        std::memset(sets, 1, sizeof sets);
+    }
+
+    uint16_t alpha = 255;
+    std::optional<std::string> comment;
+    Stop stop = p;
+    if (const char* semi = std::strchr(p, ';')) {
+        const char* c = semi + 1;
+        if (c[0] == '%' && (c[1] == 't' || c[1] == 'T')) {
+            int32_t amount;
+            if (const char* e = read_decimal(skip_blanks(c + 2), &amount)) {
+                if (amount > 255) amount = 255;
+                if (amount > 0) alpha = static_cast<uint16_t>(255 - amount);
+                c = e;
+            }
+        }
+        c = skip_blanks(c);
+        comment = std::string(c);
+        stop = nullptr;
+    }
+
+    Cel& t = w.cel_tmpl;
+    t.flags = 0;
+    t.blend = 0;
+    t.palette = static_cast<int16_t>(palette);
+    std::memcpy(t.sets, sets, sizeof sets);
+    t.comment = comment;
+    t.alpha = alpha;
+    w.obj_tmpl.number = number;
+    w.obj_tmpl.fix = fix;
+
+    load_cel(w, name);
+    return stop;
+}
+
+Stop palette_line(Walk& w) {
+    Doll& d = w.d;
+    ++d.palette_lines;
+    const char* p = skip_ascii_ws(w.line + 1);
+    const char* end = name_end(p);
+    if (end == p) return syntax_error_end(w);
+    std::string name(p, end);
+    if (!doll_open_file(d, name.c_str(), true)) {
+        report(d, kErrNotFound);
+        return end;
+    }
+    static uint8_t buffer[kPaletteBuffer];
+    palette_read(d, buffer, name.c_str());
+    doll_close_file(d);
+    if (d.pending_code != 0) {
+        bool error = !is_warning(d.pending_code);
+        report(d, d.pending_code);
+        if (error) w.end = true;
+    }
+    return end;
+}
+
+Stop playfield_line(Walk& w) {
+    Doll& d = w.d;
+    int32_t width, height;
+    const char* p = read_decimal(w.line + 1, &width);
+    if (!p) return syntax_error_end(w);
+    d.map_width = width;
+    const char* q = skip_blanks(p);
+    unsigned char sep = static_cast<unsigned char>(*q);
+    if (sep == '\0') return syntax_error_end(w);
+    p = read_decimal(q + 1, &height);
+    if (!p) return syntax_error_end(w);
+    d.map_height = height;
+    d.map_stride = stride_for(width);
+    if (width < 1 || height < 1) {
+        report(d, kErrMapSize);
+        w.end = true;
+        return nullptr;
+    }
+    if (sep != ',') report(d, kWarnSizeSeparator, sep < 0x80 ? sep : '?');
+    p = skip_blanks(p);
+    if (*p == ')') ++p;
+    else if (*p == '\0') report(d, kWarnSizeNotClosed);
+    return p;
+}
+
+Stop border_line(Walk& w) {
+    Doll& d = w.d;
+    int32_t index;
+    const char* p = read_decimal(w.line + 1, &index);
+    if (!p) {
+        report(d, kWarnBorderBad);
+        return w.line + 1;
+    }
+    if (index < 0 || index > 255) {
+        report(d, kWarnBorderRange);
+        index = 0;
+    }
+    d.border_index = index == 0 ? 5 : index;
+    return p;
+}
+
+// An INCLUDE comment: a new group of candidate archives, the first name first and every
+// further name inserted right after it.
+void include_comment(Walk& w, const char* text) {
+    const char* p = skip_blanks(text);
+    if (std::strncmp(p, "INCLUDE", 7) != 0) return;
+    p = skip_blanks(p + 7);
+    auto name_stop = [](const char* s) {
+        while (*s && !blank_len(s)) ++s;
+        return s;
+    };
+    const char* e = name_stop(p);
+    if (e == p) return;
+    IncludeGroup group;
+    group.names.emplace_back(p, e);
+    for (p = skip_blanks(e); *p && *p != ';'; p = skip_blanks(e)) {
+        e = name_stop(p);
+        group.names.emplace(group.names.begin() + 1, p, e);
+    }
+    w.d.include_groups.push_back(std::move(group));
+}
+
+Stop comment_line(Walk& w) {
+    Doll& d = w.d;
+    const char* line = w.line;
+    if (d.fkiss_enabled && line[1] == '@') {
+        const char* stop = d.script_parser ? d.script_parser(d, line) : line + std::strlen(line);
+        if (d.pending_code != 0) {
+            bool error = !is_warning(d.pending_code);
+            report(d, d.pending_code);
+            if (error) {
+                w.end = true;
+                return nullptr;
+            }
+        }
+        if (stop && *stop == ';') include_comment(w, stop + 1);
+        return nullptr;
+    }
+    if (!d.fkiss_enabled && !d.fkiss_disabled && line[1] == '@') {
+        const char* t = skip_blanks(line + 2);
+        if (std::strncmp(t, "EventHandler", 12) == 0) {
+            if (blank_len(line + 2)) report(d, kWarnEventHandlerBlank);
+            d.fkiss_enabled = true;
+            return nullptr;
+        }
+    }
+    include_comment(w, line + 1);
+    return nullptr;
+}
+
+// The line-end check: blanks, then a comment or nothing; anything else is extra text.
+void check_line_end(Walk& w, Stop stop) {
+    if (!stop) return;
+    const char* p = skip_blanks(stop);
+    if (*p && *p != ';') report(w.d, kWarnExtraText);
+}
+
+// Walks every line; returns the number of set lines read.
+int walk_lines(Doll& d) {
+    Walk w{d, 0, 0, Cel{}, DollObject{}, false, nullptr};
+    std::memset(d.set_used, 0, sizeof d.set_used);
+
+    d.cnf_saveable = true;
+    if (d.locations && d.locations->kind == kStorageArchive) {
+        d.edit_mode = false;
+        d.cnf_saveable = false;
+    }
+    // FIXME: whether the configuration can be opened for writing is the editor's question;
+    // until it exists the flags stay as set above.
+
+    char buf[kLineBuffer];
+    bool offering_title = true;
+    int32_t title_score = 0;
+    while (!w.end) {
+        size_t n = cnf_getline(d, buf);
+        if (n == 0) break;
+        d.pending_code = 0;
+        if (n == kLineBuffer - 1 && buf[n - 1] != '\n') {
+            report(d, kWarnLineTooLong);
+            // The rest of the physical line is dropped up to and including its line feed.
+            char rest[kLineBuffer];
+            size_t m;
+            while ((m = cnf_getline(d, rest)) > 0 && rest[m - 1] != '\n') {}
+        }
+        w.line = buf;
+        if (offering_title) {
+            title_score = title_offer(title_score, buf, d.title);
+            if (buf[0] == '%' || buf[0] == '#') offering_title = false;
+        }
+        Stop stop = nullptr;
+        switch (buf[0]) {
+        case '\n':
+        case '=': break;
+        case ' ': stop = continuation_line(w); break;
+        case '#': stop = cel_line(w); break;
+        case '$': stop = set_line(w); break;
+        case '%': stop = palette_line(w); break;
+        case '(': stop = playfield_line(w); break;
+        case '[': stop = border_line(w); break;
+        case ';': stop = comment_line(w); break;
+        default: report(d, kWarnUnknownLine); break;
+        }
+        if (!w.end) check_line_end(w, stop);
+        ++d.line_no;
+    }
+    return w.set_lines;
+}
+
+// ---------------------------------------------------------------------------------------
+// 5. Post-processing
+
+void post_process(Doll& d, int set_lines, bool from_step_one) {
+    if (from_step_one) {
+        if (d.cel_lines > d.cels_loaded) {
+            d.missing_cels.clear();
+            const Cel* c = d.cels;
+            for (int32_t ord = 1; ord <= d.cel_lines; ++ord) {
+                while (c && c->ordinal < ord) c = c->next;
+                if (!c || c->ordinal != ord) d.missing_cels.push_back(ord);
+            }
+            trace_printf("count=%d, actual=%d, i=%d\n", d.cel_lines, d.cels_loaded,
+                         static_cast<int>(d.missing_cels.size()));
+        }
+        d.palette_count_at_end = d.palette_count;
+    }
+    objects_relink(d);
+    if (!d.translucency_used) {
+        constexpr int16_t kTransparent = 545;
+        for (const FkissEvent* e = d.event_list; e && !d.translucency_used; e = e->next)
+            for (const FkissAction* a = e->actions; a; a = a->next)
+                if (a->code == kTransparent && a->value1 > 0) d.translucency_used = true;
+    }
+    if (d.wrap_min > 70 && d.wrap_max < 80) d.wrap_min = 70;
+    for (int s = set_lines; s < kSets; ++s) {
+        d.set_group[s] = d.set_group[0];
+        for (const Cel* c = d.cels; c; c = c->next) {
+            if (!c->sets[s] || !c->obj) continue;
+            c->obj->x[s] = c->obj->x[0];
+            c->obj->y[s] = c->obj->y[0];
+        }
+    }
+    apply_max_fix_rule(d);
+    mark_bodies(d, true);
+}
+
+// The load proper: the text, the reset, the picture importer or the walk, post-processing.
+int load_proper(Doll& d, bool fresh) {
+    if (d.load_mode != 5 && d.load_mode != 6) {
+        bool ok = cnf_load_text(d);
+        doll_close_file(d);
+        if (!ok) {
+            report(d, d.pending_code);
+            return 0;
+        }
+    }
+    if (fresh) doll_reset(d);
+    else d.modified = true;
+
+    int picture = d.load_mode != 0 && d.picture_loader ? d.picture_loader(d) : 0;
+    if (picture != 0) {
+        d.cnf_text.clear();
+        post_process(d, 0, false);
+        return picture > 0 ? 1 : 0;
+    }
+    int set_lines = walk_lines(d);
+    post_process(d, set_lines, true);
+    return 1;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// 2. The text and its lines
+
+bool cnf_load_text(Doll& d) {
+    long size = doll_file_size(d);
+    if (size <= 0 || doll_seek(d, 0, 0) != 0) {
+        set_pending(d, kErrFileOp);
+        return false;
+    }
+    try {
+        d.cnf_text.assign(static_cast<size_t>(size) + 2, '\0');
+    } catch (const std::exception&) {
+        d.cnf_text.clear();
+        set_pending(d, kErrNoMemory);
+        return false;
+    }
+    size_t got = 0;
+    while (got < static_cast<size_t>(size)) {
+        size_t n = doll_read(d, d.cnf_text.data() + got, static_cast<size_t>(size) - got);
+        if (n == 0) break;
+        got += n;
+    }
+    if (got < static_cast<size_t>(size)) {
+        d.cnf_text.clear();
+        d.cnf_text.shrink_to_fit();
+        set_pending(d, kErrShortRead);
+        return false;
+    }
+    d.cnf_text[static_cast<size_t>(size)] = 0x1A;
+    d.cnf_text.resize(static_cast<size_t>(size) + 1);
+    d.read_pos = 0;
+    return true;
+}
+
+size_t cnf_getline(Doll& d, char* buf) {
+    size_t n = 0;
+    const std::vector<char>& t = d.cnf_text;
+    size_t& pos = d.read_pos;
+    while (n < kLineBuffer - 1 && pos < t.size()) {
+        char c = t[pos];
+        if (c == 0x1A) break;
+        ++pos;
+        if (c == '\r') {
+            if (pos < t.size() && t[pos] == '\n') ++pos;
+            buf[n++] = '\n';
+            break;
+        }
+        buf[n++] = c;
+        if (c == '\n') break;
+    }
+    buf[n] = '\0';
+    return n;
+}
+
+// ---------------------------------------------------------------------------------------
+// 6. cnf_read
+
+int cnf_read(Doll& d, const char* path, bool fresh) {
+    try {
+        clock_t start = clock();
+        if (!d.ask_location_default) d.ask_location_default = [](Doll&, const char*) { return 0; };
+        d.ask_location = d.ask_location_default;
+        if (!d.trace_sink.fn)
+            d.trace_sink.fn = [](void*, const char* text) { trace_printf("%s", text); };
+        d.cnf_path = path;
+        trace_printf("%s\n", path);
+
+        d.archive_dir.reset();
+        clock_t before_lookup = clock() - start;
+        clock_t lookup = clock();
+        Storage* loc = doll_open_file(d, path, false);
+        d.cnf_location = loc;
+        if (!loc) {
+            report(d, kErrNotFound);
+            return 0;
+        }
+        if (d.from_archive && d.cur_archive && d.cur_archive->entry_count &&
+            d.cur_archive->current && d.cur_archive->current->dir) {
+            d.archive_dir = *d.cur_archive->current->dir;
+            trace_printf("cnf_read: %s\n", d.archive_dir->c_str());
+        }
+
+        int result = load_proper(d, fresh);
+        sink_printf(d.warning_sink, "%s", "");
+        trace_printf("min = %d, max = %d\n", d.wrap_min, d.wrap_max);
+        trace_printf("%ld %ld %ld\n", static_cast<long>(before_lookup), 0L,
+                     static_cast<long>(clock() - lookup));
+        return result;
+    } catch (const std::exception&) {
+        // Out of memory somewhere below: keep what was read and say so.
+        report(d, kErrNoMemory);
+        return 0;
+    }
+}
+
+} // namespace tolven

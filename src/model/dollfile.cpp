@@ -1,0 +1,363 @@
+// The search location list and reading a doll file wherever it lies.
+#include "model/dollfile.h"
+
+#include <cstring>
+#include <dirent.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "model/archive.h"
+#include "model/doll.h"
+#include "model/messages.h"
+#include "model/text.h"
+#include "model/trace.h"
+#include "platform/tempdir.h"
+
+namespace tolven {
+
+namespace {
+
+Storage* storage_new(const char* path, int kind, int temp_depth) {
+    Storage* s = new (std::nothrow) Storage;
+    if (!s) return nullptr;
+    try {
+        s->kind = kind;
+        s->temp_depth = temp_depth;
+        if (kind == kStorageArchive) s->archive.path = path;
+        else s->folder = path;
+    } catch (const std::bad_alloc&) {
+        delete s;
+        return nullptr;
+    }
+    return s;
+}
+
+// Opens a regular file for reading; directories and the like do not count.
+FILE* open_regular(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return nullptr;
+    struct stat st;
+    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+        std::fclose(f);
+        return nullptr;
+    }
+    return f;
+}
+
+// The entry of `dir` whose name equals `want` with ASCII case ignored, or empty.
+std::string find_ignoring_case(const std::string& dir, const std::string& want) {
+    DIR* dp = opendir(dir.empty() ? "." : dir.c_str());
+    if (!dp) return {};
+    std::string found;
+    while (dirent* e = readdir(dp)) {
+        if (ascii_iequal(e->d_name, want)) {
+            found = e->d_name;
+            break;
+        }
+    }
+    closedir(dp);
+    return found;
+}
+
+std::string join(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    if (folder.back() == '/') return folder + name;
+    return folder + "/" + name;
+}
+
+// Tries one archive location for `name`: opens its directory when needed and selects the
+// member. True when the member is now the current stream.
+bool try_archive(Doll& d, Storage* loc, const std::string& name, const std::string* short_name) {
+    d.file = nullptr;
+    Archive& a = loc->archive;
+    d.cur_archive = &a;
+    if (a.entry_count == 0) {
+        if (archive_open(d, a) != 0) {
+            report(d, kErrArchiveOpen);
+            return false;
+        }
+    }
+    if (!a.file && !archive_reopen(a)) return false;
+    d.from_archive = true;
+    if (d.preselected_entry != 0) {
+        int n = d.preselected_entry;
+        d.preselected_entry = 0;
+        if (archive_select(a, n) == 0) return true;
+    }
+    const char* dir = d.archive_dir ? d.archive_dir->c_str() : nullptr;
+    if (short_name && archive_select_name(a, short_name->c_str(), dir) == 0) return true;
+    if (archive_select_name(a, name.c_str(), dir) == 0) return true;
+    d.from_archive = false;
+    return false;
+}
+
+// Tries one location; true when the file is open.
+bool try_location(Doll& d, Storage* loc, const std::string& name, const std::string* short_name) {
+    if (loc->kind == kStorageArchive) return try_archive(d, loc, name, short_name);
+    FILE* f = nullptr;
+    if (short_name) f = folder_open(loc->folder, *short_name, nullptr);
+    if (!f) f = folder_open(loc->folder, name, nullptr);
+    if (!f) return false;
+    d.file = f;
+    d.from_archive = false;
+    return true;
+}
+
+// Makes a candidate path of an INCLUDE line absolute, against the folder the doll was found
+// in (the viewer's current directory while loading).
+std::string include_path(const Doll& d, const std::string& candidate) {
+    std::string name = candidate;
+    for (char& c : name)
+        if (c == '\\') c = '/';
+    if (!name.empty() && name[0] == '/') return name;
+    std::string base;
+    const Storage* front = d.locations;
+    if (front) {
+        if (front->kind == kStorageFolder) base = front->folder;
+        else {
+            const std::string& p = front->archive.path;
+            size_t cut = p.find_last_of('/');
+            base = cut == std::string::npos ? "" : p.substr(0, cut);
+        }
+    }
+    if (base.empty()) {
+        char cwd[4096];
+        if (getcwd(cwd, sizeof cwd)) base = cwd;
+    }
+    return join(base, name);
+}
+
+bool readable(const std::string& path) {
+    FILE* f = open_regular(path);
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+}
+
+} // namespace
+
+bool storage_push_front(Doll& d, const char* path, int kind, int temp_depth) {
+    Storage* s = storage_new(path, kind, temp_depth);
+    if (!s) return false;
+    s->next = d.locations;
+    if (d.locations) d.locations->prev = s;
+    else d.locations_last = s;
+    d.locations = s;
+    d.cur_archive = kind == kStorageArchive ? &s->archive : nullptr;
+    ++d.location_count;
+    return true;
+}
+
+bool storage_append(Doll& d, const char* path, int kind, int temp_depth) {
+    Storage* s = storage_new(path, kind, temp_depth);
+    if (!s) return false;
+    s->prev = d.locations_last;
+    if (d.locations_last) d.locations_last->next = s;
+    else d.locations = s;
+    d.locations_last = s;
+    ++d.location_count;
+    return true;
+}
+
+void storage_pop_front(Doll& d) {
+    Storage* s = d.locations;
+    if (!s) return;
+    d.locations = s->next;
+    if (d.locations) d.locations->prev = nullptr;
+    else d.locations_last = nullptr;
+    --d.location_count;
+    if (d.cnf_location == s) d.cnf_location = nullptr;
+    if (s->kind == kStorageArchive) {
+        if (d.cur_archive == &s->archive) d.cur_archive = nullptr;
+        std::string path = s->archive.path;
+        archive_release(s->archive);
+        if (s->archive.file) std::fclose(s->archive.file);
+        if (s->temp_depth && !d.extract_dir.empty() &&
+            path.compare(0, d.extract_dir.size(), d.extract_dir) == 0)
+            std::remove(path.c_str());
+    }
+    delete s;
+}
+
+void storage_clear(Doll& d) {
+    while (d.locations) storage_pop_front(d);
+}
+
+std::string short_name_of(const char* name, bool* cut) {
+    std::string n = name;
+    size_t dot = n.find_last_of('.');
+    std::string stem = dot == std::string::npos ? n : n.substr(0, dot);
+    std::string ext = dot == std::string::npos ? "" : n.substr(dot);
+    bool was_cut = false;
+    if (stem.size() > 8) {
+        stem.resize(8);
+        was_cut = true;
+    }
+    if (ext.size() > 4) {
+        ext.resize(4);
+        was_cut = true;
+    }
+    if (cut) *cut = was_cut;
+    return stem + ext;
+}
+
+FILE* folder_open(const std::string& folder, const std::string& name, std::string* opened) {
+    std::string rel = name;
+    for (char& c : rel)
+        if (c == '\\') c = '/';
+    std::string exact = join(folder, rel);
+    if (FILE* f = open_regular(exact)) {
+        if (opened) *opened = exact;
+        return f;
+    }
+    // Dolls made on case-blind systems name "A.CEL" for a file called "a.cel": resolve each
+    // component that is missing under its exact name by a scan of its folder.
+    std::string path = folder;
+    size_t pos = 0;
+    while (pos <= rel.size()) {
+        size_t slash = rel.find('/', pos);
+        std::string part = rel.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
+        pos = slash == std::string::npos ? rel.size() + 1 : slash + 1;
+        if (part.empty() || part == "." || part == "..") {
+            if (!part.empty()) path = join(path, part);
+            continue;
+        }
+        std::string next = join(path, part);
+        struct stat st;
+        if (stat(next.c_str(), &st) != 0) {
+            std::string real = find_ignoring_case(path, part);
+            if (real.empty()) return nullptr;
+            next = join(path, real);
+        }
+        path = next;
+    }
+    FILE* f = open_regular(path);
+    if (f && opened) *opened = path;
+    return f;
+}
+
+Storage* doll_open_file(Doll& d, const char* name_in, bool try_short_name) {
+    std::string name = name_in;
+    std::string short_name;
+    bool has_short = false;
+    if (try_short_name) {
+        bool cut = false;
+        short_name = short_name_of(name_in, &cut);
+        has_short = true;
+        if (cut) report(d, kWarnLongName);
+    }
+    const std::string* sn = has_short ? &short_name : nullptr;
+
+    d.from_archive = false;
+    Storage* loc = d.locations;
+    int to_visit = d.location_count;
+    for (;;) {
+        for (; loc && to_visit > 0; loc = loc->next, --to_visit)
+            if (try_location(d, loc, name, sn)) return loc;
+
+        if (!d.include_groups.empty()) {
+            IncludeGroup group = std::move(d.include_groups.back());
+            d.include_groups.pop_back();
+            std::string chosen;
+            for (const std::string& c : group.names) {
+                if (readable(include_path(d, c))) {
+                    chosen = include_path(d, c);
+                    break;
+                }
+            }
+            if (chosen.empty() && !group.names.empty()) chosen = include_path(d, group.names[0]);
+            const Storage* last = d.locations_last;
+            std::string last_path =
+                !last ? "" : last->kind == kStorageArchive ? last->archive.path : last->folder;
+            if (!chosen.empty() && !ascii_iequal(chosen, last_path))
+                storage_append(d, chosen.c_str(), kStorageArchive, 0);
+            loc = d.locations_last;
+            to_visit = 1;
+            continue;
+        }
+
+        AskLocation ask = d.ask_location ? d.ask_location : d.ask_location_default;
+        int n = ask ? ask(d, name_in) : 0;
+        if (n > 0) {
+            loc = d.locations_last;
+            for (int i = 1; i < n && loc && loc->prev; ++i) loc = loc->prev;
+            to_visit = n;
+            continue;
+        }
+        trace_printf("%s not found.\n", name_in);
+        if (n < 0) {
+            set_pending(d, kErrCancelled);
+            d.ask_location = [](Doll&, const char*) { return 0; };
+        }
+        d.from_archive = false;
+        return nullptr;
+    }
+}
+
+size_t doll_read(Doll& d, void* buffer, size_t count) {
+    if (d.from_archive) return member_read(buffer, count);
+    if (!d.file) return 0;
+    return std::fread(buffer, 1, count, d.file);
+}
+
+int doll_seek(Doll& d, long offset, int whence) {
+    if (d.from_archive) return member_seek(offset, whence);
+    if (!d.file) return -1;
+    return std::fseek(d.file, offset, whence) == 0 ? 0 : -1;
+}
+
+long doll_tell(Doll& d) {
+    if (d.from_archive) return member_tell();
+    if (!d.file) return -1;
+    return std::ftell(d.file);
+}
+
+long doll_file_size(Doll& d) {
+    if (d.from_archive) return member_size();
+    if (!d.file) return -1;
+    struct stat st;
+    if (fstat(fileno(d.file), &st) != 0) return -1;
+    return static_cast<long>(st.st_size);
+}
+
+void doll_close_file(Doll& d) {
+    if (d.file) {
+        if (std::fclose(d.file) != 0) trace_printf("fclose error!!\n");
+        d.file = nullptr;
+    }
+}
+
+std::string doll_real_path(Doll& d, const char* name) {
+    if (!name || !*name) return name ? name : "";
+    Storage* loc = doll_open_file(d, name, false);
+    if (d.pending_code == kErrCancelled) d.pending_code = 0;
+    if (!loc) return name;
+    if (loc->kind == kStorageFolder) {
+        doll_close_file(d);
+        std::string opened;
+        if (FILE* f = folder_open(loc->folder, name, &opened)) {
+            std::fclose(f);
+            return opened;
+        }
+        return join(loc->folder, name);
+    }
+    // A member is written under its last path component inside our private folder, and
+    // nowhere else whatever the name says.
+    std::string safe = safe_member_name(name);
+    if (safe.empty() || d.extract_dir.empty()) {
+        d.from_archive = false;
+        return name;
+    }
+    std::string path = d.extract_dir + safe;
+    if (FILE* out = std::fopen(path.c_str(), "wb")) {
+        char buf[16384];
+        size_t n;
+        while ((n = member_read(buf, sizeof buf)) > 0) std::fwrite(buf, 1, n, out);
+        std::fclose(out);
+    }
+    d.from_archive = false;
+    return path;
+}
+
+} // namespace tolven

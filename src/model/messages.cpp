@@ -1,0 +1,150 @@
+#include "model/messages.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+#include "model/doll.h"
+#include "model/text.h"
+
+namespace tolven {
+
+namespace {
+
+struct MessageEntry {
+    int32_t code;
+    const char* text;
+};
+
+// Every numbered message with its exact text (UTF-8 printf templates).
+const MessageEntry kMessages[] = {
+    {0x0001, "ファイルが見つかりません。"},
+    {0x0002, "ファイル操作に失敗しました。"},
+    {0x0003, "コンフィグファイルが大きすぎます。"},
+    {0x0004, "メモリが足りません。"},
+    {0x0005, "ファイルの読み出しに失敗しました。"},
+    {0x0006, "書庫ファイルを開けません。"},
+    {0x0008, "着せ替え領域の大きさの指定が不正です。"},
+    {0x0009, "パレットファイルのヘッダが不正です。"},
+    {0x000A, "パレットの色数が256色を超えました。"},
+    {0x000B, "ユーザによって中断されました。"},
+    {0x000C, "パレットファイルの大きさが足りません。"},
+    {0x1001, "行が長すぎます。"},
+    {0x1002, "行に余分な文字があります。"},
+    {0x1003, "未定義の機能文字です。"},
+    {0x1004, "セルの読み出しでエラーが発生しました。"},
+    {0x1005, "セルファイルを開けません。"},
+    {0x1006, "セルファイルのヘッダが不正です。"},
+    {0x1007, "メモリが足りません。"},
+    {0x1008, "セルファイルが不正です。"},
+    {0x1009, "セルがマップより大きいのでマップを拡張します。"},
+    {0x100A, "拡張イベントを解釈できません。"},
+    {0x100B, "拡張イベントコマンドの()が閉じていません。"},
+    {0x100C, "アクションに対応するイベントがありません。"},
+    {0x100D, "セルの大きさが足りませんが、読み込みます"},
+    {0x100E, "オブジェクト番号の指定が不正です。"},
+    {0x100F, "オブジェクトのmap/unmap/altmapはできません。"},
+    {0x1010, "継続行の前がセット指定ではありません。"},
+    {0x1011, "パレットに不完全な組があるので無視します。"},
+    {0x1012, "未知のfkiss命令です: %s"},
+    {0x1013, "オブジェクト#%dは存在しません。"},
+    {0x1014, "サイズ指定が','以外の文字で区切られています: '%c'"},
+    {0x1015, "サイズ指定が閉じていません。"},
+    {0x1016, "固定値が0～32767の範囲内にありません。"},
+    {0x1017, "セル\"%s\"は存在しません。"},
+    {0x1018, "ファイル名が長すぎます。"},
+    {0x1019, ";@とEventHandlerの間に空白があります。"},
+    {0x101A, "最外部色の指定が範囲外です。"},
+    {0x101B, "最外部色の指定が不正です。"},
+    {0x101C, "パレットファイル%d番は存在しません。0番を代わりに使います。"},
+    {0x101D, "セット番号の指定が不正です。"},
+    {0x101E, "書庫の終了マークが見つかりません。"},
+    {0x101F, "ckissセルのマークは0x21でなくてはなりません。"},
+    {0x1020, "*の後ろにパレット番号がありません。0番が指定されたとみなします。"},
+    {0x1021, "書庫のヘッダ解析中にエラーを検出しました。"},
+    {0x1022, "フルカラーではないckissセルです。"},
+};
+
+constexpr int kReportBuffer = 256;
+
+// Cuts UTF-8 text to at most `limit` bytes without splitting a character.
+void cut_utf8(std::string& s, size_t limit) {
+    if (s.size() <= limit) return;
+    size_t n = limit;
+    while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+    s.resize(n);
+}
+
+} // namespace
+
+const char* message_text(int32_t code) {
+    static std::string syntax;
+    if (code >= 0x100 && code <= 0x1FF) {
+        // The blank between the apostrophes becomes the line's first character.
+        syntax = "' '構文エラーです。";
+        syntax[1] = static_cast<char>(code & 0xFF);
+        if ((code & 0xFF) == '%') syntax.replace(1, 1, "%%");
+        return syntax.c_str();
+    }
+    for (const MessageEntry& m : kMessages)
+        if (m.code == code) return m.text;
+    return "Unknown error.";
+}
+
+void set_pending(Doll& d, int32_t code) { d.pending_code = code; }
+
+void sink_printf(const Sink& sink, const char* fmt, ...) {
+    if (!sink.fn) return;
+    va_list ap;
+    va_start(ap, fmt);
+    char small[512];
+    va_list copy;
+    va_copy(copy, ap);
+    int n = std::vsnprintf(small, sizeof small, fmt, copy);
+    va_end(copy);
+    if (n < 0) {
+        va_end(ap);
+        return;
+    }
+    if (static_cast<size_t>(n) < sizeof small) {
+        sink.fn(sink.user, small);
+    } else {
+        std::string big(static_cast<size_t>(n) + 1, '\0');
+        std::vsnprintf(big.data(), big.size(), fmt, ap);
+        big.resize(static_cast<size_t>(n));
+        sink.fn(sink.user, big.c_str());
+    }
+    va_end(ap);
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+int report(Doll& d, int32_t code, ...) {
+    if (d.pending_code == 0) d.pending_code = code;
+    int32_t c = d.pending_code;
+
+    va_list ap;
+    va_start(ap, code);
+    char buf[kReportBuffer * 2];
+    std::vsnprintf(buf, sizeof buf, message_text(c), ap);
+    va_end(ap);
+    std::string text = buf;
+    cut_utf8(text, kReportBuffer - 1);
+
+    bool warning = is_warning(c);
+    sink_printf(d.warning_sink, "%s", warning ? "警告" : "エラー");
+    std::string file;
+    if (d.line_no > 0) {
+        file = cp932_to_utf8(d.cnf_path);
+        sink_printf(d.warning_sink, " %s(%d)", file.c_str(), d.line_no);
+    }
+    sink_printf(warning ? d.warning_sink : d.error_sink, ": %s\n", text.c_str());
+    if (d.report_hook)
+        d.report_hook(d.report_hook_user, c, d.line_no > 0 ? file.c_str() : nullptr, d.line_no,
+                      text.c_str());
+    d.pending_code = 0;
+    return 0;
+}
+#pragma GCC diagnostic pop
+
+} // namespace tolven
