@@ -22,7 +22,12 @@ ScratchDir::~ScratchDir() {
 }
 
 std::string ScratchDir::write(const std::string& name, const Bytes& bytes) const {
-    fs::path p = fs::path(path) / name;
+    return write_into(path, name, bytes);
+}
+
+std::string ScratchDir::write_into(const std::string& dir, const std::string& name,
+                                   const Bytes& bytes) {
+    fs::path p = fs::path(dir) / name;
     fs::create_directories(p.parent_path());
     std::ofstream out(p, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

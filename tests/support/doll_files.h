@@ -19,6 +19,9 @@ struct ScratchDir {
     // Writes a file inside the folder and returns its full path.
     std::string write(const std::string& name, const Bytes& bytes) const;
     std::string write(const std::string& name, const std::string& text) const;
+    // Writes a file inside any folder, making its parent folders; returns its full path.
+    static std::string write_into(const std::string& dir, const std::string& name,
+                                  const Bytes& bytes);
 };
 
 // A cel file with the 32-byte KiSS header; `pixels` holds the file's pixel bytes as they are.

@@ -1,0 +1,81 @@
+#include "support/load_doll.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "model/cnf.h"
+#include "model/dollfile.h"
+#include "support/doll_files.h"
+
+namespace tolven::test {
+
+std::vector<int32_t> LoadRun::codes() const {
+    std::vector<int32_t> out;
+    for (const Reported& r : messages) out.push_back(r.code);
+    return out;
+}
+
+bool LoadRun::has(int32_t code) const {
+    return std::any_of(messages.begin(), messages.end(),
+                       [&](const Reported& r) { return r.code == code; });
+}
+
+void fresh_doll() {
+    doll_free(doll);
+    storage_clear(doll);
+    doll.report_hook = nullptr;
+    doll.warning_sink = {};
+    doll.error_sink = {};
+    doll.preselected_entry = 0;
+    doll.fkiss_disabled = false;
+    doll.load_mode = 0;
+    doll.base_load_mode = 0;
+    doll.ask_location_default = nullptr;
+    doll.script_parser = nullptr;
+    doll_reset(doll);
+}
+
+LoadRun load_from_folder(const std::string& dir, const std::string& cnf) {
+    fresh_doll();
+    LoadRun run;
+    doll.report_hook = [](void* user, int32_t code, const char* file, int32_t line,
+                          const char* text) {
+        static_cast<LoadRun*>(user)->messages.push_back({code, file ? line : 0, text});
+    };
+    doll.report_hook_user = &run;
+    doll.warning_sink = {[](void* u, const char* t) { static_cast<LoadRun*>(u)->warning_text += t; },
+                         &run};
+    doll.error_sink = {[](void* u, const char* t) { static_cast<LoadRun*>(u)->error_text += t; },
+                       &run};
+    storage_push_front(doll, dir.c_str(), kStorageFolder, 0);
+    run.result = cnf_read(doll, cnf.c_str(), true);
+    doll.report_hook = nullptr;
+    doll.report_hook_user = nullptr;
+    doll.warning_sink = {};
+    doll.error_sink = {};
+    return run;
+}
+
+LoadRun load_text(const std::string& dir, const std::string& text,
+                  const std::vector<NamedFile>& files) {
+    ScratchDir::write_into(dir, "test.cnf", Bytes(text.begin(), text.end()));
+    for (const NamedFile& f : files) ScratchDir::write_into(dir, f.name, f.bytes);
+    return load_from_folder(dir, "test.cnf");
+}
+
+Cel* cel_named(const std::string& name) {
+    for (Cel* c = doll.cels; c; c = c->next)
+        if (c->name == name) return c;
+    return nullptr;
+}
+
+int cel_line_count(const std::string& cnf_path) {
+    std::ifstream in(cnf_path, std::ios::binary);
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line))
+        if (!line.empty() && line[0] == '#') ++n;
+    return n;
+}
+
+} // namespace tolven::test
