@@ -1,14 +1,133 @@
 #include "render/compositor.h"
 
-#include "platform/host.h"
+#include <cstring>
+
+#include "render/blit.h"
+#include "render/palette.h"
+#include "render/view_state.h"
 
 namespace tolven {
 
 bool render_gate = true;
 
-// FIXME: the compositor is not written yet; only the repaint requests go out.
-void render_rect(int32_t, int32_t, int32_t, int32_t) {}
-void render_all() {}
-void render_all_now() {}
+namespace {
+
+// Bytes per source pixel of a cel, 0 for a depth the compositor cannot draw.
+int32_t pixel_bytes(const Cel& c) {
+    if (c.bpp == 32) return 4;
+    if (c.bpp == 4 || c.bpp == 8) return 1;
+    return 0;
+}
+
+// The trimmed box must lie inside the cel's pixel memory; a cel whose records disagree with
+// its pixels is not drawn rather than read out of bounds.
+bool cel_pixels_valid(const Cel& c, int32_t bytes) {
+    if (!c.data || c.w <= 0 || c.h <= 0 || c.pixels.empty()) return false;
+    const uint8_t* base = c.pixels.data();
+    if (c.data < base || c.data >= base + c.pixels.size()) return false;
+    size_t offset = static_cast<size_t>(c.data - base);
+    int64_t row = int64_t(c.w) * bytes;
+    if (c.stride < row) return false;
+    int64_t end = int64_t(offset) + int64_t(c.h - 1) * c.stride + row;
+    return end <= int64_t(c.pixels.size());
+}
+
+void clear_rect(Offscreen& off, const Rect& r) {
+    int32_t w = r.right - r.left;
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+        if (off.depth == 24)
+            fill_rgb(off.row(y) + 3 * r.left, background_color, w);
+        else
+            std::memset(off.row(y) + r.left, 0, static_cast<size_t>(w));
+    }
+}
+
+} // namespace
+
+void composite_rect(const Doll& d, int32_t set, int32_t group, Offscreen& off, const Rect& r) {
+    if (set < 0 || set >= kSets) set = 0;
+    if (group < 0 || group >= kGroups) group = 0;
+    clear_rect(off, r);
+    const bool rgb = off.depth == 24;
+
+    for (const Cel* c = d.cels_tail; c; c = c->prev) {
+        if (!c->sets[set] || (c->flags & kCelUnmapped) || !c->h || !c->obj) continue;
+        int32_t bytes = pixel_bytes(*c);
+        if (!bytes) continue;
+        int64_t X = int64_t(c->obj->x[set]) + c->x;
+        int64_t Y = int64_t(c->obj->y[set]) + c->y;
+        int64_t X2 = X + c->w, Y2 = Y + c->h;
+        if (!(X < r.right && Y < r.bottom && X2 > r.left && Y2 > r.top)) continue;
+        if (!cel_pixels_valid(*c, bytes)) continue;
+
+        const uint8_t* src = c->data;
+        if (X < r.left) {
+            src += (r.left - X) * bytes;
+            X = r.left;
+        }
+        if (Y < r.top) {
+            src += (r.top - Y) * c->stride;
+            Y = r.top;
+        }
+        if (X2 > r.right) X2 = r.right;
+        if (Y2 > r.bottom) Y2 = r.bottom;
+        auto w = static_cast<int32_t>(X2 - X);
+        auto h = static_cast<int32_t>(Y2 - Y);
+        uint8_t* dst = off.row(static_cast<int32_t>(Y)) + X * (rgb ? 3 : 1);
+
+        if (rgb) {
+            if (bytes == 4) {
+                if (c->blend == 1)
+                    blit_argb_multiply(dst, src, w, h, off.pitch, c->stride, c->alpha);
+                else
+                    blit_table.argb(dst, src, w, h, off.pitch, c->stride, c->alpha);
+            } else {
+                const Rgbx* table = c->colors ? c->colors[group] : nullptr;
+                if (!table) continue;
+                blit_table.index_rgb(dst, src, w, h, off.pitch, c->stride, c->alpha & 0xFF, table);
+            }
+        } else if (bytes == 4) {
+            blit_argb_nearest(dst, src, w, h, off.pitch, c->stride, d.shared_palette[group]);
+        } else {
+            blit_table.index(dst, src, w, h, off.pitch, c->stride, 0);
+        }
+    }
+}
+
+Rect invalidation_rect(const Rect& r, uint32_t z, int32_t sx, int32_t sy) {
+    // The rectangle is inside the playfield here, so the products are not negative.
+    int64_t e = z == 3 ? 1 : 0;
+    auto scale = [z](int32_t v) { return int64_t(uint64_t(uint32_t(v)) * z / 4); };
+    return Rect{static_cast<int32_t>(scale(r.left) - sx), static_cast<int32_t>(scale(r.top) - sy),
+                static_cast<int32_t>(scale(r.right) + e - sx),
+                static_cast<int32_t>(scale(r.bottom) + e - sy)};
+}
+
+void render_rect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    if (!render_gate) return;
+    // Between a change of the playfield or depth and the next offscreen_create nothing may
+    // be composited: the image would not fit the doll.
+    if (!offscreen_matches_doll()) return;
+    Rect r{left < 0 ? 0 : left, top < 0 ? 0 : top,
+           right > offscreen.width ? offscreen.width : right,
+           bottom > offscreen.height ? offscreen.height : bottom};
+    if (r.top >= r.bottom || r.left >= r.right) return;
+
+    composite_rect(doll, current_set, current_group(), offscreen, r);
+
+    const Host& h = host();
+    if (h.invalidate)
+        h.invalidate(h.user, invalidation_rect(r, view.zoom, view.scroll_x, view.scroll_y));
+}
+
+void render_all() {
+    render_rect(0, 0, doll.map_width, doll.map_height);
+}
+
+void render_all_now() {
+    render_all();
+    const Host& h = host();
+    if (h.paint_now) h.paint_now(h.user);
+}
 
 } // namespace tolven

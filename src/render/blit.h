@@ -1,0 +1,93 @@
+// The blit routines of the compositor and the table that picks a family of them.
+//
+// Every routine takes the first destination pixel, the first source pixel, the run width
+// (pixels, at least 1) and height (rows, at least 1), the destination pitch and the source
+// stride (bytes, signed), then its own arguments; rows go top to bottom, pixels left to
+// right. Blends compute each of blue, green and red as (s x a + d x (255 - a)) >> 8. A
+// 24-bit destination pixel is three bytes; the byte after it is never changed, though the
+// vector family reads and writes it back (the image's spare row makes that safe).
+//
+// Two families give the same pixels: the plain one, and the vector one (SSE2 on x86-64,
+// the plain routines elsewhere), except that in blit_argb with opacity below 255 the vector
+// family blends a pixel whose weight (A x c) >> 8 is 0 (its channels become d x 255 >> 8)
+// where the plain family leaves it alone.
+#pragma once
+
+#include <cstdint>
+
+#include "model/doll.h"
+
+namespace tolven {
+
+// 8-bit indices into an 8-bit image: copies every index that is not `key`.
+using BlitIndexFn = void (*)(uint8_t* dst, const uint8_t* src, int32_t w, int32_t h,
+                             int32_t dst_pitch, int32_t src_stride, uint8_t key);
+// 8-bit indices into a 24-bit image through a colour table, opacity c (0..255).
+using BlitIndexRgbFn = void (*)(uint8_t* dst, const uint8_t* src, int32_t w, int32_t h,
+                                int32_t dst_pitch, int32_t src_stride, uint32_t c,
+                                const Rgbx* table);
+// 32-bit blue-green-red-alpha pixels into a 24-bit image, opacity c (255 and up: opaque).
+using BlitArgbFn = void (*)(uint8_t* dst, const uint8_t* src, int32_t w, int32_t h,
+                            int32_t dst_pitch, int32_t src_stride, uint32_t c);
+
+struct BlitTable {
+    BlitIndexFn index = nullptr;        // 8-bit cels into the 8-bit image
+    BlitArgbFn argb = nullptr;          // 32-bit cels into the 24-bit image
+    BlitIndexRgbFn index_rgb = nullptr; // 8-bit cels into the 24-bit image
+};
+
+// The routines the compositor uses now.
+extern BlitTable blit_table;
+// Which family blit_table holds: true for the vector family (command 164's check mark).
+extern bool mmx_enabled;
+
+// The plain family, and fill_rgb and blit_argb_multiply, which have one form only.
+void blit_index(uint8_t* dst, const uint8_t* src, int32_t w, int32_t h, int32_t dst_pitch,
+                int32_t src_stride, uint8_t key);
+void blit_index_rgb(uint8_t* dst, const uint8_t* src, int32_t w, int32_t h, int32_t dst_pitch,
+                    int32_t src_stride, uint32_t c, const Rgbx* table);
+void blit_argb(uint8_t* dst, const uint8_t* src, int32_t w, int32_t h, int32_t dst_pitch,
+               int32_t src_stride, uint32_t c);
+// Multiply blend: white leaves the pixel alone, black gives 0, other colours (s x d) >> 8
+// per channel, then weighted as in blit_argb (plain rule for weight 0).
+void blit_argb_multiply(uint8_t* dst, const uint8_t* src, int32_t w, int32_t h, int32_t dst_pitch,
+                        int32_t src_stride, uint32_t c);
+// Writes `count` pixels of colour bgr (blue, green, red) from dst on.
+void fill_rgb(uint8_t* dst, const uint8_t bgr[3], int32_t count);
+
+// The vector family. Without a vector unit these are the plain routines.
+void blit_index_vector(uint8_t* dst, const uint8_t* src, int32_t w, int32_t h, int32_t dst_pitch,
+                       int32_t src_stride, uint8_t key);
+void blit_index_rgb_vector(uint8_t* dst, const uint8_t* src, int32_t w, int32_t h,
+                           int32_t dst_pitch, int32_t src_stride, uint32_t c, const Rgbx* table);
+void blit_argb_vector(uint8_t* dst, const uint8_t* src, int32_t w, int32_t h, int32_t dst_pitch,
+                      int32_t src_stride, uint32_t c);
+
+// A 32-bit cel into the 8-bit image (256-colour mode): each pixel with alpha 128 or more
+// becomes the index 1..255 of `colors` nearest to it (squared distance of red, green and
+// blue, lowest index on a tie); other pixels are transparent. Opacity and multiply play no
+// part, as opacity plays none for indexed cels in this mode.
+void blit_argb_nearest(uint8_t* dst, const uint8_t* src, int32_t w, int32_t h, int32_t dst_pitch,
+                       int32_t src_stride, const Rgbx* colors);
+
+// Puts the vector family (true) or the plain family into blit_table. The vector family
+// needs weight_table: it is made here when missing, and when that fails the plain family
+// stays. Returns the family installed (true: vector).
+bool blit_select(bool use_vector);
+
+// 1 when the processor reports MMX (the CPU identification leaf 1, bit 23 of its feature
+// flags), else 0; always 0 on processors without that instruction.
+int mmx_available();
+
+// weight_table: entry k (k = 0..256) holds k in four 16-bit words; 32-byte aligned; none
+// until weight_table_init made it. Lives until exit.
+extern uint16_t* weight_table;
+
+// Makes weight_table when it does not exist. False when memory is short.
+bool weight_table_init();
+
+// Command 164 without the menu: when weight_table exists or can be made, inverts
+// mmx_enabled and installs the matching family. Returns mmx_enabled (unchanged on failure).
+bool toggle_mmx();
+
+} // namespace tolven

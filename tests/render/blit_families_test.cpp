@@ -1,0 +1,208 @@
+// The plain and the vector blit family give the same pixels, except that the vector family
+// blends 32-bit pixels whose weight (A x c) >> 8 is 0 (opacity below 255), giving
+// d x 255 >> 8, where the plain family leaves them alone.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "render/blit.h"
+#include "render/compositor.h"
+#include "support/render_doll.h"
+
+using namespace tolven;
+using namespace tolven::test;
+
+namespace {
+
+// The plain blit_argb with the vector family's one difference, as the reference of what
+// the vector family must give.
+void argb_with_weight_zero_blend(uint8_t* dst, const uint8_t* src, int32_t w, int32_t h,
+                                 int32_t dst_pitch, int32_t src_stride, uint32_t c) {
+    if (c == 0) return;
+    for (int32_t y = 0; y < h; ++y, dst += dst_pitch, src += src_stride)
+        for (int32_t x = 0; x < w; ++x) {
+            const uint8_t* s = src + 4 * x;
+            uint8_t* d = dst + 3 * x;
+            uint32_t A = s[3];
+            if (c < 255 && A && !((A * c) >> 8)) {
+                for (int k = 0; k < 3; ++k) d[k] = static_cast<uint8_t>(d[k] * 255 >> 8);
+                continue;
+            }
+            blit_argb(d, s, 1, 1, 0, 0, c);
+        }
+}
+
+constexpr bool kVectorUnit =
+#if defined(__x86_64__)
+    true;
+#else
+    false;
+#endif
+
+uint16_t random_opacity(std::mt19937& rng) {
+    static const uint16_t edges[] = {0, 1, 2, 127, 128, 129, 253, 254, 255, 256, 1000};
+    if (rng() % 2) return edges[rng() % std::size(edges)];
+    return static_cast<uint16_t>(rng() % 256);
+}
+
+uint8_t random_alpha(std::mt19937& rng) {
+    switch (rng() % 4) {
+    case 0:
+        return 0;
+    case 1:
+        return 255;
+    case 2:
+        return static_cast<uint8_t>(1 + rng() % 3); // weight 0 below opacity 64
+    default:
+        return static_cast<uint8_t>(rng());
+    }
+}
+
+// A random doll: 8-bit and 32-bit cels of odd and even sizes across every edge.
+void random_doll(std::mt19937& rng, int32_t W, int32_t H) {
+    render_reset();
+    render_set_map(W, H);
+    for (int g = 0; g < 2; ++g)
+        for (int i = 0; i < 256; ++i)
+            render_set_color(g, i, static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()),
+                             static_cast<uint8_t>(rng()));
+    doll.set_group[0] = static_cast<int32_t>(rng() % 2);
+    int cels = 4 + static_cast<int>(rng() % 12);
+    for (int n = 0; n < cels; ++n) {
+        CelSpec s;
+        s.bpp = rng() % 2 ? 32 : 8;
+        s.w = 1 + static_cast<int>(rng() % 29);
+        s.h = 1 + static_cast<int>(rng() % 17);
+        s.pad = static_cast<int32_t>(rng() % 5);
+        s.alpha = random_opacity(rng);
+        s.blend = s.bpp == 32 && rng() % 4 == 0;
+        s.object = n;
+        for (int i = 0; i < s.w * s.h; ++i) {
+            if (s.bpp == 8) {
+                s.pixels.push_back(rng() % 3 ? static_cast<uint8_t>(rng()) : 0);
+            } else {
+                uint8_t c = static_cast<uint8_t>(rng());
+                bool grey = rng() % 6 == 0; // pure white and black for multiply
+                s.pixels.insert(s.pixels.end(),
+                                {grey ? c : static_cast<uint8_t>(rng()),
+                                 grey ? c : static_cast<uint8_t>(rng()), c, random_alpha(rng)});
+            }
+        }
+        int32_t ox = static_cast<int32_t>(rng() % (W + 40)) - 20;
+        int32_t oy = static_cast<int32_t>(rng() % (H + 30)) - 15;
+        render_add_cel(s, ox, oy);
+    }
+}
+
+std::vector<uint8_t> composite_with(const BlitTable& table, const Rect& r) {
+    blit_table = table;
+    composite_rect(doll, current_set, doll.set_group[0], offscreen, r);
+    return image_bytes();
+}
+
+TEST(BlitFamilies, RandomDollsAgreeExceptForWeightZeroPixels) {
+    std::mt19937 rng(20240611);
+    const BlitTable plain{blit_index, blit_argb, blit_index_rgb};
+    const BlitTable reference{blit_index, argb_with_weight_zero_blend, blit_index_rgb};
+    ASSERT_TRUE(weight_table_init());
+    const BlitTable vector{blit_index_vector, blit_argb_vector, blit_index_rgb_vector};
+    int differing_dolls = 0;
+    for (int round = 0; round < 300; ++round) {
+        int32_t W = 1 + static_cast<int32_t>(rng() % 61), H = 1 + static_cast<int32_t>(rng() % 23);
+        random_doll(rng, W, H);
+        bool rgb = round % 3 != 0;
+        no_dib_section = round % 5 == 0;
+        ASSERT_TRUE(render_make_image(rgb));
+        // The whole image, or a random part of it.
+        Rect r{0, 0, W, H};
+        if (round % 2) {
+            r.left = static_cast<int32_t>(rng() % W);
+            r.top = static_cast<int32_t>(rng() % H);
+            r.right = r.left + 1 + static_cast<int32_t>(rng() % (W - r.left));
+            r.bottom = r.top + 1 + static_cast<int32_t>(rng() % (H - r.top));
+        }
+        std::vector<uint8_t> p = composite_with(plain, r);
+        std::vector<uint8_t> ref = composite_with(reference, r);
+        std::vector<uint8_t> v = composite_with(vector, r);
+        if (kVectorUnit) {
+            ASSERT_EQ(v, ref) << "round " << round;
+        } else {
+            ASSERT_EQ(v, p) << "round " << round;
+        }
+        if (p != ref) ++differing_dolls;
+    }
+    // The weight-0 case did come up, so the difference was really checked.
+    EXPECT_GT(differing_dolls, 10);
+    blit_select(false);
+}
+
+TEST(BlitFamilies, OpaqueAndFullOpacityCelsAgreeExactly) {
+    std::mt19937 rng(7);
+    ASSERT_TRUE(weight_table_init());
+    for (int round = 0; round < 50; ++round) {
+        random_doll(rng, 1 + static_cast<int32_t>(rng() % 50),
+                    1 + static_cast<int32_t>(rng() % 20));
+        for (Cel* c = doll.cels; c; c = c->next)
+            if (c->bpp == 32 && c->alpha < 255) c->alpha = 255;
+        ASSERT_TRUE(render_make_image(true));
+        blit_select(false);
+        render_all();
+        std::vector<uint8_t> p = image_bytes();
+        blit_select(true);
+        render_all();
+        ASSERT_EQ(image_bytes(), p) << "round " << round;
+    }
+    blit_select(false);
+}
+
+// The one difference, pixel by pixel: A = 1 at opacity 200 has weight 0.
+TEST(BlitFamilies, WeightZeroPixelDiffersExactlyAsStated) {
+    ASSERT_TRUE(weight_table_init());
+    for (int32_t w : {1, 3, 4, 5, 9}) {
+        std::vector<uint8_t> src;
+        for (int i = 0; i < w; ++i) src.insert(src.end(), {50, 60, 70, 1});
+        // One spare byte after the run for the vector family's four-byte accesses.
+        std::vector<uint8_t> plain(3 * w + 1, 200), vec(3 * w + 1, 200);
+        plain.back() = vec.back() = 77;
+        blit_argb(plain.data(), src.data(), w, 1, 0, 0, 200);
+        blit_argb_vector(vec.data(), src.data(), w, 1, 0, 0, 200);
+        for (int i = 0; i < 3 * w; ++i) {
+            EXPECT_EQ(plain[i], 200);
+            EXPECT_EQ(vec[i], kVectorUnit ? 200 * 255 >> 8 : 200) << "width " << w;
+        }
+        EXPECT_EQ(vec.back(), 77) << "the byte after the run is written back unchanged";
+    }
+}
+
+TEST(BlitFamilies, SelectAndToggle) {
+    render_reset();
+    EXPECT_FALSE(mmx_enabled);
+    EXPECT_EQ(blit_table.argb, &blit_argb);
+    EXPECT_TRUE(toggle_mmx());
+    EXPECT_TRUE(mmx_enabled);
+    EXPECT_EQ(blit_table.argb, &blit_argb_vector);
+    EXPECT_EQ(blit_table.index, &blit_index_vector);
+    EXPECT_FALSE(toggle_mmx());
+    EXPECT_EQ(blit_table.index_rgb, &blit_index_rgb);
+}
+
+TEST(BlitFamilies, WeightTableHoldsEachWeightFourTimesAligned) {
+    ASSERT_TRUE(weight_table_init());
+    uint16_t* first = weight_table;
+    ASSERT_TRUE(weight_table_init()); // made once
+    EXPECT_EQ(weight_table, first);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(weight_table) % 32, 0u);
+    for (int k = 0; k <= 256; ++k)
+        for (int lane = 0; lane < 4; ++lane) ASSERT_EQ(weight_table[4 * k + lane], k);
+}
+
+TEST(BlitFamilies, MmxAvailableMatchesTheProcessor) {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init();
+    EXPECT_EQ(mmx_available(), __builtin_cpu_supports("mmx") ? 1 : 0);
+#else
+    EXPECT_EQ(mmx_available(), 0);
+#endif
+}
+
+} // namespace

@@ -1,0 +1,103 @@
+#include "support/render_doll.h"
+
+#include <cstring>
+
+#include "platform/headless_host.h"
+#include "render/blit.h"
+#include "render/compositor.h"
+#include "render/display_mode.h"
+#include "render/gamma.h"
+#include "render/offscreen.h"
+#include "render/palette.h"
+#include "render/scale.h"
+#include "render/view_state.h"
+
+namespace tolven::test {
+
+void render_reset() {
+    doll_free(doll);
+    doll_reset(doll);
+    for (auto& g : doll.shared_palette)
+        for (Rgbx& c : g) c = Rgbx{};
+    for (uint8_t& u : doll.set_used) u = 0;
+    current_set = 0;
+    render_gate = true;
+    view = ViewState{};
+    gamma_on = false;
+    gamma_table_build(true);
+    scaler_24_select();
+    mmx_enabled = false;
+    blit_select(false);
+    no_dib_section = false;
+    offscreen_free();
+    display_mode = kMode256;
+    headless_install();
+}
+
+Cel* render_add_cel(const CelSpec& spec, int32_t ox, int32_t oy) {
+    Cel tmpl;
+    tmpl.bpp = static_cast<uint8_t>(spec.bpp);
+    tmpl.alpha = spec.alpha;
+    tmpl.blend = spec.blend;
+    for (int s = 0; s < kSets; ++s) tmpl.sets[s] = (spec.sets >> s) & 1;
+    Cel* c = cel_create("test.cel", tmpl);
+    int32_t bytes = spec.bpp == 32 ? 4 : 1;
+    c->x = c->x0 = spec.x;
+    c->y = c->y0 = spec.y;
+    c->w = c->w0 = spec.w;
+    c->h = c->h0 = spec.h;
+    c->stride = spec.w * bytes + spec.pad;
+    c->pixels.assign(static_cast<size_t>(c->stride) * (spec.h ? spec.h : 1), 0);
+    for (int32_t y = 0; y < spec.h; ++y)
+        for (int32_t x = 0; x < spec.w * bytes; ++x) {
+            size_t from = static_cast<size_t>(y) * spec.w * bytes + x;
+            if (from < spec.pixels.size()) c->pixels[y * c->stride + x] = spec.pixels[from];
+        }
+    c->data = c->pixels.data();
+    c->colors = doll.shared_tables;
+    c->flags = spec.flags;
+    DollObject otmpl;
+    otmpl.number = spec.object;
+    otmpl.fix = spec.fix;
+    for (int s = 0; s < kSets; ++s) {
+        otmpl.x[s] = otmpl.x0[s] = static_cast<int16_t>(ox);
+        otmpl.y[s] = otmpl.y0[s] = static_cast<int16_t>(oy);
+    }
+    cel_attach(doll, c, otmpl, false);
+    return c;
+}
+
+void render_set_color(int g, int i, uint8_t r, uint8_t g_, uint8_t b) {
+    doll.shared_palette[g][i] = Rgbx{r, g_, b, 0};
+}
+
+void render_set_map(int32_t w, int32_t h) {
+    doll.map_width = w;
+    doll.map_height = h;
+}
+
+bool render_make_image(bool rgb) {
+    doll.rgb_view = rgb;
+    display_mode = rgb ? kModeTrueColor : kMode256;
+    return offscreen_create();
+}
+
+uint32_t px(int32_t x, int32_t y) {
+    const uint8_t* row = offscreen.row(y);
+    if (offscreen.depth == 8) return row[x];
+    const uint8_t* p = row + 3 * x;
+    return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+}
+
+std::vector<uint8_t> image_bytes() {
+    int32_t bpp = offscreen.depth == 24 ? 3 : 1;
+    std::vector<uint8_t> out;
+    out.reserve(static_cast<size_t>(offscreen.width) * offscreen.height * bpp);
+    for (int32_t y = 0; y < offscreen.height; ++y) {
+        const uint8_t* row = offscreen.row(y);
+        out.insert(out.end(), row, row + static_cast<size_t>(offscreen.width) * bpp);
+    }
+    return out;
+}
+
+} // namespace tolven::test

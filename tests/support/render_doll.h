@@ -1,0 +1,49 @@
+// Test helpers for the compositor and display surface: dolls assembled in memory (cels with
+// pixels, objects and the shared palette) and a fresh render state for each test.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "model/doll.h"
+
+namespace tolven::test {
+
+// Frees the process doll and resets it, with the render state back to its start: set 0,
+// gate open, zoom 100 %, no scroll, gamma off, plain blit family, no image, headless host.
+void render_reset();
+
+struct CelSpec {
+    int bpp = 8;                 // 8 or 32
+    int w = 1, h = 1;            // the trimmed box
+    std::vector<uint8_t> pixels; // h rows of w (8-bit) or 4w (32-bit) bytes
+    int32_t object = 0;          // object number
+    int32_t x = 0, y = 0;        // cel offset inside the object
+    uint16_t alpha = 255;
+    uint8_t blend = 0;
+    uint8_t flags = 0;
+    uint32_t sets = 0x3FF; // bit s: shown in set s
+    int32_t pad = 0;       // extra bytes at the end of each source row
+    int32_t fix = 0;       // the object's fix when the cel creates it
+};
+
+// Appends a cel at the back of the list (so cels added first are drawn on top), creating its
+// object at (ox, oy) in every set when new. Returns the cel.
+Cel* render_add_cel(const CelSpec& spec, int32_t ox = 0, int32_t oy = 0);
+
+// Sets entry i of palette group g of the shared palette.
+void render_set_color(int g, int i, uint8_t r, uint8_t g_, uint8_t b);
+
+// Sets the doll's playfield size.
+void render_set_map(int32_t w, int32_t h);
+
+// Makes the offscreen image in 24-bit (rgb) or 8-bit form; false when that failed.
+bool render_make_image(bool rgb);
+
+// Pixel (x, y) of the 24-bit image as 0xRRGGBB; of the 8-bit image as its index.
+uint32_t px(int32_t x, int32_t y);
+
+// The whole image, row by row, without padding: 3 or 1 bytes per pixel.
+std::vector<uint8_t> image_bytes();
+
+} // namespace tolven::test
