@@ -1,0 +1,87 @@
+// tolven-cli check and dump as a user runs them.
+#include <gtest/gtest.h>
+
+#include "support/doll_files.h"
+
+namespace tolven {
+namespace {
+
+using test::Bytes;
+
+std::string cli(const std::string& args, int* status) {
+    return test::run_capture(std::string(TOLVEN_CLI) + " " + args + " 2>/dev/null", status);
+}
+
+class Cli : public ::testing::Test {
+  protected:
+    test::ScratchDir dir;
+    void SetUp() override {
+        dir.write("p.kcf", test::kiss_palette(24, 2, 1, Bytes(6, 9)));
+        dir.write("a.cel", test::kiss_cel(8, 1, 1, 0, 0, {1}));
+    }
+};
+
+TEST_F(Cli, CheckExitStatus) {
+    struct Case {
+        const char* cnf;
+        int status;
+        const char* output;
+    } cases[] = {
+        {"%p.kcf\n#1 a.cel\n", 0, ""},
+        {"%p.kcf\n#1 a.cel\n[300\n", 0, "警告 t.cnf(3): 最外部色の指定が範囲外です。\n"},
+        {"%gone.kcf\n#1 a.cel\n", 1, "エラー t.cnf(1): ファイルが見つかりません。\n"},
+    };
+    for (const Case& c : cases) {
+        std::string path = dir.write("t.cnf", std::string(c.cnf));
+        int status = -1;
+        EXPECT_EQ(cli("check " + path, &status), c.output) << c.cnf;
+        EXPECT_EQ(status, c.status) << c.cnf;
+    }
+    int status = -1;
+    EXPECT_EQ(cli("check " + dir.path + "/absent.cnf", &status),
+              "エラー absent.cnf(1): ファイルが見つかりません。\n");
+    EXPECT_EQ(status, 2);
+}
+
+TEST_F(Cli, FolderWithSeveralConfigurations) {
+    dir.write("b.cnf", std::string("%p.kcf\n#1 a.cel\n#2 a.cel\n"));
+    dir.write("a.cnf", std::string("%p.kcf\n#1 a.cel\n"));
+    int status = -1;
+    std::string first = cli("dump --json " + dir.path, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(first.find("\"cel_lines\":1"), std::string::npos) << "the first by name";
+    std::string chosen = cli("dump --json " + dir.path + " --cnf B.CNF", &status);
+    EXPECT_NE(chosen.find("\"cel_lines\":2"), std::string::npos);
+}
+
+TEST_F(Cli, DumpShowsTheDoll) {
+    std::string path = dir.write("t.cnf", std::string("; \x8e\x8e\x8c\xb1\n%p.kcf\n#3.7 a.cel :1 ;%t55 \x94\xaf\n#4 gone.cel\n"));
+    int status = -1;
+    std::string json = cli("dump --json " + path, &status);
+    EXPECT_EQ(status, 0);
+    for (const char* part : {
+             "\"map\":{\"width\":448,\"height\":320,\"stride\":448}",
+             "\"title\":\"試験\"",
+             "\"cels_loaded\":1",
+             "\"missing_cels\":[2]",
+             "\"palettes\":[{\"name\":\"p.kcf\",\"colors\":2,\"groups\":1,\"bits\":24,\"private\":false}]",
+             "\"number\":3,\"fix\":7,\"fix0\":7",
+             "\"name\":\"a.cel\",\"object\":3,\"palette\":0,\"sets\":[1],\"alpha\":200",
+             "\"comment\":\"髪\"",
+             "\"messages\":[{\"code\":4101,\"class\":\"warning\",\"file\":\"t.cnf\",\"line\":4,",
+         })
+        EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
+}
+
+TEST_F(Cli, BadUsage) {
+    int status = -1;
+    cli("", &status);
+    EXPECT_EQ(status, 2);
+    cli("frobnicate x", &status);
+    EXPECT_EQ(status, 2);
+    cli("dump " + dir.path, &status);
+    EXPECT_EQ(status, 2) << "dump wants --json";
+}
+
+} // namespace
+} // namespace tolven
