@@ -1,0 +1,62 @@
+// Shared by the reader harnesses: a private folder for the doll files of one run.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "model/cnf.h"
+#include "model/doll.h"
+#include "model/dollfile.h"
+
+namespace tolven::fuzz {
+
+// The folder, made once per process.
+inline const std::string& folder() {
+    static std::string dir = [] {
+        std::string t = "/tmp/tolven-fuzz-XXXXXX";
+        if (!mkdtemp(t.data())) std::abort();
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(folder(), ec);
+        });
+        return t;
+    }();
+    return dir;
+}
+
+inline void write_file(const std::string& name, const uint8_t* data, size_t size) {
+    std::string path = folder() + "/" + name;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) std::abort();
+    if (size) std::fwrite(data, 1, size, f);
+    std::fclose(f);
+}
+
+inline void write_file(const std::string& name, const std::string& text) {
+    write_file(name, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+// A valid 16-colour palette and a small cel, for configurations to name.
+inline void write_defaults() {
+    std::string pal = std::string("KiSS\x10\x18\0\0\x10\0\x01\0", 12) + std::string(20, '\0');
+    for (int i = 0; i < 16; ++i) pal += std::string(3, static_cast<char>(i * 16));
+    write_file("p.kcf", pal);
+    std::string cel = std::string("KiSS\x20\x08\0\0\x02\0\x02\0\x01\0\x01\0", 16) + std::string(16, '\0');
+    cel += std::string("\x01\x02\x00\x03", 4);
+    write_file("a.cel", cel);
+}
+
+// Reads `cnf` from the folder into an emptied doll, then empties it again.
+inline void load(const char* cnf) {
+    doll_free(doll);
+    storage_clear(doll);
+    storage_push_front(doll, folder().c_str(), kStorageFolder, 0);
+    cnf_read(doll, cnf, true);
+    doll_free(doll);
+    storage_clear(doll);
+}
+
+} // namespace tolven::fuzz
