@@ -32,7 +32,8 @@ struct FkissAction {
 
 struct FkissEvent {
     FkissEvent* next = nullptr;
-    FkissAction* actions = nullptr; // owned
+    FkissAction* actions = nullptr;      // owned
+    FkissAction* actions_tail = nullptr; // last of `actions`, for appending
     int16_t code = 0;
     int16_t target_kind = kArgNone;
     int16_t second_kind = kArgNone;

@@ -1,0 +1,347 @@
+// The action table of the FKiSS runtime.
+//
+// Index:
+//   1. Outward requests (mascot, trace, shell, sound, alarms)
+//   2. Cels: map, unmap, altmap, transparent
+//   3. Objects: moves and fixes
+//   4. The view: windowsize, viewport
+//   5. action_apply
+#include "fkiss/actions.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "fkiss/dispatch.h"
+#include "fkiss/hooks.h"
+#include "fkiss/keywords.h"
+#include "fkiss/runtime.h"
+#include "fkiss/set_switch.h"
+#include "fkiss/viewport.h"
+#include "model/messages.h"
+#include "model/text.h"
+#include "model/trace.h"
+
+namespace tolven {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------
+// 1. Outward requests
+
+std::string text_of(const FkissAction& a) {
+    return a.arg_text ? a.arg_text : "";
+}
+
+// Hands a text to a desktop mascot; false when none took it.
+bool tell_mascot(const std::string& utf8) {
+    const Host& h = host();
+    return h.tell_mascot && h.tell_mascot(h.user, utf8);
+}
+
+void do_debug(Doll& d, const FkissAction& a) {
+    std::string text = cp932_to_utf8(text_of(a));
+    if (!tell_mascot(text)) sink_printf(d.trace_sink, "%s", text.c_str());
+}
+
+void do_notify(const FkissAction& a) {
+    std::string text = cp932_to_utf8(text_of(a));
+    if (tell_mascot(text)) return;
+    const Host& h = host();
+    if (h.message_box) h.message_box(h.user, text, kBoxInfo);
+}
+
+// A doll's command runs only in debug mode, and only after the user has seen it and agreed:
+// the text comes from the doll, so it is never run behind the user's back.
+void do_shell(Doll& d, const FkissAction& a) {
+    std::string text = cp932_to_utf8(text_of(a));
+    const Host& h = host();
+    if (!debug_mode || !h.run_command) {
+        sink_printf(d.trace_sink, "%s\n", text.c_str());
+        return;
+    }
+    std::string question = "このコマンドを実行しますか?\n" + text;
+    if (h.message_box && !h.message_box(h.user, question, kBoxQuestion)) {
+        sink_printf(d.trace_sink, "%s\n", text.c_str());
+        return;
+    }
+    h.run_command(h.user, text);
+}
+
+bool has_wav_extension(const std::string& path) {
+    size_t dot = path.rfind('.');
+    return dot != std::string::npos && ascii_iequal(std::string_view(path).substr(dot + 1), "wav");
+}
+
+void do_sound(const FkissAction& a) {
+    std::string path = text_of(a);
+    const Host& h = host();
+    if (has_wav_extension(path)) {
+        if (h.play_wave) h.play_wave(h.user, path, fkiss_runtime.sound_sync_mode);
+    } else if (h.play_media) {
+        h.play_media(h.user, path, false);
+    }
+}
+
+void do_music(const FkissAction& a) {
+    const Host& h = host();
+    if (h.play_media) h.play_media(h.user, text_of(a), true);
+}
+
+void set_alarm(int32_t number, uint32_t delay) {
+    if (fkiss_hooks.set_alarm) fkiss_hooks.set_alarm(number, delay);
+}
+
+uint32_t unsigned16(int16_t v) {
+    return static_cast<uint16_t>(v);
+}
+
+// ---------------------------------------------------------------------------------------
+// 2. Cels
+
+// Sets or clears a cel's unmapped flag (toggles it for "altmap"); true when it changed.
+bool change_mapping(Cel& cel, int16_t code) {
+    bool unmapped = cel.flags & kCelUnmapped;
+    bool want = code == kAcUnmap ? true : code == kAcMap ? false : !unmapped;
+    if (want == unmapped) return false;
+    if (want)
+        cel.flags |= kCelUnmapped;
+    else
+        cel.flags &= static_cast<uint8_t>(~kCelUnmapped);
+    return true;
+}
+
+void do_mapping(Doll& d, const FkissAction& a, Rect* pending, int32_t redraw) {
+    auto apply = [&](Cel& cel) {
+        if (change_mapping(cel, a.code) && redraw == 1) add_pending_rect(pending, cel_rect(cel));
+    };
+    if (a.arg_kind == kArgCel) {
+        apply(*static_cast<Cel*>(a.arg_ptr));
+    } else if (a.arg_kind == kArgObject) {
+        for (Cel* c = d.cels; c; c = c->next)
+            if (c->obj == a.arg_ptr) apply(*c);
+    }
+}
+
+// Lowers a cel's opacity by `amount` (raises it for a negative one) within 0-255; false when
+// that changes nothing.
+bool change_opacity(Cel& cel, int32_t amount, int32_t redraw, Rect* pending) {
+    int32_t alpha = std::clamp(static_cast<int32_t>(cel.alpha) - amount, 0, 255);
+    if (alpha == cel.alpha) return false;
+    cel.alpha = static_cast<uint16_t>(alpha);
+    if (redraw == 1) add_pending_rect(pending, cel_rect(cel));
+    return true;
+}
+
+void do_transparent(Doll& d, const FkissAction& a, Rect* pending, int32_t redraw) {
+    if (a.arg_kind == kArgCel) {
+        change_opacity(*static_cast<Cel*>(a.arg_ptr), a.value1, redraw, pending);
+    } else if (a.arg_kind == kArgObject) {
+        for (Cel* c = d.cels; c; c = c->next)
+            if (c->obj == a.arg_ptr && !change_opacity(*c, a.value1, redraw, pending)) break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// 3. Objects
+
+DollObject* object_arg(const FkissAction& a) {
+    return a.arg_kind == kArgObject ? static_cast<DollObject*>(a.arg_ptr) : nullptr;
+}
+
+Cel* cel_arg(const FkissAction& a) {
+    return a.arg_kind == kArgCel ? static_cast<Cel*>(a.arg_ptr) : nullptr;
+}
+
+// The condition of the six "if" actions.
+bool condition_holds(const FkissAction& a) {
+    DollObject* obj = object_arg(a);
+    Cel* cel = cel_arg(a);
+    int s = current_set;
+    switch (a.code) {
+    case kAcIfFixed:
+        return obj && obj->fix > 0;
+    case kAcIfNotFixed:
+        return obj && obj->fix <= 0;
+    case kAcIfMapped:
+        return cel && !(cel->flags & kCelUnmapped);
+    case kAcIfNotMapped:
+        return cel && (cel->flags & kCelUnmapped);
+    case kAcIfMoved:
+        return obj && (obj->x[s] != obj->x0[s] || obj->y[s] != obj->y0[s]);
+    case kAcIfNotMoved:
+        return obj && obj->x[s] == obj->x0[s] && obj->y[s] == obj->y0[s];
+    default:
+        return false;
+    }
+}
+
+void do_move(Doll& d, const FkissAction& a, Rect* pending) {
+    DollObject* obj = object_arg(a);
+    if (!obj) return;
+    int s = current_set;
+    int32_t x = obj->x[s], y = obj->y[s];
+    switch (a.code) {
+    case kAcMove:
+        x += a.value1;
+        y += a.value2;
+        break;
+    case kAcMoveTo:
+        x = a.value1;
+        y = a.value2;
+        break;
+    case kAcMoveByX:
+    case kAcMoveByY: {
+        auto* ref = static_cast<DollObject*>(a.second);
+        if (!ref) return;
+        if (a.code == kAcMoveByX)
+            x = ref->x[s] + a.value2;
+        else
+            y = ref->y[s] + a.value2;
+        break;
+    }
+    case kAcMoveRandX:
+        x += rand_between(a.value1, a.value2);
+        break;
+    case kAcMoveRandY:
+        y += rand_between(a.value1, a.value2);
+        break;
+    case kAcMoveToRand:
+        x = rand_between(0, d.map_width - obj->w0);
+        y = rand_between(0, d.map_height - obj->h0);
+        break;
+    default:
+        return;
+    }
+    move_object_clamped(obj, x, y, pending, true);
+}
+
+void do_setfix(const FkissAction& a) {
+    DollObject* obj = object_arg(a);
+    if (!obj) return;
+    int32_t old = obj->fix;
+    obj->fix = a.value1;
+    if (old != 0 && a.value1 == 0) raise_event(kEvUnfix, EventArg::of_object(obj));
+}
+
+// ---------------------------------------------------------------------------------------
+// 4. The view
+
+int32_t clamp32(int64_t v, int64_t lo, int64_t hi) {
+    return static_cast<int32_t>(std::clamp(v, lo, hi));
+}
+
+void do_windowsize(Doll& d, const FkissAction& a) {
+    int64_t w = static_cast<int64_t>(viewport.right) - viewport.left + a.arg_number;
+    int64_t h = static_cast<int64_t>(viewport.bottom) - viewport.top + a.value1;
+    int32_t width = clamp32(w, 0, d.map_width);
+    int32_t height = clamp32(h, 0, d.map_height);
+    viewport.left = (d.map_width - width) / 2;
+    viewport.top = (d.map_height - height) / 2;
+    viewport.right = viewport.left + width;
+    viewport.bottom = viewport.top + height;
+    sink_printf(d.trace_sink, "(%d,%d)-(%d,%d)\n", viewport.left, viewport.top, viewport.right,
+                viewport.bottom);
+    view_fit(width, height);
+}
+
+void do_viewport(Doll& d, const FkissAction& a) {
+    int32_t sx = 0, sy = 0;
+    view_scroll_position(&sx, &sy);
+    trace_printf("V(%d,%d)\n", sx, sy);
+    constexpr int64_t lo = INT32_MIN, hi = INT32_MAX;
+    viewport.left = clamp32(static_cast<int64_t>(viewport.left) + a.arg_number, lo, hi);
+    viewport.right = clamp32(static_cast<int64_t>(viewport.right) + a.arg_number, lo, hi);
+    viewport.top = clamp32(static_cast<int64_t>(viewport.top) + a.value1, lo, hi);
+    viewport.bottom = clamp32(static_cast<int64_t>(viewport.bottom) + a.value1, lo, hi);
+    view_scroll_limited(d, a.arg_number, a.value1);
+}
+
+void do_quit() {
+    if (fkiss_hooks.cancel_capture) fkiss_hooks.cancel_capture();
+    const Host& h = host();
+    if (h.close_main) h.close_main(h.user);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// 5. action_apply
+
+void action_apply(Doll& d, const FkissAction& a, Rect* pending, int32_t redraw) {
+    switch (a.code) {
+    case kAcDebug:
+        do_debug(d, a);
+        break;
+    case kAcShell:
+        do_shell(d, a);
+        break;
+    case kAcNotify:
+        do_notify(a);
+        break;
+    case kAcUnmap:
+    case kAcMap:
+    case kAcAltMap:
+        do_mapping(d, a, pending, redraw);
+        break;
+    case kAcTransparent:
+        do_transparent(d, a, pending, redraw);
+        break;
+    case kAcMove:
+    case kAcMoveTo:
+    case kAcMoveByX:
+    case kAcMoveByY:
+    case kAcMoveRandX:
+    case kAcMoveRandY:
+    case kAcMoveToRand:
+        do_move(d, a, pending);
+        break;
+    case kAcSound:
+        do_sound(a);
+        break;
+    case kAcMusic:
+        do_music(a);
+        break;
+    case kAcTimer:
+        set_alarm(a.arg_number, unsigned16(a.value1));
+        break;
+    case kAcRandomTimer: {
+        uint32_t range = unsigned16(a.value2);
+        if (range == 0) range = 1;
+        set_alarm(a.arg_number,
+                  unsigned16(a.value1) + static_cast<uint32_t>(fkiss_random()) % range);
+        break;
+    }
+    case kAcIfFixed:
+    case kAcIfMapped:
+    case kAcIfMoved:
+    case kAcIfNotFixed:
+    case kAcIfNotMapped:
+    case kAcIfNotMoved:
+        if (condition_holds(a)) set_alarm(a.value1, unsigned16(a.value2));
+        break;
+    case kAcQuit:
+        do_quit();
+        break;
+    case kAcChangeSet:
+        if (a.arg_number >= 0 && a.arg_number < kSets) change_set(kCmdSet0 + a.arg_number);
+        break;
+    case kAcChangeCol:
+        if (a.arg_number >= 0 && a.arg_number < kGroups)
+            change_palette_group(kCmdGroup0 + a.arg_number);
+        break;
+    case kAcWindowSize:
+        do_windowsize(d, a);
+        break;
+    case kAcViewport:
+        do_viewport(d, a);
+        break;
+    case kAcSetFix:
+        do_setfix(a);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace tolven

@@ -1,0 +1,16 @@
+// The effects of the FKiSS actions.
+#pragma once
+
+#include <cstdint>
+
+#include "model/doll.h"
+#include "platform/host.h"
+
+namespace tolven {
+
+// Carries out one action: changes to the picture go to `pending` (cel changes only when
+// `redraw` is 1); alarms, sounds, set changes and view requests go out at once. An action
+// whose target is of the wrong kind does nothing. Cannot fail.
+void action_apply(Doll& d, const FkissAction& a, Rect* pending, int32_t redraw);
+
+} // namespace tolven

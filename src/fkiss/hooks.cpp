@@ -1,0 +1,7 @@
+#include "fkiss/hooks.h"
+
+namespace tolven {
+
+FkissHooks fkiss_hooks;
+
+} // namespace tolven

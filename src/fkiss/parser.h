@@ -1,0 +1,35 @@
+// The FKiSS script parser: turns ";@" lines of a configuration into event handlers with their
+// action lists on the doll's two event lists.
+#pragma once
+
+#include <cstdint>
+
+#include "model/doll.h"
+
+namespace tolven {
+
+// An object or cel argument as parse_target read it.
+struct ScriptTarget {
+    int16_t kind = kArgNone; // kArgNone, kArgCel or kArgObject
+    Cel* cel = nullptr;
+    DollObject* object = nullptr;
+    // The object meant: the object itself, or the cel's object. None without a target.
+    DollObject* owner() const { return object ? object : cel ? cel->obj : nullptr; }
+};
+
+// Parses one script line (beginning with ";@") into the doll's event lists. Returns where
+// parsing stopped: the ';' of a trailing comment, or the end of the line (also when a pending
+// warning stopped the line). Warnings of missing objects, cels and unknown words are reported
+// at once; others are left in `pending_code` for the reader. Cannot fail otherwise.
+const char* fkiss_parse_line(Doll& d, const char* line);
+
+// Reads an object ('#' and a decimal number) or a quoted cel name after optional blanks.
+// A name or number that matches nothing is reported at once and gives kind none; any other
+// character gives kind none and consumes nothing. Returns the position after the argument.
+const char* parse_target(Doll& d, const char* p, ScriptTarget* target);
+
+// Installs fkiss_parse_line as the doll's script parser (the configuration reader calls it
+// for every ";@" line once scripts are switched on). Cannot fail.
+void fkiss_install(Doll& d);
+
+} // namespace tolven

@@ -1,0 +1,26 @@
+#include "fkiss/runtime.h"
+
+#include <algorithm>
+
+namespace tolven {
+
+FkissRuntime fkiss_runtime;
+
+void fkiss_seed_random(uint32_t seed) {
+    fkiss_runtime.random_state = seed;
+}
+
+// A linear congruential generator with the classic C library constants; scripts only need
+// "some number", and a fixed seed makes runs repeatable in tests.
+int32_t fkiss_random() {
+    fkiss_runtime.random_state = fkiss_runtime.random_state * 214013u + 2531011u;
+    return static_cast<int32_t>((fkiss_runtime.random_state >> 16) & 0x7FFF);
+}
+
+int32_t rand_between(int32_t a, int32_t b) {
+    int64_t lo = std::min(a, b), hi = std::max(a, b);
+    int64_t span = hi - lo + 1;
+    return static_cast<int32_t>(lo + fkiss_random() % span);
+}
+
+} // namespace tolven

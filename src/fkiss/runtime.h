@@ -1,0 +1,28 @@
+// Process-wide state of the FKiSS runtime and the random generator.
+#pragma once
+
+#include <cstdint>
+
+namespace tolven {
+
+struct FkissRuntime {
+    uint32_t event_clock = 0;     // millisecond tick of the dispatch under way
+    int32_t dispatch_depth = 0;   // event dispatches and collision checks under way
+    int32_t move_depth = 0;       // move_object calls under way
+    int32_t set_event_redraw = 0; // redraw flag of "set" handlers (1 only at a fresh load)
+    bool sound_sync_mode = false; // set while the "end" event runs: waves play to their end
+    uint32_t random_state = 1;
+};
+
+extern FkissRuntime fkiss_runtime;
+
+// Seeds the random generator (the shell seeds it from the clock at start-up). Cannot fail.
+void fkiss_seed_random(uint32_t seed);
+
+// The next pseudo-random integer, 0 to 32767. Cannot fail.
+int32_t fkiss_random();
+
+// lo + (r mod (hi - lo + 1)) with lo and hi the smaller and larger bound. Cannot fail.
+int32_t rand_between(int32_t a, int32_t b);
+
+} // namespace tolven

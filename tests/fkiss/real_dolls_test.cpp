@@ -1,0 +1,78 @@
+// The scripts of the real dolls.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fkiss/startup.h"
+#include "script_doll.h"
+#include "support/doll_files.h"
+
+namespace tolven::test {
+namespace {
+
+bool fkiss_warning(int32_t code) {
+    return (code >= 0x100A && code <= 0x100C) || code == 0x100F || code == 0x1012 ||
+           code == 0x1013 || code == 0x1017 || code == 0x1019;
+}
+
+class RealDollScripts : public ScriptTest {
+  protected:
+    // Extracts a real doll and reads its configuration; false (with a loud skip) without it.
+    bool open(const std::string& archive, const std::string& cnf) {
+        std::string dolls = dolls_dir();
+        if (dolls.empty()) {
+            ADD_FAILURE() << "the real dolls (../shared/dolls) are missing";
+            return false;
+        }
+        if (!lhasa_extract(dolls + "/" + archive, dir.path)) {
+            ADD_FAILURE() << "lha could not extract " << archive;
+            return false;
+        }
+        run = load_with_scripts(dir.path, cnf);
+        return run.result == 1;
+    }
+    LoadRun run;
+};
+
+TEST_F(RealDollScripts, HatterParsesCleanlyAndItsInitializeUnmapsItsCels) {
+    ASSERT_TRUE(open("hatter.lzh", "1hatter.cnf"));
+    for (const Reported& m : run.messages) EXPECT_FALSE(fkiss_warning(m.code)) << m.text;
+    EXPECT_TRUE(doll.fkiss_enabled);
+    EXPECT_EQ(count_events(doll.event_list), 17);
+    EXPECT_EQ(doll.extended_event_list, nullptr);
+    int actions = 0;
+    for (FkissEvent* e = doll.event_list; e; e = e->next) actions += count_actions(e);
+    EXPECT_EQ(actions, 89 - 17);
+
+    doll_start(doll, true);
+    for (const char* name :
+         {"lip1.cel", "lip2.cel", "lip3.cel", "lip4.cel", "eye1.cel", "eye2.cel", "eye3.cel",
+          "eye4.cel", "offchk-.cel", "onchk.cel", "onchk-2.cel", "mask.cel"}) {
+        Cel* c = cel_named(name);
+        ASSERT_NE(c, nullptr) << name;
+        EXPECT_TRUE(c->flags & kCelUnmapped) << name;
+    }
+    EXPECT_FALSE(cel_named("offchk.cel")->flags & kCelUnmapped);
+}
+
+TEST_F(RealDollScripts, WashuaMakesItsTwoCelsTranslucentSoItNeedsTrueColor) {
+    ASSERT_TRUE(open("washua.lzh", "washu.cnf"));
+    for (const Reported& m : run.messages) EXPECT_FALSE(fkiss_warning(m.code)) << m.text;
+    ASSERT_EQ(count_events(doll.event_list), 1);
+    EXPECT_EQ(count_actions(doll.event_list), 4);
+    EXPECT_TRUE(doll.translucency_used);
+    doll_start(doll, true);
+    EXPECT_TRUE(doll.rgb_view);
+    EXPECT_EQ(cel_named("st1.cel")->alpha, 135);
+    EXPECT_EQ(cel_named("st2.cel")->alpha, 135);
+}
+
+TEST_F(RealDollScripts, BoredomHasAnEmptyEventHandler) {
+    ASSERT_TRUE(open("boredom.lzh", "boredom.cnf"));
+    for (const Reported& m : run.messages) EXPECT_FALSE(fkiss_warning(m.code)) << m.text;
+    EXPECT_TRUE(doll.fkiss_enabled);
+    EXPECT_EQ(doll.event_list, nullptr);
+}
+
+} // namespace
+} // namespace tolven::test

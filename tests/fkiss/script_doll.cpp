@@ -1,0 +1,128 @@
+#include "script_doll.h"
+
+#include "fkiss/drag_history.h"
+#include "fkiss/hooks.h"
+#include "fkiss/parser.h"
+#include "fkiss/runtime.h"
+#include "model/cnf.h"
+#include "model/dollfile.h"
+#include "model/trace.h"
+#include "platform/headless_host.h"
+
+namespace tolven::test {
+
+const char* const kScriptDollCels = "(448,320)\n"
+                                    "%pal.kcf\n"
+                                    "#0 a.cel :0 1 2\n"
+                                    "#1 b.cel :0 1 2\n"
+                                    "#2 c1.cel :0 1 2\n"
+                                    "#2 c2.cel :0 1 2\n"
+                                    "#2 c3.cel :0 1 2\n"
+                                    "#3.5 f.cel :0 1 2\n"
+                                    "$0 0,0 100,0 200,0 300,0\n"
+                                    "$0 0,0 100,0 200,0 300,0\n"
+                                    "$3 0,0 100,0 200,0 300,0\n";
+
+std::vector<std::string> hook_calls;
+std::string trace_text;
+
+namespace {
+
+Bytes square_cel(int x, int y) {
+    return kiss_cel(8, 4, 4, x, y, Bytes(16, 1));
+}
+
+void write_support_files(const std::string& dir) {
+    Bytes colors;
+    for (int i = 0; i < 4 * 16 * 3; ++i) colors.push_back(static_cast<uint8_t>(i * 5));
+    ScratchDir::write_into(dir, "pal.kcf", kiss_palette(24, 16, 4, colors));
+    ScratchDir::write_into(dir, "a.cel", square_cel(0, 0));
+    ScratchDir::write_into(dir, "b.cel", square_cel(0, 0));
+    ScratchDir::write_into(dir, "c1.cel", square_cel(0, 0));
+    ScratchDir::write_into(dir, "c2.cel", square_cel(10, 0));
+    ScratchDir::write_into(dir, "c3.cel", square_cel(2, 0));
+    ScratchDir::write_into(dir, "f.cel", square_cel(0, 0));
+}
+
+void collect(void* user, int32_t code, const char* file, int32_t line, const char* text) {
+    static_cast<LoadRun*>(user)->messages.push_back({code, file ? line : 0, text});
+}
+
+} // namespace
+
+LoadRun load_script_cnf(const std::string& dir, const std::string& cnf_text) {
+    write_support_files(dir);
+    ScratchDir::write_into(dir, "test.cnf", Bytes(cnf_text.begin(), cnf_text.end()));
+    return load_with_scripts(dir, "test.cnf");
+}
+
+LoadRun load_with_scripts(const std::string& dir, const std::string& cnf) {
+    fresh_doll();
+    fkiss_install(doll);
+    LoadRun run;
+    doll.report_hook = collect;
+    doll.report_hook_user = &run;
+    doll.warning_sink = {
+        [](void* u, const char* t) { static_cast<LoadRun*>(u)->warning_text += t; }, &run};
+    storage_push_front(doll, dir.c_str(), kStorageFolder, 0);
+    run.result = cnf_read(doll, cnf.c_str(), true);
+    doll.report_hook = nullptr;
+    doll.report_hook_user = nullptr;
+    doll.warning_sink = {};
+    return run;
+}
+
+LoadRun load_script_doll(const std::string& dir, const std::string& script,
+                         const std::string& cels) {
+    return load_script_cnf(dir, cels + ";@EventHandler\n" + script);
+}
+
+DollObject* object_number(int32_t number) {
+    return object_find(doll, number);
+}
+
+FkissEvent* nth_event(FkissEvent* list, int n) {
+    while (list && n-- > 0) list = list->next;
+    return list;
+}
+
+int count_events(const FkissEvent* list) {
+    int n = 0;
+    for (; list; list = list->next) ++n;
+    return n;
+}
+
+int count_actions(const FkissEvent* ev) {
+    int n = 0;
+    if (!ev) return 0;
+    for (const FkissAction* a = ev->actions; a; a = a->next) ++n;
+    return n;
+}
+
+void install_recording_hooks() {
+    fkiss_hooks.set_alarm = [](int32_t n, uint32_t delay) {
+        hook_calls.push_back("alarm " + std::to_string(n) + " " + std::to_string(delay));
+    };
+    fkiss_hooks.cancel_capture = [] { hook_calls.push_back("capture"); };
+}
+
+void ScriptTest::SetUp() {
+    headless_install();
+    fkiss_hooks = FkissHooks{};
+    fkiss_runtime = FkissRuntime{};
+    hook_calls.clear();
+    trace_text.clear();
+    debug_mode = false;
+    current_set = 0;
+    move_history_clear_all();
+}
+
+void ScriptTest::TearDown() {
+    fresh_doll();
+    doll.trace_sink = {};
+    fkiss_hooks = FkissHooks{};
+    debug_mode = false;
+    current_set = 0;
+}
+
+} // namespace tolven::test
