@@ -1,28 +1,337 @@
+// LZH archive directories: finding the first header (also behind a self-extracting program),
+// reading headers of levels 0, 1 and 2 with their extended headers, and selecting members.
 #include "model/archive.h"
 
+#include <climits>
+#include <cstring>
+#include <new>
+#include <string>
+#include <sys/stat.h>
+
 #include "model/doll.h"
+#include "model/lzh_stream.h"
+#include "model/messages.h"
+#include "model/text.h"
 
 namespace tolven {
 
-// FIXME: archive reading is not written yet; every archive fails to open.
-int archive_open(Doll&, Archive&) { return 2; }
-void archive_close(Archive& a) {
-    a.path = "closed";
+namespace {
+
+constexpr int kSearchLimit = 2048; // bytes looked at for the first header
+constexpr int kMaxLevel0Name = 101;
+constexpr int kMaxExtendedName = 100;
+
+// Results of reading one header.
+enum HeaderResult {
+    kHeaderOk = 0,
+    kHeaderEnd = 1,
+    kHeaderMalformed = 2,
+    kHeaderNoMemory = 4,
+    kHeaderEof = 5
+};
+
+bool read_at(FILE* f, int64_t offset, void* out, size_t n) {
+    if (offset < 0 || fseeko(f, static_cast<off_t>(offset), SEEK_SET) != 0) return false;
+    return std::fread(out, 1, n, f) == n;
+}
+
+uint32_t le16(const uint8_t* p) {
+    return p[0] | (p[1] << 8);
+}
+uint32_t le32(const uint8_t* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// Finds the first header: from offset 2, the pattern "-", "l", "z" or "h", any byte, "-".
+// Bytes read while no pattern is under way count against the limit; a mismatch resumes at
+// the byte that failed. The header's start, or -1.
+int64_t find_first_header(FILE* f) {
+    if (fseeko(f, 2, SEEK_SET) != 0) return -1;
+    int64_t pos = 2; // offset of the next byte to read
+    int counted = 0;
+    int state = 0;
+    int c = 0;
+    bool reuse = false;
+    for (;;) {
+        if (!reuse) {
+            c = std::getc(f);
+            if (c == EOF) return -1;
+            ++pos;
+            if (state == 0 && ++counted > kSearchLimit) return -1;
+        }
+        reuse = false;
+        switch (state) {
+        case 0:
+            state = c == '-' ? 1 : 0;
+            break;
+        case 1:
+            if (c == 'l')
+                state = 2;
+            else
+                state = 0, reuse = true;
+            break;
+        case 2:
+            if (c == 'z' || c == 'h')
+                state = 3;
+            else
+                state = 0, reuse = true;
+            break;
+        case 3:
+            state = 4;
+            break;
+        case 4:
+            if (c == '-') return pos - 7;
+            state = 0;
+            reuse = true;
+            break;
+        }
+    }
+}
+
+// Reads the chain of extended headers whose first size field lies at `pos`; fills the name
+// and directory it carries and adds every size read to `*total`.
+int read_extended(FILE* f, int64_t pos, std::string& name, std::string& dir, int64_t* total) {
+    for (;;) {
+        uint8_t sz[2];
+        if (!read_at(f, pos, sz, 2)) return kHeaderMalformed;
+        uint32_t size = le16(sz);
+        *total += size;
+        if (size == 0) return kHeaderOk;
+        if (size < 3) return kHeaderMalformed;
+        uint8_t type;
+        if (!read_at(f, pos + 2, &type, 1)) return kHeaderMalformed;
+        size_t n = size - 3;
+        if (type == 1 || type == 2) {
+            if (type == 1 && n > static_cast<size_t>(kMaxExtendedName)) return kHeaderMalformed;
+            std::string data(n, '\0');
+            if (n && !read_at(f, pos + 3, data.data(), n)) return kHeaderMalformed;
+            if (type == 1) {
+                name = data;
+            } else {
+                for (char& ch : data) {
+                    if (static_cast<unsigned char>(ch) == 0xFF)
+                        ch = '\\';
+                    else if (ch >= 'a' && ch <= 'z')
+                        ch = static_cast<char>(ch - 'a' + 'A');
+                }
+                dir = data;
+            }
+        }
+        pos += size;
+    }
+}
+
+// Reads the header at `start` into `e`; `*next` gets the offset of the following header.
+int read_header(FILE* f, int64_t start, ArchiveEntry& e, int64_t* next) {
+    uint8_t h[26];
+    if (!read_at(f, start, h, 1)) return kHeaderEof;
+    if (h[0] == 0) return kHeaderEnd;
+    if (!read_at(f, start + 1, h + 1, 20)) return kHeaderMalformed;
+    int level = h[20];
+    int64_t packed = le32(h + 7);
+    int64_t unpacked = le32(h + 11);
+    std::string name, dir;
+    int64_t ext_total = 0;
+    int64_t data_start = 0;
+    if (level == 0 || level == 1) {
+        uint8_t name_len;
+        if (!read_at(f, start + 21, &name_len, 1)) return kHeaderMalformed;
+        if (name_len > kMaxLevel0Name) return kHeaderMalformed;
+        name.assign(name_len, '\0');
+        if (name_len && !read_at(f, start + 22, name.data(), name_len)) return kHeaderMalformed;
+        if (level == 0) {
+            size_t cut = name.find_last_of('\\');
+            if (cut != std::string::npos) {
+                dir = name.substr(0, cut + 1);
+                name.erase(0, cut + 1);
+            }
+        } else {
+            int r = read_extended(f, start + h[0], name, dir, &ext_total);
+            if (r != kHeaderOk) return r;
+            packed -= ext_total; // the packed size counts the extended headers at level 1
+            if (packed < 0) return kHeaderMalformed;
+        }
+        data_start = start + h[0] + 2 + ext_total;
+    } else if (level == 2) {
+        int r = read_extended(f, start + 24, name, dir, &ext_total);
+        if (r != kHeaderOk) return r;
+        data_start = start + 24 + ext_total + 2;
+    } else {
+        return kHeaderMalformed;
+    }
+    int64_t following = data_start + packed;
+    if (packed > INT32_MAX || unpacked > INT32_MAX || following > INT32_MAX)
+        return kHeaderMalformed;
+
+    std::memcpy(e.method, h + 2, 5);
+    e.method[5] = 0;
+    e.packed_size = static_cast<int32_t>(packed);
+    e.unpacked_size = static_cast<int32_t>(unpacked);
+    e.data_offset = static_cast<int32_t>(data_start);
+    e.full_name = std::move(name);
+    size_t short_len = e.full_name.size() < 13 ? e.full_name.size() : 13;
+    std::memcpy(e.short_name, e.full_name.data(), short_len);
+    e.short_name[short_len] = 0;
+    if (dir.empty())
+        e.dir.reset();
+    else
+        e.dir = std::move(dir);
+    *next = following;
+    return kHeaderOk;
+}
+
+void free_entries(Archive& a) {
+    ArchiveEntry* e = a.first;
+    while (e) {
+        ArchiveEntry* next = e->next;
+        delete e;
+        e = next;
+    }
+    a.first = a.last = a.current = nullptr;
     a.entry_count = 0;
 }
+
+bool open_regular(Archive& a) {
+    FILE* f = std::fopen(a.path.c_str(), "rb");
+    if (!f) return false;
+    struct stat st;
+    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+        std::fclose(f);
+        return false;
+    }
+    a.file = f;
+    a.file_size = st.st_size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(st.st_size);
+    return true;
+}
+
+// Reads every header into the directory; the result of the header that ended it.
+int read_directory(Archive& a) {
+    int64_t pos = find_first_header(a.file);
+    if (pos < 0) return kHeaderMalformed;
+    for (;;) {
+        ArchiveEntry* e = new (std::nothrow) ArchiveEntry;
+        if (!e) return kHeaderNoMemory;
+        int64_t next = 0;
+        int r;
+        try {
+            r = read_header(a.file, pos, *e, &next);
+        } catch (const std::bad_alloc&) {
+            r = kHeaderNoMemory;
+        }
+        if (r != kHeaderOk) {
+            delete e; // the entry meant for the ending header
+            return r;
+        }
+        e->prev = a.last;
+        if (a.last)
+            a.last->next = e;
+        else
+            a.first = e;
+        a.last = e;
+        ++a.entry_count;
+        pos = next;
+    }
+}
+
+} // namespace
+
+int archive_open(Doll& d, Archive& a) {
+    if (a.entry_count) archive_release(a);
+    free_entries(a);
+    if (a.file) {
+        member_abandon(a);
+        std::fclose(a.file);
+        a.file = nullptr;
+    }
+    // A closed archive keeps the text "closed" as its path; never open a file of that name.
+    if (a.path == "closed" || !open_regular(a)) return 2;
+    int r = read_directory(a);
+    if (r == kHeaderEof)
+        report(d, kWarnArchiveEnd);
+    else if (r == kHeaderMalformed && a.entry_count > 0)
+        report(d, kWarnArchiveHeader);
+    bool usable =
+        (r == kHeaderEnd || r == kHeaderEof || r == kHeaderMalformed) && a.entry_count > 0;
+    if (!usable) {
+        archive_close(a);
+        return 2;
+    }
+    return 0;
+}
+
+void archive_close(Archive& a) {
+    member_abandon(a);
+    free_entries(a);
+    if (a.file) std::fclose(a.file);
+    a.file = nullptr;
+    a.path = "closed";
+}
+
 void archive_release(Archive& a) {
-    if (a.entry_count) archive_close(a);
+    if (a.entry_count) {
+        archive_close(a);
+        return;
+    }
+    member_abandon(a);
+    if (a.file) std::fclose(a.file);
     a.file = nullptr;
 }
-bool archive_reopen(Archive&) { return false; }
-bool archive_ensure_open(Doll&) { return false; }
-ArchiveEntry* archive_entry(Archive&, int) { return nullptr; }
-int archive_select(Archive&, int) { return -1; }
-int archive_select_name(Archive&, const char*, const char*) { return -1; }
-int member_getc() { return -1; }
-size_t member_read(void*, size_t) { return 0; }
-int member_seek(long, int) { return -1; }
-long member_tell() { return 0; }
-long member_size() { return -1; }
+
+bool archive_reopen(Archive& a) {
+    if (a.file) return true;
+    if (a.path == "closed") return false;
+    return open_regular(a);
+}
+
+bool archive_ensure_open(Doll& d) {
+    Archive* a = d.cur_archive;
+    if (!a) return false;
+    if (a->entry_count == 0) {
+        if (archive_open(d, *a) != 0) {
+            report(d, kErrArchiveOpen);
+            return false;
+        }
+    } else if (!a->file && !archive_reopen(*a)) {
+        return false;
+    }
+    d.from_archive = true;
+    return true;
+}
+
+ArchiveEntry* archive_entry(Archive& a, int n) {
+    if (n < 1) return nullptr;
+    ArchiveEntry* e = a.first;
+    for (int i = 1; e && i < n; ++i) e = e->next;
+    return e;
+}
+
+int archive_select(Archive& a, int n) {
+    ArchiveEntry* e = archive_entry(a, n);
+    if (!e) return -1;
+    a.current = e;
+    member_start(a);
+    return 0;
+}
+
+int archive_select_name(Archive& a, const char* name, const char* dir) {
+    if (!name) return -1;
+    bool with_dir = dir && *dir;
+    std::string wanted = with_dir ? std::string(dir) + "\\" + name : std::string(name);
+    for (ArchiveEntry* e = a.first; e; e = e->next) {
+        bool match;
+        if (!with_dir)
+            match = ascii_iequal(e->full_name, wanted);
+        else if (e->dir)
+            match = ascii_iequal(*e->dir + "\\" + e->full_name, wanted);
+        else
+            match = ascii_iequal(e->full_name, wanted);
+        if (match) {
+            a.current = e;
+            member_start(a);
+            return 0;
+        }
+    }
+    return -1;
+}
 
 } // namespace tolven

@@ -12,13 +12,15 @@ struct Doll;
 
 // Opens the archive file at `a.path` and reads its directory. 0 on success (a missing end
 // mark or a malformed header after some entries are warnings 0x101E / 0x1021 and still
-// succeed), 2 when the archive cannot be used (the caller reports error 6).
+// succeed), 2 when the archive cannot be used: the file does not open, no header lies within
+// the first 2 KiB, the directory is empty, or memory ran out (the caller reports error 6).
+// On failure the archive is closed.
 int archive_open(Doll& d, Archive& a);
 
 // Frees all entries, closes the file, and sets the path to "closed". Cannot fail.
 void archive_close(Archive& a);
 
-// archive_close when the directory was read; forgets the file handle.
+// archive_close when the directory was read; forgets (closes) the file handle. Cannot fail.
 void archive_release(Archive& a);
 
 // Reopens the archive's file when it has no handle. False when it cannot be opened.
@@ -34,15 +36,18 @@ ArchiveEntry* archive_entry(Archive& a, int n);
 // Makes entry n current and starts decompressing it. 0, or -1 when there is no such entry.
 int archive_select(Archive& a, int n);
 
-// Makes the first entry matching `name` (ASCII case ignored) current, inside `dir` when one
-// is given, else in any directory. 0, or -1 when there is none.
+// Makes the first entry matching `name` (ASCII case ignored) current and starts it: with a
+// directory, "dir\name" against each entry's "dir\full_name" (or its name when it has no
+// directory); without one (none or empty), against each entry's whole name alone.
+// 0, or -1 when there is none.
 int archive_select_name(Archive& a, const char* name, const char* dir);
 
-// The decompressed stream of the current member (one stream in the whole program).
-int member_getc();                           // next byte, or -1 at the end
-size_t member_read(void* buffer, size_t count); // bytes delivered
-int member_seek(long offset, int whence);    // 0 on success, -1 on failure
-long member_tell();                          // current position
-long member_size();                          // unpacked size of the current member, -1 none
+// The decompressed stream of the current member (one stream in the whole program). Selecting
+// any entry of any archive abandons the previous stream.
+int member_getc();                              // next byte, or -1 at the end
+size_t member_read(void* buffer, size_t count); // bytes delivered (fewer only at the end)
+int member_seek(long offset, int whence);       // 0 on success, -1 on failure
+long member_tell();                             // current position
+long member_size();                             // unpacked size of the current member, -1 none
 
 } // namespace tolven

@@ -1,0 +1,32 @@
+// The one decompressed member stream of the program: starting a member and what tests and
+// tools may observe of it. The reading calls (member_getc, member_read, member_seek,
+// member_tell, member_size) are declared in archive.h.
+#pragma once
+
+#include <cstdint>
+
+#include "model/storage.h"
+
+namespace tolven {
+
+// Starts decompressing the archive's `current` entry, abandoning any previous member.
+// 0, or 1 when the archive file cannot be positioned at the data (the member then reads as
+// empty). Cannot fail otherwise.
+int member_start(Archive& a);
+
+// Forgets the stream when it reads from `a` (the archive is being closed). Cannot fail.
+void member_abandon(const Archive& a);
+
+// What the stream has done since its member was selected.
+struct MemberStreamInfo {
+    int64_t block_start = 0;   // member position of the first byte of the current block
+    uint32_t block_length = 0; // bytes in the current block
+    uint32_t blocks = 0;       // blocks produced since the last start
+    uint32_t starts = 0;       // member_start calls for this member (restarts included)
+    uint32_t dict_size = 0;    // dictionary (and largest block) size of the method
+};
+
+// The stream's counters. Never fails.
+MemberStreamInfo member_stream_info();
+
+} // namespace tolven
