@@ -64,11 +64,11 @@ void blit_argb_vector(uint8_t* dst, const uint8_t* src, int32_t w, int32_t h, in
                       int32_t src_stride, uint32_t c);
 
 // A 32-bit cel into the 8-bit image (256-colour mode): each pixel with alpha 128 or more
-// becomes the index 1..255 of `colors` nearest to it (squared distance of red, green and
-// blue, lowest index on a tie); other pixels are transparent. Opacity and multiply play no
-// part, as opacity plays none for indexed cels in this mode.
+// becomes the index 1..count-1 of `colors` nearest to it (squared distance of red, green and
+// blue, lowest index on a tie; count is limited to 2..256); other pixels are transparent.
+// Opacity and multiply play no part, as opacity plays none for indexed cels in this mode.
 void blit_argb_nearest(uint8_t* dst, const uint8_t* src, int32_t w, int32_t h, int32_t dst_pitch,
-                       int32_t src_stride, const Rgbx* colors);
+                       int32_t src_stride, const Rgbx* colors, int32_t count);
 
 // Puts the vector family (true) or the plain family into blit_table. The vector family
 // needs weight_table: it is made here when missing, and when that fails the plain family

@@ -1,7 +1,9 @@
 // 32-bit cels in 256-colour mode. The 8-bit image holds palette indices and the blit table
 // has no conversion for 32-bit pixels, which it would copy as if they were indices. What the
 // user sees instead: each pixel that is at least half opaque takes the nearest colour of the
-// current group (never index 0, which is the background), the rest stays transparent. The
+// current group among the colours the doll registered (never index 0, which is the
+// background; entries past the registered ones are unused black), the rest stays
+// transparent. The
 // result is a fair 256-colour picture of the cel; the True Color view shows it exactly.
 #include <array>
 #include <cstring>
@@ -20,10 +22,10 @@ struct NearestCache {
     NearestCache() { key.fill(0); }
 };
 
-uint8_t nearest(const Rgbx* colors, uint32_t b, uint32_t g, uint32_t r) {
+uint8_t nearest(const Rgbx* colors, int32_t count, uint32_t b, uint32_t g, uint32_t r) {
     uint32_t best = ~0u;
     uint8_t best_i = 1;
-    for (int i = 1; i < kColors; ++i) {
+    for (int32_t i = 1; i < count; ++i) {
         int32_t dr = int32_t(colors[i].r) - int32_t(r);
         int32_t dg = int32_t(colors[i].g) - int32_t(g);
         int32_t db = int32_t(colors[i].b) - int32_t(b);
@@ -40,7 +42,9 @@ uint8_t nearest(const Rgbx* colors, uint32_t b, uint32_t g, uint32_t r) {
 } // namespace
 
 void blit_argb_nearest(uint8_t* dst, const uint8_t* src, int32_t w, int32_t h, int32_t dst_pitch,
-                       int32_t src_stride, const Rgbx* colors) {
+                       int32_t src_stride, const Rgbx* colors, int32_t count) {
+    if (count < 2) count = 2;
+    if (count > kColors) count = kColors;
     NearestCache cache;
     for (int32_t y = 0; y < h; ++y, dst += dst_pitch, src += src_stride) {
         const uint8_t* s = src;
@@ -50,7 +54,7 @@ void blit_argb_nearest(uint8_t* dst, const uint8_t* src, int32_t w, int32_t h, i
             uint32_t slot = (rgb ^ (rgb >> 12)) & (NearestCache::kSlots - 1);
             if (cache.key[slot] != (rgb | 1u << 24)) {
                 cache.key[slot] = rgb | 1u << 24;
-                cache.index[slot] = nearest(colors, s[0], s[1], s[2]);
+                cache.index[slot] = nearest(colors, count, s[0], s[1], s[2]);
             }
             dst[x] = cache.index[slot];
         }

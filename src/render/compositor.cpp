@@ -87,7 +87,9 @@ void composite_rect(const Doll& d, int32_t set, int32_t group, Offscreen& off, c
                 blit_table.index_rgb(dst, src, w, h, off.pitch, c->stride, c->alpha & 0xFF, table);
             }
         } else if (bytes == 4) {
-            blit_argb_nearest(dst, src, w, h, off.pitch, c->stride, d.shared_palette[group]);
+            // Only the colours the doll registered; with none, the whole group.
+            int32_t count = d.next_shared_index > 1 ? d.next_shared_index : kColors;
+            blit_argb_nearest(dst, src, w, h, off.pitch, c->stride, d.shared_palette[group], count);
         } else {
             blit_table.index(dst, src, w, h, off.pitch, c->stride, 0);
         }

@@ -1,0 +1,135 @@
+// Every real doll renders in every used set, in both depths and with both blit families, and
+// not as background alone; tolven-cli render paints exactly what the compositor made.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "render/blit.h"
+#include "render/compositor.h"
+#include "render/display_mode.h"
+#include "render/offscreen.h"
+#include "render/palette.h"
+#include "support/doll_files.h"
+#include "support/load_doll.h"
+#include "support/render_doll.h"
+#include "support/render_png.h"
+
+using namespace tolven;
+using namespace tolven::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> real_archives() {
+    std::vector<std::string> out;
+    std::string dir = dolls_dir();
+    if (dir.empty()) return out;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().extension() == ".lzh") out.push_back(e.path().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The configuration files of an extracted doll, relative to its folder.
+std::vector<std::string> configurations(const std::string& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+        std::string ext = e.path().extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
+        if (e.is_regular_file() && ext == ".cnf") out.push_back(e.path().string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// True when some pixel of the image differs from the cleared background.
+bool shows_more_than_background() {
+    for (int32_t y = 0; y < offscreen.height; ++y)
+        for (int32_t x = 0; x < offscreen.width; ++x) {
+            uint32_t p = px(x, y);
+            uint32_t bg = offscreen.depth == 8
+                              ? 0
+                              : uint32_t(background_color[2]) << 16 |
+                                    uint32_t(background_color[1]) << 8 | background_color[0];
+            if (p != bg) return true;
+        }
+    return false;
+}
+
+TEST(RealDolls, EveryUsedSetRendersInBothDepthsAndFamilies) {
+    std::vector<std::string> archives = real_archives();
+    if (archives.empty()) GTEST_SKIP() << "NO REAL DOLLS FOUND (set TOLVEN_DOLLS_DIR)";
+    for (const std::string& archive : archives) {
+        ScratchDir dir;
+        ASSERT_TRUE(lhasa_extract(archive, dir.path)) << archive;
+        std::vector<std::string> cnfs = configurations(dir.path);
+        ASSERT_FALSE(cnfs.empty()) << archive;
+        for (const std::string& cnf : cnfs) {
+            render_reset();
+            fs::path p(cnf);
+            LoadRun run = load_from_folder(p.parent_path().string(), p.filename().string());
+            ASSERT_NE(run.result, 0) << cnf;
+            int used = 0;
+            for (int s = 0; s < kSets; ++s) {
+                if (!doll.set_used[s]) continue;
+                ++used;
+                current_set = s;
+                for (bool rgb : {false, true}) {
+                    doll.rgb_view = rgb;
+                    ASSERT_TRUE(offscreen_create()) << cnf;
+                    blit_select(false);
+                    render_all();
+                    EXPECT_TRUE(shows_more_than_background())
+                        << cnf << " set " << s << (rgb ? " 24-bit" : " 8-bit");
+                    std::vector<uint8_t> plain = image_bytes();
+                    blit_select(true);
+                    render_all();
+                    // Indexed cels only: the families agree exactly.
+                    EXPECT_EQ(image_bytes(), plain) << cnf << " set " << s;
+                }
+            }
+            EXPECT_GT(used, 0) << cnf;
+        }
+    }
+    blit_select(false);
+}
+
+TEST(RealDolls, CliRenderPaintsWhatTheCompositorMade) {
+    std::vector<std::string> archives = real_archives();
+    if (archives.empty()) GTEST_SKIP() << "NO REAL DOLLS FOUND (set TOLVEN_DOLLS_DIR)";
+    for (const std::string& archive : archives) {
+        ScratchDir dir;
+        ASSERT_TRUE(lhasa_extract(archive, dir.path)) << archive;
+        std::string cnf = configurations(dir.path).front();
+        fs::path p(cnf);
+        std::string png = dir.path + "/out.png";
+        int status = -1;
+        run_capture(std::string("'") + TOLVEN_CLI + "' render '" + cnf + "' -o '" + png + "' 2>&1",
+                    &status);
+        ASSERT_EQ(status, 0) << cnf;
+        PngImage img;
+        ASSERT_TRUE(png_read(png, img)) << cnf;
+
+        render_reset();
+        ASSERT_NE(load_from_folder(p.parent_path().string(), p.filename().string()).result, 0);
+        current_set = 0;
+        while (current_set < kSets - 1 && !doll.set_used[current_set]) ++current_set;
+        display_mode_choose(doll);
+        ASSERT_TRUE(offscreen_create());
+        render_all();
+        ASSERT_EQ(img.width, offscreen.width) << cnf;
+        ASSERT_EQ(img.height, offscreen.height) << cnf;
+        for (int32_t y = 0; y < img.height; ++y)
+            for (int32_t x = 0; x < img.width; ++x) {
+                uint32_t want = px(x, y);
+                if (offscreen.depth == 8) {
+                    const Rgbx& c = logical_palette.entries[want];
+                    want = uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
+                }
+                ASSERT_EQ(img.rgb(x, y), want) << cnf << " at " << x << "," << y;
+            }
+    }
+}
+
+} // namespace
