@@ -1,13 +1,171 @@
+// play PATH [--cnf NAME] [--debug] [--set N] [--group G] [--ms N] [--trace]
+//      [--dump OUT.json] [--render OUT.png]
+//
+// Opens the doll as the viewer does (first used set, "initialize", "version", the first
+// composite, "begin", "set"), optionally changes set and palette group as the menu commands
+// do, runs the virtual clock, and writes the final doll state and picture.
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "cli/commands.h"
+#include "cli/dump.h"
+#include "cli/open_doll.h"
+#include "cli/png_write.h"
+#include "fkiss/runtime.h"
+#include "fkiss/set_switch.h"
+#include "fkiss/startup.h"
+#include "model/doll.h"
+#include "platform/headless_host.h"
+#include "render/blit.h"
+#include "render/gamma.h"
+#include "render/offscreen.h"
+#include "render/palette.h"
+#include "render/scale.h"
+#include "render/scaled_paint.h"
+#include "render/view_state.h"
 
 namespace tolven::cli {
 
-// FIXME: not written yet.
-int cmd_play(int, char**) {
-    std::fprintf(stderr, "tolven-cli: 'play' is not available yet\n");
-    return 2;
+namespace {
+
+const char kUsage[] =
+    "usage: tolven-cli play PATH [--cnf NAME] [--debug] [--set N] [--group G] [--ms N]\n"
+    "                  [--trace] [--dump OUT.json] [--render OUT.png]\n";
+
+struct PlayArgs {
+    int set = -1;
+    int group = -1;
+    long ms = 0;
+    bool trace = false;
+    std::string dump;
+    std::string render;
+};
+
+bool parse_long(const std::string& s, long lo, long hi, long& v) {
+    char* end = nullptr;
+    long n = std::strtol(s.c_str(), &end, 10);
+    if (s.empty() || *end || n < lo || n > hi) return false;
+    v = n;
+    return true;
+}
+
+bool parse_play_args(const std::vector<std::string>& rest, PlayArgs& a) {
+    for (size_t i = 0; i < rest.size(); ++i) {
+        const std::string& k = rest[i];
+        long v = 0;
+        if (k == "--trace") {
+            a.trace = true;
+            continue;
+        }
+        if (i + 1 >= rest.size()) return false;
+        const std::string& value = rest[++i];
+        if (k == "--set" && parse_long(value, 0, kSets - 1, v))
+            a.set = static_cast<int>(v);
+        else if (k == "--group" && parse_long(value, 0, kGroups - 1, v))
+            a.group = static_cast<int>(v);
+        else if (k == "--ms" && parse_long(value, 0, 0x7FFFFFFF, v))
+            a.ms = v;
+        else if (k == "--dump")
+            a.dump = value;
+        else if (k == "--render")
+            a.render = value;
+        else
+            return false;
+    }
+    return true;
+}
+
+bool write_text(const std::string& path, const std::string& text) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    ok = std::fclose(f) == 0 && ok;
+    return ok;
+}
+
+// What the view paints at 100 % as red-green-blue rows, written as PNG.
+bool write_picture(const std::string& path) {
+    if (!offscreen.first_row) {
+        std::fprintf(stderr, "tolven-cli: no picture for a %d x %d playfield\n", doll.map_width,
+                     doll.map_height);
+        return false;
+    }
+    Rect window{0, 0, offscreen.width, offscreen.height};
+    PaintPlan plan =
+        paint_plan(window, 4, 0, 0, offscreen.width, offscreen.height, offscreen.depth, true);
+    std::vector<uint8_t> block;
+    if (!paint_scaled_block(offscreen, plan, block)) {
+        std::fprintf(stderr, "tolven-cli: the picture is too large to paint\n");
+        return false;
+    }
+    std::vector<uint8_t> rgb(static_cast<size_t>(plan.dw) * plan.dh * 3);
+    uint8_t* o = rgb.data();
+    for (int32_t y = 0; y < plan.dh; ++y) {
+        const uint8_t* r = block.data() + static_cast<size_t>(y) * plan.row_bytes;
+        for (int32_t x = 0; x < plan.dw; ++x, o += 3) {
+            if (offscreen.depth == 24) {
+                o[0] = r[3 * x + 2];
+                o[1] = r[3 * x + 1];
+                o[2] = r[3 * x];
+            } else {
+                const Rgbx& c = logical_palette.entries[r[x]];
+                o[0] = c.r;
+                o[1] = c.g;
+                o[2] = c.b;
+            }
+        }
+    }
+    std::string error;
+    if (!png_write(path, plan.dw, plan.dh, 3, rgb.data(), static_cast<size_t>(plan.dw) * 3,
+                   error)) {
+        std::fprintf(stderr, "tolven-cli: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+void trace_to_stdout(void*, const char* text) {
+    std::fputs(text, stdout);
+}
+
+} // namespace
+
+int cmd_play(int argc, char** argv) {
+    OpenRequest req;
+    std::vector<std::string> rest;
+    PlayArgs args;
+    if (!parse_open_args(argc, argv, req, rest) || !parse_play_args(rest, args)) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    headless_install();
+    OpenResult r = open_doll(req);
+    for (const LoadMessage& m : r.messages) std::fprintf(stderr, "%s\n", format_message(m).c_str());
+    if (r.status == 2) return 2;
+
+    doll.trace_sink = args.trace ? Sink{trace_to_stdout, nullptr} : Sink{};
+    const Host& h = host();
+    fkiss_seed_random(h.clock_ms ? h.clock_ms(h.user) : 0);
+    gamma_table_build(true);
+    scaler_24_select();
+    if (mmx_available() && !mmx_enabled) toggle_mmx();
+    view = ViewState{};
+
+    doll_start(doll, true);
+    if (args.set >= 0) change_set(kCmdSet0 + args.set);
+    if (args.group >= 0) change_palette_group(kCmdGroup0 + args.group);
+    if (args.ms > 0) headless_advance(static_cast<uint32_t>(args.ms));
+    std::fflush(stdout);
+
+    int status = r.status;
+    if (!args.dump.empty() && !write_text(args.dump, dump_doll_json(r) + "\n")) {
+        std::fprintf(stderr, "tolven-cli: cannot write %s\n", args.dump.c_str());
+        status = 2;
+    }
+    if (!args.render.empty() && !write_picture(args.render)) status = 2;
+    return status;
 }
 
 } // namespace tolven::cli

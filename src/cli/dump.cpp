@@ -1,5 +1,7 @@
 #include "cli/dump.h"
 
+#include "cli/dump_events.h"
+
 #include "model/doll.h"
 
 namespace tolven::cli {
@@ -73,6 +75,8 @@ void dump_doll_members(JsonWriter& j, const OpenResult& r) {
         j.key("unmapped").value((c->flags & kCelUnmapped) != 0).end_object();
     }
     j.end_array();
+
+    dump_events_members(j, d);
 
     j.key("messages").begin_array();
     for (const LoadMessage& m : r.messages) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "fkiss/parser.h"
 #include "model/archive_choice.h"
 #include "model/cnf.h"
 #include "model/doll.h"
@@ -131,6 +132,7 @@ OpenResult open_doll(const OpenRequest& req) {
     }
 
     result.cnf_name = cnf_name;
+    fkiss_install(d);
     int ok = cnf_read(d, cnf_name.c_str(), true);
     d.report_hook = nullptr;
     d.report_hook_user = nullptr;

@@ -1,0 +1,133 @@
+// The FKiSS runtime: parsing the scripts of the real doll with the most script lines, and one
+// "press" dispatch on a doll with 500 handlers, in one run.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fkiss/dispatch.h"
+#include "fkiss/keywords.h"
+#include "fkiss/parser.h"
+#include "model/cnf.h"
+#include "model/doll.h"
+#include "model/dollfile.h"
+#include "platform/host.h"
+#include "platform/tempdir.h"
+
+namespace fs = std::filesystem;
+using namespace tolven;
+
+namespace {
+
+// Frees the event lists only, leaving the cels and objects the scripts name.
+void free_events(Doll& d) {
+    for (FkissEvent* list : {d.event_list, d.extended_event_list}) {
+        while (list) {
+            FkissEvent* next = list->next;
+            for (FkissAction* a = list->actions; a;) {
+                FkissAction* an = a->next;
+                delete[] a->arg_text;
+                delete a;
+                a = an;
+            }
+            delete list;
+            list = next;
+        }
+    }
+    d.event_list = d.event_list_tail = nullptr;
+    d.extended_event_list = d.extended_event_list_tail = nullptr;
+    d.last_event_code = 0;
+    d.strict_mode = false;
+}
+
+// hatter.lzh unpacked into a scratch folder and read; its ";@" lines after EventHandler.
+std::vector<std::string> hatter_lines() {
+    std::vector<std::string> lines;
+    std::string archive = std::string(TOLVEN_DOLLS_DIR) + "/hatter.lzh";
+    if (!fs::exists(archive)) return lines;
+    std::string folder = private_temp_dir() + "hatter";
+    fs::create_directories(folder);
+    std::string cmd = "cd '" + folder + "' && lha -xq '" + archive + "' >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) != 0) return lines;
+    doll_free(doll);
+    storage_clear(doll);
+    doll_reset(doll);
+    storage_push_front(doll, folder.c_str(), kStorageFolder, 0);
+    if (!cnf_read(doll, "1hatter.cnf", true)) return lines;
+    std::string text(doll.cnf_text.begin(), doll.cnf_text.end());
+    size_t pos = 0;
+    bool on = false;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(pos, end - pos);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind(";@", 0) == 0) {
+            if (on) lines.push_back(line + "\n");
+            on = true;
+        }
+        pos = end + 1;
+    }
+    return lines;
+}
+
+void BM_ParseHatterScripts(benchmark::State& state) {
+    static std::vector<std::string> lines = hatter_lines();
+    if (lines.empty()) {
+        state.SkipWithError("hatter.lzh is missing or unreadable");
+        return;
+    }
+    host_install(Host{});
+    for (auto _ : state) {
+        for (const std::string& l : lines) fkiss_parse_line(doll, l.c_str());
+        state.PauseTiming();
+        free_events(doll);
+        state.ResumeTiming();
+    }
+    state.counters["lines"] = static_cast<double>(lines.size());
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lines.size()));
+}
+BENCHMARK(BM_ParseHatterScripts);
+
+// 500 objects of one cel each, one "press" handler per object with a map and an unmap.
+void build_press_doll() {
+    doll_free(doll);
+    storage_clear(doll);
+    doll_reset(doll);
+    for (int i = 0; i < 500; ++i) {
+        Cel tmpl;
+        tmpl.w = tmpl.h = tmpl.w0 = tmpl.h0 = 8;
+        tmpl.sets[0] = 1;
+        DollObject obj;
+        obj.number = i;
+        std::string name = "c" + std::to_string(i) + ".cel";
+        Cel* c = cel_create(name.c_str(), tmpl);
+        if (c && !cel_attach(doll, c, obj, false)) cel_destroy(c);
+    }
+    for (int i = 0; i < 500; ++i) {
+        std::string line = ";@press(#" + std::to_string(i) + ") unmap(\"c" +
+                           std::to_string((i + 1) % 500) + ".cel\") map(\"c" +
+                           std::to_string((i + 2) % 500) + ".cel\")\n";
+        fkiss_parse_line(doll, line.c_str());
+    }
+}
+
+void BM_PressDispatch500Handlers(benchmark::State& state) {
+    build_press_doll();
+    host_install(Host{});
+    Cel* target = nullptr;
+    for (Cel* c = doll.cels; c; c = c->next)
+        if (c->obj && c->obj->number == 250) target = c;
+    if (!target) {
+        state.SkipWithError("the doll could not be built");
+        return;
+    }
+    for (auto _ : state) raise_event(kEvPress, EventArg::of_cel(target));
+}
+BENCHMARK(BM_PressDispatch500Handlers);
+
+} // namespace
+
+BENCHMARK_MAIN();
