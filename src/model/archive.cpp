@@ -156,6 +156,10 @@ int read_header(FILE* f, int64_t start, ArchiveEntry& e, int64_t* next) {
         int r = read_extended(f, start + 24, name, dir, &ext_total);
         if (r != kHeaderOk) return r;
         data_start = start + 24 + ext_total + 2;
+        // LHA pads a level-2 header whose size would end in a zero byte (that byte would read
+        // as the end mark); the header's own size then counts the padding.
+        int64_t whole = le16(h);
+        if (start + whole > data_start) data_start = start + whole;
     } else {
         return kHeaderMalformed;
     }

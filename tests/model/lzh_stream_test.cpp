@@ -1,0 +1,209 @@
+// The member stream: block production inside the dictionary, matches across blocks, seeking
+// inside the block versus restarting, edge-case data for every method, and corrupt data.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/archive.h"
+#include "model/doll.h"
+#include "model/lzh_stream.h"
+#include "support/doll_files.h"
+#include "support/lzh_encoder.h"
+#include "support/lzh_writer.h"
+
+namespace tolven {
+namespace {
+
+using test::Bytes;
+
+const char* const kAllMethods[] = {"-lh0-", "-lh1-", "-lh2-", "-lh3-", "-lh4-", "-lh5-",
+                                   "-lh6-", "-lh7-", "-lzs-", "-lz5-", "-lz4-"};
+
+class MemberStream : public ::testing::Test {
+  protected:
+    test::ScratchDir dir;
+    Archive a;
+    void TearDown() override { archive_close(a); }
+    void open(const std::vector<test::LzhMember>& members) {
+        archive_close(a);
+        a = Archive{};
+        a.path = dir.write("s.lzh", test::lzh_archive(members));
+        ASSERT_EQ(archive_open(doll, a), 0);
+    }
+    void open_one(const std::string& method, const Bytes& data,
+                  const test::LzhEncodeOptions& o = {}) {
+        test::LzhMember m;
+        m.name = "m.bin";
+        m.method = method;
+        m.data = data;
+        m.packed = test::lzh_encode(method, data, o);
+        open({m});
+        ASSERT_EQ(archive_select(a, 1), 0);
+    }
+    Bytes read_all() {
+        Bytes out(static_cast<size_t>(member_size()) + 10);
+        out.resize(member_read(out.data(), out.size()));
+        return out;
+    }
+};
+
+TEST_F(MemberStream, BlocksFillTheDictionaryAndMatchesCrossThem) {
+    // 20000 bytes of -lh5-: blocks of 8192, 8192 and 3616 bytes. The data repeats its first
+    // 250 bytes at 8100, so one match runs over the first block boundary.
+    Bytes data = test::lzh_sample_data(8100, 1);
+    for (int i = 0; i < 250; ++i) data.push_back(data[static_cast<size_t>(i)]);
+    Bytes tail = test::lzh_sample_data(20000 - data.size(), 2);
+    data.insert(data.end(), tail.begin(), tail.end());
+    open_one("-lh5-", data);
+
+    std::vector<uint32_t> blocks;
+    Bytes got;
+    for (int c; (c = member_getc()) >= 0;) {
+        if (member_tell() - 1 == member_stream_info().block_start)
+            blocks.push_back(member_stream_info().block_length);
+        got.push_back(static_cast<uint8_t>(c));
+    }
+    EXPECT_EQ(blocks, (std::vector<uint32_t>{8192, 8192, 3616}));
+    EXPECT_TRUE(got == data);
+    EXPECT_EQ(member_tell(), 20000);
+    EXPECT_EQ(member_getc(), -1);
+}
+
+TEST_F(MemberStream, SeekMovesInsideTheBlockOrRestarts) {
+    Bytes data = test::lzh_sample_data(30000, 5);
+    open_one("-lh5-", data);
+    std::vector<uint8_t> buf(9000);
+
+    ASSERT_EQ(member_read(buf.data(), 100), 100u);
+    ASSERT_EQ(member_seek(10, 0), 0);
+    EXPECT_EQ(member_stream_info().starts, 1u) << "inside the held block: no decoding again";
+    EXPECT_EQ(member_tell(), 10);
+    EXPECT_EQ(member_getc(), data[10]);
+
+    ASSERT_EQ(member_read(buf.data(), 9000), 9000u);
+    ASSERT_EQ(member_seek(10, 0), 0);
+    EXPECT_EQ(member_stream_info().starts, 2u) << "before the held block: restart and skip";
+    EXPECT_EQ(member_getc(), data[10]);
+
+    ASSERT_EQ(member_seek(20000, 1), 0); // forward by reading
+    EXPECT_EQ(member_tell(), 20011);
+    EXPECT_EQ(member_getc(), data[20011]);
+    ASSERT_EQ(member_seek(-5, 2), 0);
+    EXPECT_EQ(member_getc(), data[29995]);
+    ASSERT_EQ(member_seek(0, 2), 0);
+    EXPECT_EQ(member_getc(), -1);
+    ASSERT_EQ(member_seek(-1, 1), 0) << "a seek clears the end";
+    EXPECT_EQ(member_getc(), data[29999]);
+
+    EXPECT_EQ(member_seek(30001, 0), -1);
+    EXPECT_EQ(member_seek(1, 2), -1);
+    EXPECT_EQ(member_seek(-1, 0), -1);
+    EXPECT_EQ(member_seek(0, 7), -1);
+    ASSERT_EQ(member_seek(0, 0), 0);
+    Bytes all = read_all();
+    EXPECT_TRUE(all == data);
+}
+
+TEST_F(MemberStream, EdgeDataRoundTripsInEveryMethod) {
+    struct Data {
+        const char* what;
+        Bytes bytes;
+        test::LzhEncodeOptions opt;
+    };
+    test::LzhEncodeOptions tiny_blocks;
+    tiny_blocks.block_symbols = 7;
+    test::LzhEncodeOptions no_initial;
+    no_initial.use_initial_dictionary = false;
+    test::LzhEncodeOptions short_matches;
+    short_matches.max_match = 3;
+    std::vector<Data> cases = {
+        {"empty", {}, {}},
+        {"one byte", {0x41}, {}},
+        {"one value", Bytes(70000, 0x20), {}},
+        {"one value, own bytes only", Bytes(70000, 0x7F), no_initial},
+        {"many small blocks", test::lzh_sample_data(5000, 9), tiny_blocks},
+        {"short matches", test::lzh_sample_data(5000, 4), short_matches},
+        {"every byte value", {}, {}},
+        {"high bytes for the LArc preset", {}, {}},
+    };
+    for (int i = 0; i < 256; ++i) cases[6].bytes.push_back(static_cast<uint8_t>(i));
+    for (int v = 255; v > 200; --v)
+        cases[7].bytes.insert(cases[7].bytes.end(), 13, static_cast<uint8_t>(v));
+    for (const char* method : kAllMethods) {
+        for (const Data& c : cases) {
+            SCOPED_TRACE(std::string(method) + " " + c.what);
+            open_one(method, c.bytes, c.opt);
+            Bytes got = read_all();
+            EXPECT_TRUE(got == c.bytes) << got.size() << " bytes";
+        }
+    }
+}
+
+TEST_F(MemberStream, UnknownMethodsAreStored) {
+    Bytes data = test::lzh_sample_data(10000, 8);
+    for (const char* method : {"-lz4-", "-xyz-", "-lhd-"}) {
+        test::LzhMember m;
+        m.name = "x";
+        m.method = method;
+        m.data = data;
+        m.packed = data;
+        // The header search knows only "-l?-" methods, so an ordinary member comes first.
+        test::LzhMember first;
+        first.name = "first";
+        first.data = {1, 2, 3};
+        open({first, m});
+        ASSERT_EQ(archive_select(a, 2), 0);
+        EXPECT_TRUE(read_all() == data) << method;
+    }
+}
+
+TEST_F(MemberStream, CorruptDataGivesTheWholeSizeAndStaysInBounds) {
+    // Random bytes as compressed data: every method still delivers exactly the size the
+    // header gives (the sanitizer build checks that nothing strays).
+    for (const char* method : kAllMethods) {
+        for (uint32_t seed = 1; seed <= 6; ++seed) {
+            SCOPED_TRACE(std::string(method) + " seed " + std::to_string(seed));
+            Bytes noise(3000);
+            uint32_t x = seed * 7919;
+            for (uint8_t& b : noise) {
+                x = x * 1103515245 + 12345;
+                b = static_cast<uint8_t>(x >> 16);
+            }
+            test::LzhMember m;
+            m.name = "n";
+            m.method = method;
+            m.packed = noise;
+            m.unpacked_size = 100000;
+            open({m});
+            ASSERT_EQ(archive_select(a, 1), 0);
+            Bytes got = read_all();
+            bool stored = std::string(method) == "-lh0-" || std::string(method) == "-lz4-";
+            // A stored member cut short ends where the archive file ends.
+            EXPECT_EQ(got.size(), stored ? 3001u : 100000u);
+        }
+    }
+}
+
+TEST_F(MemberStream, MembersOfOneArchiveAlternate) {
+    Bytes one = test::lzh_sample_data(9000, 1), two = test::lzh_sample_data(9000, 2);
+    test::LzhMember m1, m2;
+    m1.name = "1";
+    m1.method = "-lh6-";
+    m1.data = one;
+    m2.name = "2";
+    m2.method = "-lh1-";
+    m2.data = two;
+    open({m1, m2});
+    ASSERT_EQ(archive_select(a, 1), 0);
+    uint8_t buf[100];
+    ASSERT_EQ(member_read(buf, 100), 100u);
+    ASSERT_EQ(archive_select(a, 2), 0) << "selecting abandons the first stream";
+    EXPECT_EQ(member_tell(), 0);
+    EXPECT_TRUE(read_all() == two);
+    ASSERT_EQ(archive_select(a, 1), 0);
+    EXPECT_TRUE(read_all() == one);
+}
+
+} // namespace
+} // namespace tolven
