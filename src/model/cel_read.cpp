@@ -1,4 +1,5 @@
 // Reading KiSS cel files and trimming cels to their visible box.
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -124,16 +125,33 @@ bool cel_read(Doll& d, Cel& cel) {
         return false;
     }
     bool is_private = bpp != 32 && cel.palette >= d.first_private && cel.palette < d.palette_count;
-    bool in_place = (bpp == 32 && length == mem) || (bpp == 8 && is_private);
-    std::vector<uint8_t> scratch;
+    // File index to stored index: the shared palette's entry, or the file's own index. Most
+    // dolls' first palette file maps every index onto itself, and then 8-bit rows need no work.
+    uint8_t lut[256];
+    bool identity = true;
+    for (int i = 0; i < 256; ++i) {
+        lut[i] = is_private ? static_cast<uint8_t>(i) : shared_index(d, cel.palette, i);
+        identity = identity && lut[i] == i;
+    }
+    bool in_place = (bpp == 32 && length == mem) || (bpp == 8 && identity);
+    // The file's bytes land in one buffer kept from cel to cel: it is overwritten before use,
+    // so it is neither zeroed nor given back between cels.
+    static std::vector<uint8_t> scratch;
     uint8_t* src = cel.pixels.data();
     if (!in_place) {
-        if (!try_resize(scratch, length)) {
-            cel.pixels.clear();
-            set_pending(d, kWarnNoMemory);
-            return false;
+        if (scratch.size() < length) {
+            try {
+                scratch.resize(static_cast<size_t>(length));
+            } catch (const std::exception&) {
+                scratch = {};
+                cel.pixels.clear();
+                set_pending(d, kWarnNoMemory);
+                return false;
+            }
         }
         src = scratch.data();
+        if (bpp == 4 && length > 0) std::memset(src + length - std::min<uint64_t>(length, 3 * row), 0,
+                                                static_cast<size_t>(std::min<uint64_t>(length, 3 * row)));
     }
     size_t got = read_full(d, src, static_cast<size_t>(length));
     if (got < length) {
@@ -153,14 +171,22 @@ bool cel_read(Doll& d, Cel& cel) {
         } else {
             cel.colors = d.shared_tables;
         }
-        for (uint32_t r = 0; r < height; ++r) {
-            const uint8_t* in = src + r * row;
-            uint8_t* o = out + static_cast<size_t>(r) * width;
-            for (uint32_t c = 0; c < width; ++c) {
-                int index = bpp == 4 ? (c & 1 ? in[c / 2] & 15 : in[c / 2] >> 4) : in[c];
-                if (!is_private) o[c] = shared_index(d, cel.palette, index);
-                else if (bpp == 4) o[c] = static_cast<uint8_t>(index);
+        if (bpp == 4) {
+            // Each file byte holds two pixels, the left one in its high bits.
+            uint8_t pair[256][2];
+            for (int b = 0; b < 256; ++b) {
+                pair[b][0] = lut[b >> 4];
+                pair[b][1] = lut[b & 15];
             }
+            for (uint32_t r = 0; r < height; ++r) {
+                const uint8_t* in = src + r * row;
+                uint8_t* o = out + static_cast<size_t>(r) * width;
+                uint32_t half = width / 2;
+                for (uint32_t k = 0; k < half; ++k) std::memcpy(o + 2 * k, pair[in[k]], 2);
+                if (width & 1) o[width - 1] = pair[in[half]][0];
+            }
+        } else if (!in_place) {
+            for (uint64_t k = 0; k < mem; ++k) out[k] = lut[src[k]];
         }
     } else {
         cel.colors = d.shared_tables;
@@ -177,36 +203,64 @@ uint8_t* cel_trim(Cel& cel, int32_t row_bytes, int background, bool move_cel, in
     cel.h0 = cel.h;
     cel.stride = row_bytes;
     const int px = cel.bpp == 32 ? 4 : 1;
-    auto empty = [&](int32_t r, int32_t c) {
-        const uint8_t* p = first + static_cast<size_t>(r) * row_bytes + static_cast<size_t>(c) * px;
-        return px == 4 ? p[3] == 0 : *p == background;
-    };
-    auto row_empty = [&](int32_t r, int32_t c0, int32_t c1) {
-        for (int32_t c = c0; c < c1; ++c)
-            if (!empty(r, c)) return false;
-        return true;
-    };
-    auto col_empty = [&](int32_t c, int32_t r0, int32_t r1) {
-        for (int32_t r = r0; r < r1; ++r)
-            if (!empty(r, c)) return false;
-        return true;
-    };
+    auto empty = [&](const uint8_t* p) { return px == 4 ? p[3] == 0 : *p == background; };
 
-    int32_t t = 0;
-    while (t < cel.h && row_empty(t, 0, cel.w)) ++t;
+    // One pass over the rows finds the visible box: each row is scanned from the left only
+    // up to the box found so far, and from the right only down to it.
+    int32_t top = -1, bottom = -1, left = cel.w, right = 0;
+    // Indexed cels over background 0 are scanned eight pixels at a time.
+    const bool words = px == 1 && background == 0;
+    auto first_visible = [&](const uint8_t* row, int32_t from, int32_t to) {
+        int32_t c = from;
+        if (words) {
+            for (; c + 8 <= to; c += 8) {
+                uint64_t v;
+                std::memcpy(&v, row + c, 8);
+                if (v) break;
+            }
+        }
+        while (c < to && empty(row + static_cast<size_t>(c) * px)) ++c;
+        return c;
+    };
+    auto last_visible_end = [&](const uint8_t* row, int32_t from, int32_t to) {
+        int32_t e = to;
+        if (words) {
+            for (; e - 8 >= from; e -= 8) {
+                uint64_t v;
+                std::memcpy(&v, row + e - 8, 8);
+                if (v) break;
+            }
+        }
+        while (e > from && empty(row + static_cast<size_t>(e - 1) * px)) --e;
+        return e;
+    };
+    for (int32_t r = 0; r < cel.h; ++r) {
+        const uint8_t* row = first + static_cast<size_t>(r) * row_bytes;
+        bool visible = false;
+        int32_t c = first_visible(row, 0, left);
+        if (c == cel.w) continue; // the whole row was scanned and is empty
+        if (c < left) {
+            left = c;
+            visible = true;
+        }
+        int32_t e = last_visible_end(row, right, cel.w);
+        if (e > right) {
+            right = e;
+            visible = true;
+        }
+        if (!visible) visible = first_visible(row, left, right) < right;
+        if (visible) {
+            if (top < 0) top = r;
+            bottom = r + 1;
+        }
+    }
+
+    int32_t t = top < 0 ? cel.h : top;
     *dy += t;
-    cel.h -= t;
     if (move_cel) cel.y += t;
     else if (cel.obj) cel.obj->y[0] = static_cast<int16_t>(cel.obj->y[0] + t);
-
-    int32_t l = 0;
-    if (cel.h > 0) {
-        while (l < cel.w && col_empty(l, t, t + cel.h)) ++l;
-    } else {
-        l = cel.w;
-    }
+    int32_t l = top < 0 ? cel.w : left;
     *dx += l;
-    cel.w -= l;
     if (move_cel) cel.x += l;
     else if (cel.obj) {
         cel.obj->x[0] = static_cast<int16_t>(cel.obj->x[0] + l);
@@ -215,10 +269,12 @@ uint8_t* cel_trim(Cel& cel, int32_t row_bytes, int background, bool move_cel, in
             cel.obj->y[s] = cel.obj->y[0];
         }
     }
-
-    if (cel.h > 0) {
-        while (cel.h > 0 && row_empty(t + cel.h - 1, l, l + cel.w)) --cel.h;
-        while (cel.w > 0 && col_empty(l + cel.w - 1, t, t + cel.h)) --cel.w;
+    if (top < 0) {
+        cel.h = 0;
+        cel.w = 0;
+    } else {
+        cel.h = bottom - top;
+        cel.w = right - left;
     }
     if (cel.h == 0) cel.w = 0;
     return first + static_cast<size_t>(t) * row_bytes + static_cast<size_t>(l) * px;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <new>
+#include <unordered_map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,19 +46,40 @@ FILE* open_regular(const std::string& path) {
     return f;
 }
 
+// A folder's names by their lower-case form. Dolls name hundreds of files in one folder,
+// often in another letter case than on disk, so the listing is read once and kept while the
+// folder is unchanged.
+struct FolderListing {
+    std::string dir;
+    struct timespec mtime = {};
+    std::unordered_map<std::string, std::string> by_lower;
+};
+
+std::string ascii_lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return s;
+}
+
 // The entry of `dir` whose name equals `want` with ASCII case ignored, or empty.
 std::string find_ignoring_case(const std::string& dir, const std::string& want) {
-    DIR* dp = opendir(dir.empty() ? "." : dir.c_str());
-    if (!dp) return {};
-    std::string found;
-    while (dirent* e = readdir(dp)) {
-        if (ascii_iequal(e->d_name, want)) {
-            found = e->d_name;
-            break;
-        }
+    static FolderListing cache;
+    const std::string where = dir.empty() ? "." : dir;
+    struct stat st;
+    if (stat(where.c_str(), &st) != 0) return {};
+    if (cache.dir != where || cache.mtime.tv_sec != st.st_mtim.tv_sec ||
+        cache.mtime.tv_nsec != st.st_mtim.tv_nsec) {
+        cache.dir.clear();
+        cache.by_lower.clear();
+        DIR* dp = opendir(where.c_str());
+        if (!dp) return {};
+        while (dirent* e = readdir(dp)) cache.by_lower.emplace(ascii_lower(e->d_name), e->d_name);
+        closedir(dp);
+        cache.dir = where;
+        cache.mtime = st.st_mtim;
     }
-    closedir(dp);
-    return found;
+    auto it = cache.by_lower.find(ascii_lower(want));
+    return it == cache.by_lower.end() ? std::string() : it->second;
 }
 
 std::string join(const std::string& folder, const std::string& name) {
@@ -86,7 +108,9 @@ bool try_archive(Doll& d, Storage* loc, const std::string& name, const std::stri
         if (archive_select(a, n) == 0) return true;
     }
     const char* dir = d.archive_dir ? d.archive_dir->c_str() : nullptr;
-    if (short_name && archive_select_name(a, short_name->c_str(), dir) == 0) return true;
+    if (short_name && *short_name != name &&
+        archive_select_name(a, short_name->c_str(), dir) == 0)
+        return true;
     if (archive_select_name(a, name.c_str(), dir) == 0) return true;
     d.from_archive = false;
     return false;
@@ -96,7 +120,7 @@ bool try_archive(Doll& d, Storage* loc, const std::string& name, const std::stri
 bool try_location(Doll& d, Storage* loc, const std::string& name, const std::string* short_name) {
     if (loc->kind == kStorageArchive) return try_archive(d, loc, name, short_name);
     FILE* f = nullptr;
-    if (short_name) f = folder_open(loc->folder, *short_name, nullptr);
+    if (short_name && *short_name != name) f = folder_open(loc->folder, *short_name, nullptr);
     if (!f) f = folder_open(loc->folder, name, nullptr);
     if (!f) return false;
     d.file = f;

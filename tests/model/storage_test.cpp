@@ -108,17 +108,19 @@ TEST_F(Storage, AskerAddsLocations) {
 }
 
 TEST_F(Storage, IncludeGroupsAreUsedNewestFirst) {
-    // Archives cannot hold the file here; what matters is which candidate is appended when.
-    dir.write("one.lzh", std::string("x"));
-    dir.write("test.cnf", std::string(";INCLUDE first.lzh\n;INCLUDE missing.lzh one.lzh\n#1 gone.cel\n"));
+    // Two real archives that do not hold the file: what matters is which is appended when.
+    std::string dolls = test::dolls_dir();
+    if (dolls.empty()) GTEST_SKIP() << "no real dolls: ../shared/dolls is missing";
+    dir.write("test.cnf", ";INCLUDE " + dolls + "/washua.lzh\n;INCLUDE missing.lzh " + dolls +
+                              "/boredom.lzh\n#1 gone.cel\n");
     test::fresh_doll();
     storage_push_front(doll, dir.path.c_str(), kStorageFolder, 0);
     cnf_read_for_test();
     ASSERT_EQ(doll.location_count, 3);
-    std::string second = doll.locations->next->archive.path;
-    std::string third = doll.locations->next->next->archive.path;
-    EXPECT_EQ(second, dir.path + "/one.lzh") << "the readable candidate of the newest group";
-    EXPECT_EQ(third, dir.path + "/first.lzh") << "then the older group's first name";
+    EXPECT_EQ(doll.locations->next->archive.path, dolls + "/boredom.lzh")
+        << "the readable candidate of the newest group";
+    EXPECT_EQ(doll.locations->next->next->archive.path, dolls + "/washua.lzh")
+        << "then the older group";
     EXPECT_TRUE(doll.include_groups.empty());
 }
 

@@ -1,0 +1,90 @@
+// Loading each artist's doll from its folder with cnf_read, beside merely reading the same
+// files into memory, in one run.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "model/cnf.h"
+#include "model/doll.h"
+#include "model/dollfile.h"
+
+namespace fs = std::filesystem;
+using namespace tolven;
+
+namespace {
+
+struct Unpacked {
+    std::string name, folder, cnf;
+};
+
+std::vector<Unpacked> unpack_all(const std::string& scratch) {
+    std::vector<Unpacked> out;
+    const std::pair<const char*, const char*> dolls[] = {
+        {"boredom", "boredom.cnf"}, {"hatter", "1hatter.cnf"}, {"kisryoko", "ryoko.cnf"},
+        {"lucca1r", "lucca.cnf"},   {"sk_kimux", "kiss.cnf"},  {"washua", "washu.cnf"},
+    };
+    for (auto [name, cnf] : dolls) {
+        std::string archive = std::string(TOLVEN_DOLLS_DIR) + "/" + name + ".lzh";
+        if (!fs::exists(archive)) continue;
+        std::string folder = scratch + "/" + name;
+        fs::create_directories(folder);
+        std::string cmd = "cd '" + folder + "' && lha -xq '" + archive + "' >/dev/null 2>&1";
+        if (std::system(cmd.c_str()) != 0) continue;
+        out.push_back({name, folder, cnf});
+    }
+    return out;
+}
+
+void load(benchmark::State& state, const Unpacked* u) {
+    for (auto _ : state) {
+        doll_free(doll);
+        storage_clear(doll);
+        storage_push_front(doll, u->folder.c_str(), kStorageFolder, 0);
+        benchmark::DoNotOptimize(cnf_read(doll, u->cnf.c_str(), true));
+    }
+    state.counters["cels"] = doll.cels_loaded;
+}
+
+// The floor: every file the doll has, read whole into memory.
+void raw_read(benchmark::State& state, const Unpacked* u) {
+    std::vector<std::string> files;
+    for (const auto& e : fs::directory_iterator(u->folder)) files.push_back(e.path().string());
+    std::vector<char> buf;
+    for (auto _ : state) {
+        size_t total = 0;
+        for (const std::string& f : files) {
+            FILE* fp = std::fopen(f.c_str(), "rb");
+            if (!fp) continue;
+            std::fseek(fp, 0, SEEK_END);
+            long n = std::ftell(fp);
+            std::fseek(fp, 0, SEEK_SET);
+            buf.resize(static_cast<size_t>(n));
+            total += std::fread(buf.data(), 1, buf.size(), fp);
+            std::fclose(fp);
+        }
+        benchmark::DoNotOptimize(total);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string scratch = (fs::temp_directory_path() / "tolven-bench-load").string();
+    fs::remove_all(scratch);
+    static std::vector<Unpacked> dolls = unpack_all(scratch);
+    for (const Unpacked& u : dolls) {
+        benchmark::RegisterBenchmark(("load/" + u.name).c_str(), load, &u);
+        benchmark::RegisterBenchmark(("raw_read/" + u.name).c_str(), raw_read, &u);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    doll_free(doll);
+    storage_clear(doll);
+    fs::remove_all(scratch);
+    return 0;
+}
