@@ -15,6 +15,11 @@ namespace {
 
 constexpr int32_t kMaxMoveDepth = 5;
 
+// Handlers that raise each other without end ("set" 1 changing to set 2 and back, "unfix"
+// setting a fix that is taken away again) would exhaust the stack; dispatches nested deeper
+// than this are dropped without a message, as deep moves are.
+constexpr int32_t kMaxDispatchDepth = 64;
+
 // Whether a handler runs for this argument, and with which redraw flag.
 bool handler_matches(const FkissEvent& ev, const EventArg& arg, int32_t* redraw) {
     switch (ev.code) {
@@ -54,6 +59,7 @@ bool handler_matches(const FkissEvent& ev, const EventArg& arg, int32_t* redraw)
 }
 
 void dispatch(int32_t code, const EventArg& arg) {
+    if (fkiss_runtime.dispatch_depth >= kMaxDispatchDepth) return;
     ++fkiss_runtime.dispatch_depth;
     for (FkissEvent* ev = doll.event_list; ev; ev = ev->next) {
         if (ev->code != code) continue;

@@ -176,6 +176,16 @@ TEST_F(DispatchTest, MovesNestedDeeperThanFiveAreDropped) {
     EXPECT_EQ(fkiss_runtime.move_depth, 0);
 }
 
+TEST_F(DispatchTest, HandlersThatRaiseEachOtherForeverAreCutOff) {
+    load_ok(";@set(1) changeset(2)\n;@set(2) changeset(1)\n"
+            ";@unfix(#3) setfix(#3, 1) setfix(#3, 0)\n;@press(#3) setfix(#3, 0)\n");
+    change_set(kCmdSet0 + 1);
+    EXPECT_TRUE(current_set == 1 || current_set == 2);
+    EXPECT_EQ(fkiss_runtime.dispatch_depth, 0);
+    raise_event(kEvPress, EventArg::of_cel(cel("f.cel")));
+    EXPECT_EQ(fkiss_runtime.dispatch_depth, 0);
+}
+
 TEST_F(DispatchTest, AddPendingRectJoinsOverlapsAndSendsFarRectanglesOff) {
     Rect p;
     add_pending_rect(&p, Rect{5, 5, 5, 9}); // empty: ignored
