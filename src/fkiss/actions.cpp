@@ -41,7 +41,7 @@ bool tell_mascot(const std::string& utf8) {
 
 void do_debug(Doll& d, const FkissAction& a) {
     std::string text = cp932_to_utf8(text_of(a));
-    if (!tell_mascot(text)) sink_printf(d.trace_sink, "%s", text.c_str());
+    if (!tell_mascot(text)) fkiss_trace(d, "%s", text.c_str());
 }
 
 void do_notify(const FkissAction& a) {
@@ -57,12 +57,12 @@ void do_shell(Doll& d, const FkissAction& a) {
     std::string text = cp932_to_utf8(text_of(a));
     const Host& h = host();
     if (!debug_mode || !h.run_command) {
-        sink_printf(d.trace_sink, "%s\n", text.c_str());
+        fkiss_trace(d, "%s\n", text.c_str());
         return;
     }
     std::string question = "このコマンドを実行しますか?\n" + text;
     if (h.message_box && !h.message_box(h.user, question, kBoxQuestion)) {
-        sink_printf(d.trace_sink, "%s\n", text.c_str());
+        fkiss_trace(d, "%s\n", text.c_str());
         return;
     }
     h.run_command(h.user, text);
@@ -240,7 +240,7 @@ void do_windowsize(Doll& d, const FkissAction& a) {
     viewport.top = (d.map_height - height) / 2;
     viewport.right = viewport.left + width;
     viewport.bottom = viewport.top + height;
-    sink_printf(d.trace_sink, "(%d,%d)-(%d,%d)\n", viewport.left, viewport.top, viewport.right,
+    fkiss_trace(d, "(%d,%d)-(%d,%d)\n", viewport.left, viewport.top, viewport.right,
                 viewport.bottom);
     view_fit(width, height);
 }

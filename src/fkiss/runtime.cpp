@@ -1,10 +1,37 @@
 #include "fkiss/runtime.h"
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+#include "model/doll.h"
+#include "model/trace.h"
 
 namespace tolven {
 
 FkissRuntime fkiss_runtime;
+
+void fkiss_trace(const Doll& d, const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    va_list copy;
+    va_copy(copy, ap);
+    int n = std::vsnprintf(nullptr, 0, fmt, copy);
+    va_end(copy);
+    if (n < 0) {
+        va_end(ap);
+        return;
+    }
+    std::string text(static_cast<size_t>(n) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), fmt, ap);
+    va_end(ap);
+    text.resize(static_cast<size_t>(n));
+    if (d.trace_sink.fn)
+        d.trace_sink.fn(d.trace_sink.user, text.c_str());
+    else
+        trace_printf("%s", text.c_str());
+}
 
 void fkiss_seed_random(uint32_t seed) {
     fkiss_runtime.random_state = seed;

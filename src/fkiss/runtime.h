@@ -16,6 +16,12 @@ struct FkissRuntime {
 
 extern FkissRuntime fkiss_runtime;
 
+struct Doll;
+
+// printf to the doll's trace sink, or through trace_printf when the doll has none (the FKiSS
+// "debug", "shell" and "windowsize" texts and the set benchmark). Cannot fail.
+void fkiss_trace(const Doll& d, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+
 // Seeds the random generator (the shell seeds it from the clock at start-up). Cannot fail.
 void fkiss_seed_random(uint32_t seed);
 

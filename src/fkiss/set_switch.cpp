@@ -4,6 +4,7 @@
 #include "fkiss/drag_history.h"
 #include "fkiss/hooks.h"
 #include "fkiss/keywords.h"
+#include "fkiss/runtime.h"
 #include "model/messages.h"
 #include "platform/host.h"
 #include "render/compositor.h"
@@ -154,14 +155,12 @@ int32_t set_benchmark() {
         change_set(kCmdSet0);
     }
     uint32_t t = ticks() - t0;
-    sink_printf(doll.trace_sink, "%d set(s) displayed.\n%lu.%03lu sec. elapsed.\n",
-                static_cast<int>(n), static_cast<unsigned long>(t / 1000),
-                static_cast<unsigned long>(t % 1000));
+    fkiss_trace(doll, "%d set(s) displayed.\n%lu.%03lu sec. elapsed.\n", static_cast<int>(n),
+                static_cast<unsigned long>(t / 1000), static_cast<unsigned long>(t % 1000));
     if (t == 0)
-        sink_printf(doll.trace_sink, "KISS bench: Infinite(^^;\n");
+        fkiss_trace(doll, "KISS bench: Infinite(^^;\n");
     else
-        sink_printf(doll.trace_sink, "KISS bench: %lu\n",
-                    static_cast<unsigned long>(n * 60000u / t));
+        fkiss_trace(doll, "KISS bench: %lu\n", static_cast<unsigned long>(n * 60000u / t));
     return static_cast<int32_t>(n);
 }
 
