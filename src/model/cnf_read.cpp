@@ -15,6 +15,7 @@
 #include <ctime>
 #include <new>
 #include <stdexcept>
+#include <unistd.h>
 
 #include "model/celfile.h"
 #include "model/doll.h"
@@ -415,6 +416,17 @@ Stop comment_line(Walk& w) {
     return nullptr;
 }
 
+// Whether the configuration could be written back in place: a folder file we may write to.
+bool cnf_writable(const Doll& d) {
+    const Storage* loc = d.cnf_location;
+    if (!loc || loc->kind != kStorageFolder) return false;
+    std::string opened;
+    FILE* f = folder_open(loc->folder, d.cnf_path, &opened);
+    if (!f) return false;
+    std::fclose(f);
+    return access(opened.c_str(), W_OK) == 0;
+}
+
 // The line-end check: blanks, then a comment or nothing; anything else is extra text.
 void check_line_end(Walk& w, Stop stop) {
     if (!stop) return;
@@ -432,8 +444,10 @@ int walk_lines(Doll& d) {
         d.edit_mode = false;
         d.cnf_saveable = false;
     }
-    // FIXME: whether the configuration can be opened for writing is the editor's question;
-    // until it exists the flags stay as set above.
+    if (d.base_load_mode == 0 && !cnf_writable(d)) {
+        d.edit_mode = false;
+        d.cnf_saveable = false;
+    }
 
     char buf[kLineBuffer];
     bool offering_title = true;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "model/cnf.h"
 #include "model/doll.h"
@@ -357,6 +359,15 @@ TEST_F(CnfRead, MergingLoadAddsToTheDoll) {
     EXPECT_TRUE(doll.modified);
     EXPECT_EQ(doll.cels_loaded, 2);
     EXPECT_EQ(doll.palette_count, 1);
+}
+
+TEST_F(CnfRead, SaveableOnlyWhenWritable) {
+    load("%p.kcf\n");
+    EXPECT_TRUE(doll.cnf_saveable);
+    if (geteuid() == 0) GTEST_SKIP() << "root may write anything";
+    chmod((dir.path + "/test.cnf").c_str(), 0444);
+    test::load_from_folder(dir.path, "test.cnf");
+    EXPECT_FALSE(doll.cnf_saveable);
 }
 
 TEST_F(CnfRead, TitleFromLeadingComments) {
