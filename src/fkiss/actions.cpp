@@ -60,7 +60,7 @@ void do_shell(Doll& d, const FkissAction& a) {
         fkiss_trace(d, "%s\n", text.c_str());
         return;
     }
-    std::string question = "このコマンドを実行しますか?\n" + text;
+    std::string question = "次のコマンドを実行しますか？\n" + text;
     if (h.message_box && !h.message_box(h.user, question, kBoxQuestion)) {
         fkiss_trace(d, "%s\n", text.c_str());
         return;
@@ -269,6 +269,8 @@ void do_quit() {
 // 5. action_apply
 
 void action_apply(Doll& d, const FkissAction& a, Rect* pending, int32_t redraw) {
+    // Positions are read per set; there is nothing to act on without a set on show.
+    if (current_set < 0 || current_set >= kSets) return;
     switch (a.code) {
     case kAcDebug:
         do_debug(d, a);

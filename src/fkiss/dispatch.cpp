@@ -119,13 +119,13 @@ void add_pending_rect(Rect* pending, const Rect& r) {
 }
 
 Rect cel_rect(const Cel& cel) {
-    if (!cel.obj) return {};
+    if (!cel.obj || current_set < 0 || current_set >= kSets) return {};
     int32_t ox = cel.obj->x[current_set], oy = cel.obj->y[current_set];
     return Rect{ox + cel.x, oy + cel.y, ox + cel.x + cel.w, oy + cel.y + cel.h};
 }
 
 void move_object(DollObject* obj, int32_t x, int32_t y, Rect* pending, bool check) {
-    if (!obj) return;
+    if (!obj || current_set < 0 || current_set >= kSets) return;
     if (++fkiss_runtime.move_depth > kMaxMoveDepth) {
         --fkiss_runtime.move_depth;
         return;
