@@ -173,17 +173,23 @@ bool cel_read(Doll& d, Cel& cel) {
         }
         if (bpp == 4) {
             // Each file byte holds two pixels, the left one in its high bits.
-            uint8_t pair[256][2];
+            // Pairs are looked up as 16-bit values and stored four pairs at a time.
+            uint16_t pair[256];
             for (int b = 0; b < 256; ++b) {
-                pair[b][0] = lut[b >> 4];
-                pair[b][1] = lut[b & 15];
+                uint8_t two[2] = {lut[b >> 4], lut[b & 15]};
+                std::memcpy(&pair[b], two, 2);
             }
             for (uint32_t r = 0; r < height; ++r) {
                 const uint8_t* in = src + r * row;
                 uint8_t* o = out + static_cast<size_t>(r) * width;
-                uint32_t half = width / 2;
-                for (uint32_t k = 0; k < half; ++k) std::memcpy(o + 2 * k, pair[in[k]], 2);
-                if (width & 1) o[width - 1] = pair[in[half]][0];
+                uint32_t half = width / 2, k = 0;
+                for (; k + 4 <= half; k += 4) {
+                    uint16_t four[4] = {pair[in[k]], pair[in[k + 1]], pair[in[k + 2]],
+                                        pair[in[k + 3]]};
+                    std::memcpy(o + 2 * k, four, 8);
+                }
+                for (; k < half; ++k) std::memcpy(o + 2 * k, &pair[in[k]], 2);
+                if (width & 1) o[width - 1] = lut[in[half] >> 4];
             }
         } else if (!in_place) {
             for (uint64_t k = 0; k < mem; ++k) out[k] = lut[src[k]];
