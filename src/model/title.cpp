@@ -58,7 +58,14 @@ int32_t title_offer(int32_t best, const char* line, std::string& title) {
     if (t.find('"') != std::string_view::npos) ++score;
 
     if (title.empty() || score > best) {
-        title.assign(t.substr(0, kTitleMax));
+        // Cut at a character boundary, so that no lead byte is left without its trail byte.
+        size_t n = 0;
+        while (n < t.size()) {
+            size_t len = sjis_lead(static_cast<unsigned char>(t[n])) && n + 1 < t.size() ? 2 : 1;
+            if (n + len > static_cast<size_t>(kTitleMax)) break;
+            n += len;
+        }
+        title.assign(t.substr(0, n));
         return score;
     }
     return best;

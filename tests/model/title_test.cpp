@@ -40,6 +40,14 @@ TEST(Title, LongTitleIsCut) {
     std::string title;
     title_offer(0, line.c_str(), title);
     EXPECT_EQ(title.size(), 254u);
+
+    // 127 two-byte characters fit exactly; one byte more would split the 128th.
+    std::string wide = "; a";
+    for (int i = 0; i < 130; ++i) wide += "\x82\xa0";
+    wide += "\n";
+    title.clear();
+    title_offer(0, wide.c_str(), title);
+    EXPECT_EQ(title.size(), 253u) << "the last whole character before 254 bytes";
 }
 
 } // namespace
