@@ -1,9 +1,10 @@
 // render PATH [--set N] [--group G] [--mode 256|true|half] [--zoom Z] [--gamma] [--plain]
 //        -o OUT.png
 //
-// Opens the doll as the viewer does, composites the whole playfield of the set in the
-// display mode the viewer would choose (or the one asked for) and writes what the view
-// paints at that zoom through the program's own scaler, gamma applied as while painting.
+// Opens the doll as the viewer does (start-up events included), composites the whole
+// playfield of the set in the display mode the viewer would choose (or the one asked for)
+// and writes what the view paints at that zoom through the program's own scaler, gamma
+// applied as while painting.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,6 +13,8 @@
 #include "cli/commands.h"
 #include "cli/open_doll.h"
 #include "cli/png_write.h"
+#include "fkiss/set_switch.h"
+#include "fkiss/startup.h"
 #include "model/doll.h"
 #include "render/blit.h"
 #include "render/compositor.h"
@@ -88,12 +91,6 @@ bool parse_render_args(const std::vector<std::string>& rest, RenderArgs& a) {
     return !a.out.empty();
 }
 
-int first_used_set() {
-    for (int s = 0; s < kSets; ++s)
-        if (doll.set_used[s]) return s;
-    return 0;
-}
-
 // The painted block as red-green-blue rows.
 std::vector<uint8_t> block_to_rgb(const PaintPlan& plan, const std::vector<uint8_t>& block,
                                   int32_t depth) {
@@ -131,9 +128,6 @@ int cmd_render(int argc, char** argv) {
     for (const LoadMessage& m : r.messages) std::fprintf(stderr, "%s\n", format_message(m).c_str());
     if (r.status == 2) return 2;
 
-    current_set = args.set >= 0 ? args.set : first_used_set();
-    if (args.group >= 0) doll.set_group[current_set] = args.group;
-    display_mode_choose(doll);
     gamma_on = args.gamma;
     gamma_table_build(true);
     scaler_24_select();
@@ -142,13 +136,16 @@ int cmd_render(int argc, char** argv) {
     if (args.plain && mmx_enabled) toggle_mmx();
     view = ViewState{};
 
-    render_gate = true;
-    if (!offscreen_create()) {
+    // As the viewer opens a doll (first used set, start-up events, first composite, "begin"
+    // and "set"), then the set, group and mode asked for, as the menu commands change them.
+    doll_start(doll, true);
+    if (!offscreen.first_row) {
         std::fprintf(stderr, "tolven-cli: no offscreen image for a %d x %d playfield\n",
                      doll.map_width, doll.map_height);
         return 2;
     }
-    render_all_now();
+    if (args.set >= 0) change_set(kCmdSet0 + args.set);
+    if (args.group >= 0) change_palette_group(kCmdGroup0 + args.group);
     if (args.mode >= 0) set_display_mode(155 + args.mode);
     zoom_set(args.zoom);
 

@@ -82,18 +82,18 @@ void blit_argb_multiply(uint8_t* dst, const uint8_t* src, int32_t w, int32_t h, 
         for (int32_t x = 0; x < w; ++x, d += 3, s += 4) {
             uint32_t A = s[3];
             if (!A) continue;
-            // White multiplies to the pixel itself: nothing to do.
-            if (s[0] == 255 && s[1] == 255 && s[2] == 255) continue;
-            uint32_t m[3];
-            if (s[0] == 0 && s[1] == 0 && s[2] == 0) {
-                m[0] = m[1] = m[2] = 0;
-            } else {
-                for (int k = 0; k < 3; ++k) m[k] = (uint32_t(s[k]) * d[k]) >> 8;
-            }
+            // White multiplies to the pixel itself: nothing to do. Black needs no case of its
+            // own: (0 x d) >> 8 is 0.
+            if ((s[0] & s[1] & s[2]) == 255) continue;
+            uint32_t m0 = (uint32_t(s[0]) * d[0]) >> 8;
+            uint32_t m1 = (uint32_t(s[1]) * d[1]) >> 8;
+            uint32_t m2 = (uint32_t(s[2]) * d[2]) >> 8;
             uint32_t a;
             if (c >= 255) {
                 if (A == 255) {
-                    for (int k = 0; k < 3; ++k) d[k] = static_cast<uint8_t>(m[k]);
+                    d[0] = static_cast<uint8_t>(m0);
+                    d[1] = static_cast<uint8_t>(m1);
+                    d[2] = static_cast<uint8_t>(m2);
                     continue;
                 }
                 a = A;
@@ -101,7 +101,7 @@ void blit_argb_multiply(uint8_t* dst, const uint8_t* src, int32_t w, int32_t h, 
                 a = (A * c) >> 8;
                 if (!a) continue;
             }
-            blend3(d, m[0], m[1], m[2], a);
+            blend3(d, m0, m1, m2, a);
         }
     }
 }

@@ -1,8 +1,8 @@
 // The vector blit family. On x86-64 it uses SSE2, which every such processor has: indexed
-// rows sixteen bytes at a time, 24-bit blends four pixels at a time in 16-bit lanes. Each
-// 24-bit pixel is read and written back as four bytes, the fourth unchanged, so a run may
-// touch the byte after its last pixel (the image's spare row covers the last row).
-// Elsewhere the family is the plain routines.
+// rows sixteen bytes at a time, 24-bit blends four pixels (twelve bytes, spread to 32-bit
+// lanes) at a time in 16-bit lanes. A step reads one byte past its four pixels (the image's
+// spare row covers the last row) and writes exactly their twelve bytes; the last one to three
+// pixels of a row go through a small buffer. Elsewhere the family is the plain routines.
 #include "render/blit.h"
 
 #include <cstring>
@@ -27,23 +27,34 @@ inline void store32(uint8_t* p, uint32_t v) {
     std::memcpy(p, &v, 4);
 }
 
-// Four destination pixels at p, p + 3, p + 6, p + 9, one per 32-bit lane.
-inline __m128i load_dst4(const uint8_t* p) {
-    return _mm_set_epi32(static_cast<int>(load32(p + 9)), static_cast<int>(load32(p + 6)),
-                         static_cast<int>(load32(p + 3)), static_cast<int>(load32(p)));
-}
-
-// Writes the lanes back in address order, so each lane's fourth byte (the next pixel's old
-// blue) is overwritten by the next lane.
-inline void store_dst4(uint8_t* p, __m128i v) {
-    store32(p, static_cast<uint32_t>(_mm_cvtsi128_si32(v)));
-    store32(p + 3, static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(v, 4))));
-    store32(p + 6, static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(v, 8))));
-    store32(p + 9, static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(v, 12))));
-}
-
 inline __m128i select(__m128i mask, __m128i yes, __m128i no) {
     return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+}
+
+// Four 24-bit pixels spread to one 32-bit lane each: blue, green, red and the next byte.
+// Reads one byte past the twelve (the next pixel, the row's padding or the spare row); no
+// store of an earlier step overlaps these loads, so they are not held up.
+inline __m128i load12(const uint8_t* p) {
+    __m128i a = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(load32(p))),
+                                   _mm_cvtsi32_si128(static_cast<int>(load32(p + 3))));
+    __m128i b = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(load32(p + 6))),
+                                   _mm_cvtsi32_si128(static_cast<int>(load32(p + 9))));
+    return _mm_unpacklo_epi64(a, b);
+}
+
+// The inverse of load12: the three colour bytes of each lane written back as 12 bytes. The
+// lanes' fourth bytes are dropped, so nothing beyond the four pixels is touched.
+inline void store12(uint8_t* p, __m128i r) {
+    const __m128i n0 = _mm_setr_epi8(-1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m128i n1 = _mm_setr_epi8(0, 0, 0, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m128i n2 = _mm_setr_epi8(0, 0, 0, 0, 0, 0, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0);
+    const __m128i n3 = _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, -1, -1, -1, 0, 0, 0, 0);
+    __m128i out =
+        _mm_or_si128(_mm_or_si128(_mm_and_si128(r, n0), _mm_and_si128(_mm_srli_si128(r, 1), n1)),
+                     _mm_or_si128(_mm_and_si128(_mm_srli_si128(r, 2), n2),
+                                  _mm_and_si128(_mm_srli_si128(r, 3), n3)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), out);
+    store32(p + 8, static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(out, 8))));
 }
 
 // (s x a + d x (255 - a)) >> 8 per 16-bit lane, with a and 255 - a given per lane.
@@ -65,21 +76,41 @@ inline __m128i blend4(__m128i s, __m128i d, __m128i a) {
     return _mm_packus_epi16(lo, hi);
 }
 
-// Four source pixels over four destination pixels by blit_argb's rule (vector form).
-inline __m128i argb4(__m128i s, __m128i d, uint32_t c) {
+// Four 32-bit source pixels over four 24-bit destination pixels at d (vector rule: weight 0
+// from a translucent cel still blends).
+inline void argb4(uint8_t* d, __m128i s, uint32_t c) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i fourth = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     __m128i A = _mm_srli_epi32(s, 24);
-    __m128i r;
+    __m128i skip = _mm_cmpeq_epi32(A, zero);
+    if (_mm_movemask_epi8(skip) == 0xFFFF) return;
     if (c >= 255) {
-        r = blend4(s, d, A);
-        r = select(_mm_cmpeq_epi32(A, _mm_set1_epi32(255)), s, r);
+        __m128i opaque = _mm_cmpeq_epi32(A, _mm_set1_epi32(255));
+        if (_mm_movemask_epi8(opaque) == 0xFFFF) {
+            store12(d, s);
+            return;
+        }
+        __m128i dv = load12(d);
+        __m128i r = select(opaque, s, blend4(s, dv, A));
+        store12(d, select(skip, dv, r));
     } else {
         __m128i a = _mm_srli_epi32(_mm_mullo_epi16(A, _mm_set1_epi32(static_cast<int>(c))), 8);
-        r = blend4(s, d, a);
+        __m128i dv = load12(d);
+        store12(d, select(skip, dv, blend4(s, dv, a)));
     }
-    r = select(_mm_cmpeq_epi32(A, zero), d, r);
-    return select(fourth, d, r);
+}
+
+// Four pixels of a colour table blended with the row's constant weights; lanes whose mask
+// is set keep the destination.
+inline void index4(uint8_t* d, __m128i s, __m128i keep, __m128i wa, __m128i wia) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i dv = load12(d);
+    __m128i lo = blend16(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(dv, zero), wa, wia);
+    __m128i hi = blend16(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(dv, zero), wa, wia);
+    store12(d, select(keep, dv, _mm_packus_epi16(lo, hi)));
+}
+
+inline uint32_t bgr_of(const Rgbx& e) {
+    return e.b | uint32_t(e.g) << 8 | uint32_t(e.r) << 16;
 }
 
 } // namespace
@@ -90,14 +121,17 @@ void blit_index_vector(uint8_t* dst, const uint8_t* src, int32_t w, int32_t h, i
     const __m128i zero = _mm_setzero_si128();
     for (int32_t y = 0; y < h; ++y, dst += dst_pitch, src += src_stride) {
         int32_t x = 0;
-        if (w >= 16) {
-            for (; x + 16 <= w; x += 16) {
-                __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
-                __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
-                __m128i keep = _mm_cmpeq_epi8(s, zero);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x),
-                                 _mm_or_si128(s, _mm_and_si128(keep, d)));
+        for (; x + 16 <= w; x += 16) {
+            __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+            __m128i keep = _mm_cmpeq_epi8(s, zero);
+            int m = _mm_movemask_epi8(keep);
+            if (m == 0xFFFF) continue;
+            __m128i* d = reinterpret_cast<__m128i*>(dst + x);
+            if (m == 0) {
+                _mm_storeu_si128(d, s);
+                continue;
             }
+            _mm_storeu_si128(d, _mm_or_si128(s, _mm_and_si128(keep, _mm_loadu_si128(d))));
         }
         for (; x < w; ++x)
             if (src[x]) dst[x] = src[x];
@@ -107,23 +141,22 @@ void blit_index_vector(uint8_t* dst, const uint8_t* src, int32_t w, int32_t h, i
 void blit_argb_vector(uint8_t* dst, const uint8_t* src, int32_t w, int32_t h, int32_t dst_pitch,
                       int32_t src_stride, uint32_t c) {
     if (c == 0) return;
-    const __m128i zero = _mm_setzero_si128();
     for (int32_t y = 0; y < h; ++y, dst += dst_pitch, src += src_stride) {
         uint8_t* d = dst;
         const uint8_t* s = src;
         int32_t x = 0;
-        for (; x + 4 <= w; x += 4, d += 12, s += 16) {
-            __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-            __m128i A = _mm_srli_epi32(sv, 24);
-            int skip = _mm_movemask_epi8(_mm_cmpeq_epi32(A, zero));
-            if (skip == 0xFFFF) continue;
-            store_dst4(d, argb4(sv, load_dst4(d), c));
-        }
-        for (; x < w; ++x, d += 3, s += 4) {
-            if (!s[3]) continue;
-            __m128i sv = _mm_cvtsi32_si128(static_cast<int>(load32(s)));
-            __m128i dv = _mm_cvtsi32_si128(static_cast<int>(load32(d)));
-            store32(d, static_cast<uint32_t>(_mm_cvtsi128_si32(argb4(sv, dv, c))));
+        for (; x + 4 <= w; x += 4, d += 12, s += 16)
+            argb4(d, _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), c);
+        if (x < w) {
+            // The last one to three pixels through a small buffer: transparent padding
+            // leaves the extra lanes alone.
+            int32_t n = w - x;
+            alignas(16) uint8_t sb[16] = {};
+            uint8_t db[16] = {};
+            std::memcpy(sb, s, static_cast<size_t>(4 * n));
+            std::memcpy(db, d, static_cast<size_t>(3 * n));
+            argb4(db, _mm_load_si128(reinterpret_cast<const __m128i*>(sb)), c);
+            std::memcpy(d, db, static_cast<size_t>(3 * n));
         }
     }
 }
@@ -132,7 +165,6 @@ void blit_index_rgb_vector(uint8_t* dst, const uint8_t* src, int32_t w, int32_t 
                            int32_t dst_pitch, int32_t src_stride, uint32_t c, const Rgbx* table) {
     if (c == 0) return;
     const __m128i zero = _mm_setzero_si128();
-    const __m128i fourth = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     const bool opaque = c >= 255;
     const uint16_t* wt = weight_table;
     for (int32_t y = 0; y < h; ++y, dst += dst_pitch, src += src_stride) {
@@ -144,54 +176,73 @@ void blit_index_rgb_vector(uint8_t* dst, const uint8_t* src, int32_t w, int32_t 
             wa = _mm_unpacklo_epi64(a, a);
             wia = _mm_unpacklo_epi64(ia, ia);
         }
-        uint8_t* d = dst;
         int32_t x = 0;
-        for (; x < w; x += 4, d += 12) {
-            int32_t n = w - x < 4 ? w - x : 4;
-            uint32_t e[4] = {0, 0, 0, 0};
-            int32_t live = 0;
-            alignas(16) uint32_t skip[4] = {~0u, ~0u, ~0u, ~0u};
-            for (int32_t k = 0; k < n; ++k) {
-                uint8_t i = src[x + k];
-                if (!i) continue;
-                const Rgbx& t = table[i];
-                // Blue, green, red as the image holds them.
-                e[k] = t.b | uint32_t(t.g) << 8 | uint32_t(t.r) << 16;
-                skip[k] = 0;
-                ++live;
+        // Sixteen indices at a time: runs of index 0 are passed over at once.
+        for (; x < w; x += 16) {
+            int32_t n = w - x < 16 ? w - x : 16;
+            unsigned live;
+            if (n == 16) {
+                __m128i idx = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+                live =
+                    ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(idx, zero))) & 0xFFFFu;
+            } else {
+                live = 0;
+                for (int32_t k = 0; k < n; ++k)
+                    if (src[x + k]) live |= 1u << k;
             }
             if (!live) continue;
-            if (n < 4) {
-                // The last pixels one by one, each as four bytes.
-                for (int32_t k = 0; k < n; ++k) {
-                    if (skip[k]) continue;
-                    uint8_t* p = d + 3 * k;
-                    __m128i dv = _mm_cvtsi32_si128(static_cast<int>(load32(p)));
-                    __m128i sv = _mm_cvtsi32_si128(static_cast<int>(e[k]));
-                    __m128i r = sv;
-                    if (!opaque) {
-                        r = _mm_packus_epi16(blend16(_mm_unpacklo_epi8(sv, zero),
-                                                     _mm_unpacklo_epi8(dv, zero), wa, wia),
-                                             zero);
-                    }
-                    r = select(fourth, dv, r);
-                    store32(p, static_cast<uint32_t>(_mm_cvtsi128_si32(r)));
+            if (opaque) {
+                // A pixel whose right neighbour in this group is drawn too is written as
+                // four bytes (the neighbour overwrites the fourth); the others as three.
+                if (live == 0xFFFFu) {
+                    const uint8_t* i = src + x;
+                    uint8_t* p = dst + 3 * x;
+                    for (int k = 0; k < 15; ++k, p += 3)
+                        store32(p, __builtin_bswap32(
+                                       load32(reinterpret_cast<const uint8_t*>(&table[i[k]]))) >>
+                                       8);
+                    const Rgbx& e = table[i[15]];
+                    p[0] = e.b;
+                    p[1] = e.g;
+                    p[2] = e.r;
+                    continue;
                 }
-                break;
+                for (; live; live &= live - 1) {
+                    int k = __builtin_ctz(live);
+                    uint32_t rgbx = load32(reinterpret_cast<const uint8_t*>(&table[src[x + k]]));
+                    uint32_t bgr = __builtin_bswap32(rgbx) >> 8;
+                    uint8_t* p = dst + 3 * (x + k);
+                    if (k < 15 && (live >> (k + 1)) & 1) {
+                        store32(p, bgr);
+                    } else {
+                        p[0] = static_cast<uint8_t>(bgr);
+                        p[1] = static_cast<uint8_t>(bgr >> 8);
+                        p[2] = static_cast<uint8_t>(bgr >> 16);
+                    }
+                }
+                continue;
             }
-            __m128i sv = _mm_set_epi32(static_cast<int>(e[3]), static_cast<int>(e[2]),
-                                       static_cast<int>(e[1]), static_cast<int>(e[0]));
-            __m128i dv = load_dst4(d);
-            __m128i r = sv;
-            if (!opaque) {
-                __m128i lo =
-                    blend16(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero), wa, wia);
-                __m128i hi =
-                    blend16(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero), wa, wia);
-                r = _mm_packus_epi16(lo, hi);
+            for (int32_t g = 0; g < n; g += 4) {
+                unsigned m = (live >> g) & 0xFu;
+                if (!m) continue;
+                int32_t count = n - g < 4 ? n - g : 4;
+                const uint8_t* i = src + x + g;
+                uint32_t e[4] = {0, 0, 0, 0};
+                for (int32_t k = 0; k < count; ++k) e[k] = bgr_of(table[i[k]]);
+                __m128i sv = _mm_setr_epi32(static_cast<int>(e[0]), static_cast<int>(e[1]),
+                                            static_cast<int>(e[2]), static_cast<int>(e[3]));
+                __m128i keep =
+                    _mm_setr_epi32(m & 1 ? 0 : -1, m & 2 ? 0 : -1, m & 4 ? 0 : -1, m & 8 ? 0 : -1);
+                uint8_t* p = dst + 3 * (x + g);
+                if (count == 4) {
+                    index4(p, sv, keep, wa, wia);
+                } else {
+                    uint8_t db[16] = {};
+                    std::memcpy(db, p, static_cast<size_t>(3 * count));
+                    index4(db, sv, keep, wa, wia);
+                    std::memcpy(p, db, static_cast<size_t>(3 * count));
+                }
             }
-            r = select(_mm_load_si128(reinterpret_cast<const __m128i*>(skip)), dv, r);
-            store_dst4(d, select(fourth, dv, r));
         }
     }
 }

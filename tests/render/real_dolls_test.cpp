@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "fkiss/parser.h"
+#include "fkiss/runtime.h"
+#include "fkiss/startup.h"
+#include "model/cnf.h"
+#include "model/dollfile.h"
 #include "render/blit.h"
 #include "render/compositor.h"
 #include "render/display_mode.h"
@@ -111,13 +116,16 @@ TEST(RealDolls, CliRenderPaintsWhatTheCompositorMade) {
         PngImage img;
         ASSERT_TRUE(png_read(png, img)) << cnf;
 
+        // Opened as tolven-cli opens it: scripts read, start-up events run.
         render_reset();
-        ASSERT_NE(load_from_folder(p.parent_path().string(), p.filename().string()).result, 0);
-        current_set = 0;
-        while (current_set < kSets - 1 && !doll.set_used[current_set]) ++current_set;
-        display_mode_choose(doll);
-        ASSERT_TRUE(offscreen_create());
-        render_all();
+        fresh_doll();
+        fkiss_runtime = FkissRuntime{}; // the random generator as a fresh process has it
+        fkiss_install(doll);
+        storage_push_front(doll, p.parent_path().c_str(), kStorageFolder, 0);
+        ASSERT_NE(cnf_read(doll, p.filename().c_str(), true), 0) << cnf;
+        doll_start(doll, true);
+        ASSERT_NE(offscreen.first_row, nullptr);
+        // The image as the events left it: what the view paints.
         ASSERT_EQ(img.width, offscreen.width) << cnf;
         ASSERT_EQ(img.height, offscreen.height) << cnf;
         for (int32_t y = 0; y < img.height; ++y)

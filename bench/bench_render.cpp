@@ -1,0 +1,414 @@
+// The compositor and the scalers, each figure beside its peer in one run:
+//   - the full-playfield composite of every real doll, plain and vector family, 8-bit and
+//     24-bit image;
+//   - a synthetic stress doll (640 x 480, 300 cels, a third of them 32-bit with opacity below
+//     255, some with multiply): the full composite and a 64 x 64 dirty rectangle (one drag
+//     step), both families;
+//   - the stress doll's normal 32-bit cels composited by our blit_argb (both families), by
+//     pixman's OVER onto the same 24-bit image, and a memcpy of the bytes they touch;
+//   - the nearest-neighbour scalers at every zoom on the largest real doll.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "model/cnf.h"
+#include "model/doll.h"
+#include "model/dollfile.h"
+#include "platform/host.h"
+#include "render/blit.h"
+#include "render/compositor.h"
+#include "render/display_mode.h"
+#include "render/gamma.h"
+#include "render/offscreen.h"
+#include "render/palette.h"
+#include "render/scale.h"
+#include "render/scaled_paint.h"
+
+#ifdef TOLVEN_HAVE_PIXMAN
+#include <pixman.h>
+#endif
+
+namespace fs = std::filesystem;
+using namespace tolven;
+
+namespace {
+
+// ---------------------------------------------------------------------------------------
+// Dolls
+
+struct RealDoll {
+    std::string name, folder, cnf;
+};
+
+std::string scratch_dir() {
+    static std::string dir = [] {
+        std::string t = (fs::temp_directory_path() / "tolven-bench-XXXXXX").string();
+        return mkdtemp(t.data()) ? t : std::string();
+    }();
+    return dir;
+}
+
+const std::vector<RealDoll>& real_dolls() {
+    static std::vector<RealDoll> dolls = [] {
+        std::vector<RealDoll> out;
+        const std::pair<const char*, const char*> known[] = {
+            {"boredom", "boredom.cnf"}, {"hatter", "1hatter.cnf"}, {"kisryoko", "ryoko.cnf"},
+            {"lucca1r", "lucca.cnf"},   {"sk_kimux", "kiss.cnf"},  {"washua", "washu.cnf"},
+        };
+        for (auto [name, cnf] : known) {
+            std::string archive = std::string(TOLVEN_DOLLS_DIR) + "/" + name + ".lzh";
+            if (!fs::exists(archive) || scratch_dir().empty()) continue;
+            std::string folder = scratch_dir() + "/" + name;
+            fs::create_directories(folder);
+            std::string cmd = "cd '" + folder + "' && lha -xq '" + archive + "' >/dev/null 2>&1";
+            if (std::system(cmd.c_str()) != 0) continue;
+            out.push_back({name, folder, cnf});
+        }
+        return out;
+    }();
+    return dolls;
+}
+
+// Which doll is in memory now, so that each benchmark loads only when it must.
+std::string g_loaded;
+
+void quiet_host() {
+    host_install(Host{});
+}
+
+// Makes the image for the loaded doll at the depth asked for.
+bool make_image(bool rgb) {
+    doll.rgb_view = rgb;
+    display_mode = rgb ? kModeTrueColor : kMode256;
+    render_gate = true;
+    return offscreen_create();
+}
+
+bool load_real(const RealDoll& d) {
+    if (g_loaded == d.name) return true;
+    doll_free(doll);
+    storage_clear(doll);
+    storage_push_front(doll, d.folder.c_str(), kStorageFolder, 0);
+    if (!cnf_read(doll, d.cnf.c_str(), true)) return false;
+    current_set = 0;
+    while (current_set < kSets - 1 && !doll.set_used[current_set]) ++current_set;
+    g_loaded = d.name;
+    return true;
+}
+
+// A cel of w x h with an elliptic outline (transparent corners), 8-bit or 32-bit.
+Cel* stress_cel(std::mt19937& rng, int32_t number, bool argb) {
+    Cel tmpl;
+    tmpl.bpp = argb ? 32 : 8;
+    for (uint8_t& s : tmpl.sets) s = 1;
+    Cel* c = cel_create("stress.cel", tmpl);
+    int32_t w = 24 + static_cast<int32_t>(rng() % 140), h = 24 + static_cast<int32_t>(rng() % 140);
+    int32_t bytes = argb ? 4 : 1;
+    c->w = c->w0 = w;
+    c->h = c->h0 = h;
+    c->stride = w * bytes;
+    c->pixels.assign(static_cast<size_t>(c->stride) * h, 0);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            double dx = (x + 0.5) / w * 2 - 1, dy = (y + 0.5) / h * 2 - 1;
+            if (dx * dx + dy * dy > 1) continue;
+            uint8_t* p = c->pixels.data() + static_cast<size_t>(y) * c->stride + x * bytes;
+            if (argb) {
+                p[0] = static_cast<uint8_t>(rng());
+                p[1] = static_cast<uint8_t>(rng());
+                p[2] = static_cast<uint8_t>(rng());
+                // Mostly opaque inside, soft towards the edge.
+                double r = dx * dx + dy * dy;
+                p[3] = r < 0.7 ? 255 : static_cast<uint8_t>(255 * (1 - r) / 0.3);
+            } else {
+                p[0] = static_cast<uint8_t>(1 + rng() % 200);
+            }
+        }
+    c->data = c->pixels.data();
+    c->colors = doll.shared_tables;
+    if (argb) {
+        c->alpha = c->alpha0 = static_cast<uint16_t>(64 + rng() % 190);
+        c->blend = rng() % 5 == 0;
+    }
+    DollObject o;
+    o.number = number;
+    for (int s = 0; s < kSets; ++s) {
+        o.x[s] = static_cast<int16_t>(static_cast<int32_t>(rng() % 640) - w / 2);
+        o.y[s] = static_cast<int16_t>(static_cast<int32_t>(rng() % 480) - h / 2);
+    }
+    cel_attach(doll, c, o, false);
+    return c;
+}
+
+void load_stress() {
+    if (g_loaded == "stress") return;
+    doll_free(doll);
+    storage_clear(doll);
+    doll_reset(doll);
+    doll.map_width = 640;
+    doll.map_height = 480;
+    std::mt19937 rng(42);
+    for (int g = 0; g < kGroups; ++g)
+        for (int i = 0; i < kColors; ++i)
+            doll.shared_palette[g][i] =
+                Rgbx{static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()),
+                     static_cast<uint8_t>(rng()), 0};
+    doll.next_shared_index = 201;
+    for (int n = 0; n < 300; ++n) stress_cel(rng, n, n % 3 == 0);
+    current_set = 0;
+    g_loaded = "stress";
+}
+
+// ---------------------------------------------------------------------------------------
+// Composites
+
+void real_composite(benchmark::State& state, const RealDoll* d, bool rgb, bool vector) {
+    quiet_host();
+    if (!load_real(*d) || !make_image(rgb)) {
+        state.SkipWithError("doll not loaded");
+        return;
+    }
+    blit_select(vector);
+    for (auto _ : state) {
+        render_all();
+        benchmark::ClobberMemory();
+    }
+    state.counters["px"] = double(doll.map_width) * doll.map_height;
+    state.SetBytesProcessed(int64_t(state.iterations()) * offscreen.stride * offscreen.height);
+    blit_select(false);
+}
+
+void stress(benchmark::State& state, bool drag, bool vector) {
+    quiet_host();
+    load_stress();
+    if (!make_image(true)) {
+        state.SkipWithError("no image");
+        return;
+    }
+    blit_select(vector);
+    for (auto _ : state) {
+        if (drag)
+            render_rect(288, 208, 352, 272);
+        else
+            render_all();
+        benchmark::ClobberMemory();
+    }
+    blit_select(false);
+}
+
+// The normal (not multiply) 32-bit cels of the stress doll, clipped to the playfield.
+struct ArgbRun {
+    const Cel* cel;
+    int32_t x, y, w, h; // destination box
+    const uint8_t* src; // first source pixel
+};
+
+std::vector<ArgbRun> argb_runs() {
+    std::vector<ArgbRun> out;
+    for (const Cel* c = doll.cels_tail; c; c = c->prev) {
+        if (c->bpp != 32 || c->blend) continue;
+        int32_t X = c->obj->x[0] + c->x, Y = c->obj->y[0] + c->y;
+        int32_t X2 = std::min(X + c->w, doll.map_width), Y2 = std::min(Y + c->h, doll.map_height);
+        const uint8_t* src = c->data;
+        if (X < 0) {
+            src += -X * 4;
+            X = 0;
+        }
+        if (Y < 0) {
+            src += -Y * c->stride;
+            Y = 0;
+        }
+        if (X2 <= X || Y2 <= Y) continue;
+        out.push_back({c, X, Y, X2 - X, Y2 - Y, src});
+    }
+    return out;
+}
+
+void argb_ours(benchmark::State& state, bool vector) {
+    quiet_host();
+    load_stress();
+    if (!make_image(true)) return state.SkipWithError("no image");
+    std::vector<ArgbRun> runs = argb_runs();
+    blit_select(vector);
+    int64_t px = 0;
+    for (const ArgbRun& r : runs) px += int64_t(r.w) * r.h;
+    for (auto _ : state) {
+        for (const ArgbRun& r : runs)
+            blit_table.argb(offscreen.row(r.y) + 3 * r.x, r.src, r.w, r.h, offscreen.pitch,
+                            r.cel->stride, r.cel->alpha);
+        benchmark::ClobberMemory();
+    }
+    state.counters["cels"] = double(runs.size());
+    state.SetItemsProcessed(state.iterations() * px);
+    blit_select(false);
+}
+
+// The bandwidth floor: each run's destination rows overwritten by memcpy.
+void argb_memcpy(benchmark::State& state) {
+    quiet_host();
+    load_stress();
+    if (!make_image(true)) return state.SkipWithError("no image");
+    std::vector<ArgbRun> runs = argb_runs();
+    int64_t px = 0;
+    for (const ArgbRun& r : runs) px += int64_t(r.w) * r.h;
+    for (auto _ : state) {
+        for (const ArgbRun& r : runs)
+            for (int32_t y = 0; y < r.h; ++y)
+                std::memcpy(offscreen.row(r.y + y) + 3 * r.x, r.src + y * r.cel->stride,
+                            static_cast<size_t>(r.w) * 3);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * px);
+}
+
+#ifdef TOLVEN_HAVE_PIXMAN
+// pixman's OVER of the same cels (premultiplied copies, the opacity as a solid mask) onto
+// the same 24-bit image (r8g8b8 is blue, green, red in memory).
+void argb_pixman(benchmark::State& state) {
+    quiet_host();
+    load_stress();
+    if (!make_image(true)) return state.SkipWithError("no image");
+    std::vector<ArgbRun> runs = argb_runs();
+    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_r8g8b8, offscreen.width, offscreen.height,
+                                                   reinterpret_cast<uint32_t*>(offscreen.first_row),
+                                                   offscreen.stride);
+    struct Src {
+        std::vector<uint32_t> px;
+        pixman_image_t* img = nullptr;
+        pixman_image_t* mask = nullptr;
+    };
+    std::vector<Src> srcs(runs.size());
+    int64_t px = 0;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const ArgbRun& r = runs[i];
+        Src& s = srcs[i];
+        s.px.resize(static_cast<size_t>(r.w) * r.h);
+        for (int32_t y = 0; y < r.h; ++y)
+            for (int32_t x = 0; x < r.w; ++x) {
+                const uint8_t* p = r.src + y * r.cel->stride + 4 * x;
+                uint32_t a = p[3];
+                uint32_t b = p[0] * a / 255, g = p[1] * a / 255, rr = p[2] * a / 255;
+                s.px[static_cast<size_t>(y) * r.w + x] = a << 24 | rr << 16 | g << 8 | b;
+            }
+        s.img = pixman_image_create_bits(PIXMAN_a8r8g8b8, r.w, r.h, s.px.data(), r.w * 4);
+        if (r.cel->alpha < 255) {
+            pixman_color_t c{0, 0, 0, static_cast<uint16_t>(r.cel->alpha * 257)};
+            s.mask = pixman_image_create_solid_fill(&c);
+        }
+        px += int64_t(r.w) * r.h;
+    }
+    for (auto _ : state) {
+        for (size_t i = 0; i < runs.size(); ++i)
+            pixman_image_composite32(PIXMAN_OP_OVER, srcs[i].img, srcs[i].mask, dst, 0, 0, 0, 0,
+                                     runs[i].x, runs[i].y, runs[i].w, runs[i].h);
+        benchmark::ClobberMemory();
+    }
+    for (Src& s : srcs) {
+        pixman_image_unref(s.img);
+        if (s.mask) pixman_image_unref(s.mask);
+    }
+    pixman_image_unref(dst);
+    state.SetItemsProcessed(state.iterations() * px);
+}
+#endif
+
+// ---------------------------------------------------------------------------------------
+// Scalers: the whole playfield of the largest real doll as the view paints it.
+
+const RealDoll* largest_doll() {
+    static const RealDoll* best = [] {
+        const RealDoll* b = nullptr;
+        int64_t area = 0;
+        for (const RealDoll& d : real_dolls()) {
+            if (!load_real(d)) continue;
+            int64_t a = int64_t(doll.map_width) * doll.map_height;
+            if (a > area) {
+                area = a;
+                b = &d;
+            }
+        }
+        return b;
+    }();
+    return best;
+}
+
+void scaler(benchmark::State& state, bool rgb, bool gamma) {
+    quiet_host();
+    const RealDoll* d = largest_doll();
+    if (!d || !load_real(*d) || !make_image(rgb)) return state.SkipWithError("no doll");
+    render_all();
+    gamma_on = gamma;
+    gamma_table_build(true);
+    scaler_24_select();
+    uint32_t z = static_cast<uint32_t>(state.range(0));
+    Rect window{0, 0, static_cast<int32_t>(int64_t(offscreen.width) * z / 4),
+                static_cast<int32_t>(int64_t(offscreen.height) * z / 4)};
+    PaintPlan plan =
+        paint_plan(window, z, 0, 0, offscreen.width, offscreen.height, offscreen.depth, true);
+    std::vector<uint8_t> block;
+    for (auto _ : state) {
+        paint_scaled_block(offscreen, plan, block);
+        benchmark::DoNotOptimize(block.data());
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(plan.dw) * plan.dh);
+    state.SetLabel(d->name);
+    gamma_on = false;
+    gamma_table_build(true);
+    scaler_24_select();
+}
+
+void register_all() {
+    for (const RealDoll& d : real_dolls())
+        for (bool rgb : {false, true})
+            for (bool vector : {false, true}) {
+                std::string name = "composite/" + d.name + (rgb ? "/24bit" : "/8bit") +
+                                   (vector ? "/vector" : "/plain");
+                benchmark::RegisterBenchmark(name.c_str(), real_composite, &d, rgb, vector);
+            }
+    for (bool drag : {false, true})
+        for (bool vector : {false, true}) {
+            std::string name = std::string("stress/") + (drag ? "drag64" : "full") +
+                               (vector ? "/vector" : "/plain");
+            benchmark::RegisterBenchmark(name.c_str(), stress, drag, vector);
+        }
+    benchmark::RegisterBenchmark("argb_cels/ours_plain", argb_ours, false);
+    benchmark::RegisterBenchmark("argb_cels/ours_vector", argb_ours, true);
+#ifdef TOLVEN_HAVE_PIXMAN
+    benchmark::RegisterBenchmark("argb_cels/pixman_over", argb_pixman);
+#endif
+    benchmark::RegisterBenchmark("argb_cels/memcpy", argb_memcpy);
+    for (bool rgb : {false, true})
+        for (bool gamma : {false, true}) {
+            if (!rgb && gamma) continue; // 8-bit gamma acts through the palette
+            std::string name =
+                std::string("scale/") + (rgb ? "24bit" : "8bit") + (gamma ? "_gamma" : "");
+            benchmark::RegisterBenchmark(name.c_str(), scaler, rgb, gamma)
+                ->Arg(2)
+                ->Arg(3)
+                ->Arg(4)
+                ->Arg(8)
+                ->Arg(16)
+                ->Arg(32)
+                ->Arg(64);
+        }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    register_all();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    doll_free(doll);
+    storage_clear(doll);
+    if (!scratch_dir().empty()) fs::remove_all(scratch_dir());
+    return 0;
+}
