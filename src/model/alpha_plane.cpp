@@ -31,6 +31,7 @@ struct AlphaDictionary {
     int threshold = 2;    // T
     int previous = kNone; // P
     int previous_length = 0;
+    uint32_t creations = 0; // codes made so far (each one can change strings and the list)
 };
 
 void recent_unlink(AlphaDictionary& d, uint16_t c) {
@@ -81,6 +82,38 @@ uint16_t child_find(const AlphaDictionary& d, int parent, uint8_t v) {
     return kNone;
 }
 
+// Moves the string codes of a walk (path[0] = the code read, path[n - 1] = the one next to
+// the single value) to the head one after the other, in walk order. Cannot fail.
+void move_path_to_head(AlphaDictionary& d, const uint16_t* path, int n) {
+    uint16_t first = path[n - 1], last = path[0];
+    uint16_t at = first;
+    bool run = true;
+    for (int i = n - 2; i >= 0 && run; --i) {
+        at = d.recent_next[at];
+        run = at == path[i];
+    }
+    if (!run) {
+        for (int i = 0; i < n; ++i) {
+            if (d.head == path[i]) continue;
+            recent_unlink(d, path[i]);
+            recent_push_head(d, path[i]);
+        }
+        return;
+    }
+    uint16_t before = d.recent_prev[first];
+    if (before == kNone) return; // already at the head
+    uint16_t after = d.recent_next[last];
+    d.recent_next[before] = after;
+    if (after != kNone)
+        d.recent_prev[after] = before;
+    else
+        d.tail = before;
+    d.recent_prev[first] = kNone;
+    d.recent_next[last] = d.head;
+    d.recent_prev[d.head] = last;
+    d.head = first;
+}
+
 // Step 1: reads one code. False when the stream ends.
 bool read_code(AlphaDictionary& d, PictureCelBits& bits, int* code) {
     while (d.next_free - kFirstString >= d.threshold) {
@@ -116,6 +149,7 @@ void extend(AlphaDictionary& d, const uint8_t* string, int length) {
                 child_unlink(d, child);
                 // Strings that named the recycled code as parent keep naming it.
             }
+            ++d.creations;
             d.parent[child] = static_cast<uint16_t>(p);
             d.value[child] = v;
             d.first_child[child] = kNone;
@@ -150,6 +184,9 @@ size_t alpha_decode(uint8_t* pixels, const uint8_t* block, size_t length, size_t
     // One string, collected from its last value back to its single value.
     uint8_t reversed[kMaxString + 1];
     uint8_t string[kMaxString + 1];
+    uint16_t path[kMaxString];
+    int memo_code = -1, memo_length = 0;
+    uint32_t memo_creations = 0;
     while (written < count) {
         int code = 0;
         if (!read_code(d, bits, &code)) break;
@@ -157,31 +194,44 @@ size_t alpha_decode(uint8_t* pixels, const uint8_t* block, size_t length, size_t
         // data; there is no string to write, so the plane ends here.
         if (code >= d.next_free) break;
 
-        // Step 2: walk to the single value, refreshing every string code on the way.
+        // The same code again with no code made since: its string is still the one in
+        // `string`, and its path is still at the front of the recency list, where walking it
+        // would leave it. Long stretches of one alpha value are coded this way.
         int n = 0;
-        int c = code;
-        bool too_long = false;
-        while (c >= kFirstString) {
-            // Strings are never made longer than 100 values, so a longer walk (a loop made by
-            // recycled codes) means corrupt data: stop rather than write a made-up string.
-            if (n == kMaxString) {
-                too_long = true;
-                break;
+        if (code == memo_code && d.creations == memo_creations) {
+            n = memo_length;
+        } else {
+            // Step 2: walk to the single value, collecting the values and the string codes met.
+            int c = code;
+            bool too_long = false;
+            while (c >= kFirstString) {
+                // Strings are never made longer than 100 values, so a longer walk (a loop made by
+                // recycled codes) means corrupt data: stop rather than write a made-up string.
+                if (n == kMaxString) {
+                    too_long = true;
+                    break;
+                }
+                path[n] = static_cast<uint16_t>(c);
+                reversed[n++] = d.value[c];
+                c = d.parent[c];
             }
-            reversed[n++] = d.value[c];
-            uint16_t sc = static_cast<uint16_t>(c);
-            if (d.head != sc) {
-                recent_unlink(d, sc);
-                recent_push_head(d, sc);
-            }
-            c = d.parent[c];
+            if (too_long) break;
+            // Every string code met moves to the head in walk order, which leaves the path at the
+            // front of the recency list, its single-value end first, and the other codes in their
+            // order. When the path already lies in the list as one run in that order (as it does
+            // whenever the string came before and nothing on it was touched since), moving the run
+            // as a whole gives the same list.
+            if (n > 0) move_path_to_head(d, path, n);
+            reversed[n++] = static_cast<uint8_t>(c);
+            for (int i = 0; i < n; ++i) string[i] = reversed[n - 1 - i];
+            memo_code = code;
+            memo_length = n;
+            memo_creations = d.creations;
         }
-        if (too_long) break;
-        reversed[n++] = static_cast<uint8_t>(c);
-        for (int i = 0; i < n; ++i) string[i] = reversed[n - 1 - i];
 
         size_t take = count - written < static_cast<size_t>(n) ? count - written : n;
-        for (size_t i = 0; i < take; ++i) pixels[4 * (written + i) + 3] = string[i];
+        uint8_t* out = pixels + 4 * written + 3;
+        for (size_t i = 0; i < take; ++i) out[4 * i] = string[i];
         written += take;
 
         if (d.previous != kNone) extend(d, string, n);

@@ -1,4 +1,5 @@
-#include "support/picture_cel_encoder.h"
+// Included by its sibling name so that the benchmarks can compile this file too.
+#include "picture_cel_encoder.h"
 
 #include <algorithm>
 #include <array>
