@@ -240,10 +240,10 @@ int read_directory(Archive& a) {
 } // namespace
 
 int archive_open(Doll& d, Archive& a) {
-    if (a.entry_count) archive_release(a);
+    // Reading the directory again starts from nothing (the path stays as it is).
+    member_abandon(a);
     free_entries(a);
     if (a.file) {
-        member_abandon(a);
         std::fclose(a.file);
         a.file = nullptr;
     }

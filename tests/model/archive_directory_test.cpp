@@ -95,6 +95,8 @@ TEST_F(ArchiveDirectory, HeaderLevelsGiveTheSameEntries) {
         EXPECT_EQ(read_member(1), "#1 body.cel\n");
         EXPECT_EQ(read_member(2), "cel bytes");
         EXPECT_EQ(read_member(3), std::string(3000, 'p'));
+        EXPECT_EQ(archive_open(doll, a), 0) << "reading the directory again";
+        EXPECT_EQ(a.entry_count, 3);
     }
 }
 

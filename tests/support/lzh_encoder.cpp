@@ -1,4 +1,4 @@
-#include "support/lzh_encoder.h"
+#include "lzh_encoder.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,9 +5,13 @@
 #include <cstdint>
 #include <string>
 
-#include "support/doll_files.h"
+#include <vector>
 
 namespace tolven::test {
+
+// Same alias as in doll_files.h; these writers stay free of the other helpers so that the
+// benchmarks can build them too.
+using Bytes = std::vector<uint8_t>;
 
 struct LzhEncodeOptions {
     // Block-static methods: symbols per block (small values make many blocks).

@@ -1,6 +1,6 @@
-#include "support/lzh_writer.h"
+#include "lzh_writer.h"
 
-#include "support/lzh_encoder.h"
+#include "lzh_encoder.h"
 
 namespace tolven::test {
 
@@ -10,6 +10,14 @@ constexpr uint32_t kTimeStamp = 0x2B6E4A21; // an MS-DOS date in 2001
 
 void put8(Bytes& out, uint32_t v) {
     out.push_back(static_cast<uint8_t>(v));
+}
+void put16(Bytes& out, uint32_t v) {
+    put8(out, v);
+    put8(out, v >> 8);
+}
+void put32(Bytes& out, uint32_t v) {
+    put16(out, v);
+    put16(out, v >> 16);
 }
 
 void put_text(Bytes& out, const std::string& s) {
@@ -60,7 +68,7 @@ Bytes lzh_member_bytes(const LzhMember& m) {
         put32(h, static_cast<uint32_t>(packed.size()) + (m.level == 1 ? ext_total : 0));
         put32(h, unpacked);
         put32(h, kTimeStamp);
-        put8(h, m.level == 1 ? 0x20 : 0x20);
+        put8(h, 0x20);
         put8(h, static_cast<uint32_t>(m.level));
         put8(h, static_cast<uint32_t>(m.name.size()));
         put_text(h, m.name);

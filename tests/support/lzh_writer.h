@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "support/doll_files.h"
-
 namespace tolven::test {
+
+// Same alias as in doll_files.h; these writers stay free of the other helpers so that the
+// benchmarks can build them too.
+using Bytes = std::vector<uint8_t>;
 
 struct LzhMember {
     std::string name; // level 0: may hold "dir\name"
