@@ -192,6 +192,20 @@ void stress(benchmark::State& state, bool drag, bool vector) {
         state.SkipWithError("no image");
         return;
     }
+    // The clipped cel boxes the step draws, by kind: what the figure is made of.
+    Rect r = drag ? Rect{288, 208, 352, 272} : Rect{0, 0, 640, 480};
+    double px_index = 0, px_argb = 0, px_multiply = 0;
+    for (const Cel* c = doll.cels; c; c = c->next) {
+        int32_t X = c->obj->x[0] + c->x, Y = c->obj->y[0] + c->y;
+        int32_t w = std::min(X + c->w, r.right) - std::max(X, r.left);
+        int32_t h = std::min(Y + c->h, r.bottom) - std::max(Y, r.top);
+        if (w <= 0 || h <= 0) continue;
+        double a = double(w) * h;
+        (c->bpp != 32 ? px_index : c->blend ? px_multiply : px_argb) += a;
+    }
+    state.counters["px_index"] = px_index;
+    state.counters["px_argb"] = px_argb;
+    state.counters["px_multiply"] = px_multiply;
     blit_select(vector);
     for (auto _ : state) {
         if (drag)

@@ -50,9 +50,12 @@ void blit_index_rgb(uint8_t* dst, const uint8_t* src, int32_t w, int32_t h, int3
 void blit_argb(uint8_t* dst, const uint8_t* src, int32_t w, int32_t h, int32_t dst_pitch,
                int32_t src_stride, uint32_t c);
 // Multiply blend: white leaves the pixel alone, black gives 0, other colours (s x d) >> 8
-// per channel, then weighted as in blit_argb (plain rule for weight 0).
+// per channel, then weighted as in blit_argb (plain rule for weight 0). One form for both
+// families; blit_argb_multiply_scalar is its byte loop, which gives the same pixels.
 void blit_argb_multiply(uint8_t* dst, const uint8_t* src, int32_t w, int32_t h, int32_t dst_pitch,
                         int32_t src_stride, uint32_t c);
+void blit_argb_multiply_scalar(uint8_t* dst, const uint8_t* src, int32_t w, int32_t h,
+                               int32_t dst_pitch, int32_t src_stride, uint32_t c);
 // Writes `count` pixels of colour bgr (blue, green, red) from dst on.
 void fill_rgb(uint8_t* dst, const uint8_t bgr[3], int32_t count);
 

@@ -73,39 +73,6 @@ void blit_argb(uint8_t* dst, const uint8_t* src, int32_t w, int32_t h, int32_t d
     }
 }
 
-void blit_argb_multiply(uint8_t* dst, const uint8_t* src, int32_t w, int32_t h, int32_t dst_pitch,
-                        int32_t src_stride, uint32_t c) {
-    if (c == 0) return;
-    for (int32_t y = 0; y < h; ++y, dst += dst_pitch, src += src_stride) {
-        uint8_t* d = dst;
-        const uint8_t* s = src;
-        for (int32_t x = 0; x < w; ++x, d += 3, s += 4) {
-            uint32_t A = s[3];
-            if (!A) continue;
-            // White multiplies to the pixel itself: nothing to do. Black needs no case of its
-            // own: (0 x d) >> 8 is 0.
-            if ((s[0] & s[1] & s[2]) == 255) continue;
-            uint32_t m0 = (uint32_t(s[0]) * d[0]) >> 8;
-            uint32_t m1 = (uint32_t(s[1]) * d[1]) >> 8;
-            uint32_t m2 = (uint32_t(s[2]) * d[2]) >> 8;
-            uint32_t a;
-            if (c >= 255) {
-                if (A == 255) {
-                    d[0] = static_cast<uint8_t>(m0);
-                    d[1] = static_cast<uint8_t>(m1);
-                    d[2] = static_cast<uint8_t>(m2);
-                    continue;
-                }
-                a = A;
-            } else {
-                a = (A * c) >> 8;
-                if (!a) continue;
-            }
-            blend3(d, m0, m1, m2, a);
-        }
-    }
-}
-
 void fill_rgb(uint8_t* dst, const uint8_t bgr[3], int32_t count) {
     if (count <= 0) return;
     // One pixel, then the filled part copied onto the rest, doubling each time.

@@ -7,78 +7,19 @@
 
 #include <cstring>
 
-#if defined(__x86_64__) || defined(_M_X64)
-#include <emmintrin.h>
-#define TOLVEN_SSE2 1
-#endif
+#include "render/sse2_pixels.h"
 
 namespace tolven {
 
 #ifdef TOLVEN_SSE2
 
+using namespace sse2;
+
 namespace {
-
-inline uint32_t load32(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-inline void store32(uint8_t* p, uint32_t v) {
-    std::memcpy(p, &v, 4);
-}
-
-inline __m128i select(__m128i mask, __m128i yes, __m128i no) {
-    return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
-}
-
-// Four 24-bit pixels spread to one 32-bit lane each: blue, green, red and the next byte.
-// Reads one byte past the twelve (the next pixel, the row's padding or the spare row); no
-// store of an earlier step overlaps these loads, so they are not held up.
-inline __m128i load12(const uint8_t* p) {
-    __m128i a = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(load32(p))),
-                                   _mm_cvtsi32_si128(static_cast<int>(load32(p + 3))));
-    __m128i b = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(load32(p + 6))),
-                                   _mm_cvtsi32_si128(static_cast<int>(load32(p + 9))));
-    return _mm_unpacklo_epi64(a, b);
-}
-
-// The inverse of load12: the three colour bytes of each lane written back as 12 bytes. The
-// lanes' fourth bytes are dropped, so nothing beyond the four pixels is touched.
-inline void store12(uint8_t* p, __m128i r) {
-    const __m128i n0 = _mm_setr_epi8(-1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-    const __m128i n1 = _mm_setr_epi8(0, 0, 0, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-    const __m128i n2 = _mm_setr_epi8(0, 0, 0, 0, 0, 0, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0);
-    const __m128i n3 = _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, -1, -1, -1, 0, 0, 0, 0);
-    __m128i out =
-        _mm_or_si128(_mm_or_si128(_mm_and_si128(r, n0), _mm_and_si128(_mm_srli_si128(r, 1), n1)),
-                     _mm_or_si128(_mm_and_si128(_mm_srli_si128(r, 2), n2),
-                                  _mm_and_si128(_mm_srli_si128(r, 3), n3)));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), out);
-    store32(p + 8, static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(out, 8))));
-}
-
-// (s x a + d x (255 - a)) >> 8 per 16-bit lane, with a and 255 - a given per lane.
-inline __m128i blend16(__m128i s, __m128i d, __m128i a, __m128i ia) {
-    return _mm_srli_epi16(_mm_adds_epu16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, ia)), 8);
-}
-
-// Blends four pixels of s into d with per-pixel weights a (low 16 bits of each 32-bit lane).
-inline __m128i blend4(__m128i s, __m128i d, __m128i a) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i k255 = _mm_set1_epi16(255);
-    __m128i a2 = _mm_or_si128(a, _mm_slli_epi32(a, 16));
-    __m128i alo = _mm_unpacklo_epi32(a2, a2);
-    __m128i ahi = _mm_unpackhi_epi32(a2, a2);
-    __m128i lo = blend16(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), alo,
-                         _mm_sub_epi16(k255, alo));
-    __m128i hi = blend16(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), ahi,
-                         _mm_sub_epi16(k255, ahi));
-    return _mm_packus_epi16(lo, hi);
-}
 
 // Four 32-bit source pixels over four 24-bit destination pixels at d (vector rule: weight 0
 // from a translucent cel still blends).
-inline void argb4(uint8_t* d, __m128i s, uint32_t c) {
+VECTOR_INLINE void argb4(uint8_t* d, __m128i s, uint32_t c) {
     const __m128i zero = _mm_setzero_si128();
     __m128i A = _mm_srli_epi32(s, 24);
     __m128i skip = _mm_cmpeq_epi32(A, zero);
@@ -101,7 +42,7 @@ inline void argb4(uint8_t* d, __m128i s, uint32_t c) {
 
 // Four pixels of a colour table blended with the row's constant weights; lanes whose mask
 // is set keep the destination.
-inline void index4(uint8_t* d, __m128i s, __m128i keep, __m128i wa, __m128i wia) {
+VECTOR_INLINE void index4(uint8_t* d, __m128i s, __m128i keep, __m128i wa, __m128i wia) {
     const __m128i zero = _mm_setzero_si128();
     __m128i dv = load12(d);
     __m128i lo = blend16(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(dv, zero), wa, wia);
@@ -109,7 +50,7 @@ inline void index4(uint8_t* d, __m128i s, __m128i keep, __m128i wa, __m128i wia)
     store12(d, select(keep, dv, _mm_packus_epi16(lo, hi)));
 }
 
-inline uint32_t bgr_of(const Rgbx& e) {
+VECTOR_INLINE uint32_t bgr_of(const Rgbx& e) {
     return e.b | uint32_t(e.g) << 8 | uint32_t(e.r) << 16;
 }
 
@@ -197,6 +138,7 @@ void blit_index_rgb_vector(uint8_t* dst, const uint8_t* src, int32_t w, int32_t 
                 if (live == 0xFFFFu) {
                     const uint8_t* i = src + x;
                     uint8_t* p = dst + 3 * x;
+#pragma GCC unroll 15
                     for (int k = 0; k < 15; ++k, p += 3)
                         store32(p, __builtin_bswap32(
                                        load32(reinterpret_cast<const uint8_t*>(&table[i[k]]))) >>

@@ -206,3 +206,38 @@ TEST(BlitFamilies, MmxAvailableMatchesTheProcessor) {
 }
 
 } // namespace
+
+namespace {
+
+// The multiply blend has one form for both families; its four-at-a-time body gives exactly
+// the pixels of its byte loop.
+TEST(BlitFamilies, MultiplyMatchesItsByteLoop) {
+    std::mt19937 rng(99);
+    for (int round = 0; round < 400; ++round) {
+        int32_t w = 1 + static_cast<int32_t>(rng() % 13), h = 1 + static_cast<int32_t>(rng() % 4);
+        int32_t pitch = 3 * w + static_cast<int32_t>(rng() % 5);
+        std::vector<uint8_t> src(static_cast<size_t>(4 * w * h));
+        for (size_t i = 0; i < src.size(); i += 4) {
+            switch (rng() % 4) {
+            case 0:
+                src[i] = src[i + 1] = src[i + 2] = 255;
+                break; // white
+            case 1:
+                src[i] = src[i + 1] = src[i + 2] = 0;
+                break; // black
+            default:
+                for (int k = 0; k < 3; ++k) src[i + k] = static_cast<uint8_t>(rng());
+            }
+            src[i + 3] = random_alpha(rng);
+        }
+        std::vector<uint8_t> a(static_cast<size_t>(pitch) * h + 1);
+        for (uint8_t& b : a) b = static_cast<uint8_t>(rng());
+        std::vector<uint8_t> b = a;
+        uint16_t c = random_opacity(rng);
+        blit_argb_multiply(a.data(), src.data(), w, h, pitch, 4 * w, c);
+        blit_argb_multiply_scalar(b.data(), src.data(), w, h, pitch, 4 * w, c);
+        ASSERT_EQ(a, b) << "round " << round << " width " << w << " opacity " << c;
+    }
+}
+
+} // namespace
