@@ -16,9 +16,12 @@ namespace {
 constexpr int32_t kMaxMoveDepth = 5;
 
 // Handlers that raise each other without end ("set" 1 changing to set 2 and back, "unfix"
-// setting a fix that is taken away again) would exhaust the stack; dispatches nested deeper
-// than this are dropped without a message, as deep moves are.
+// setting a fix that is taken away again) would exhaust the stack, and with several such
+// handlers the work grows exponentially with the depth. Dispatches nested deeper than
+// kMaxDispatchDepth, or beyond kMaxNestedDispatches within one outer dispatch, are dropped
+// without a message, as deep moves are.
 constexpr int32_t kMaxDispatchDepth = 64;
+constexpr uint32_t kMaxNestedDispatches = 1000;
 
 // Whether a handler runs for this argument, and with which redraw flag.
 bool handler_matches(const FkissEvent& ev, const EventArg& arg, int32_t* redraw) {
@@ -59,7 +62,11 @@ bool handler_matches(const FkissEvent& ev, const EventArg& arg, int32_t* redraw)
 }
 
 void dispatch(int32_t code, const EventArg& arg) {
-    if (fkiss_runtime.dispatch_depth >= kMaxDispatchDepth) return;
+    if (fkiss_runtime.dispatch_depth == 0)
+        fkiss_runtime.nested_dispatches = 0;
+    else if (fkiss_runtime.dispatch_depth >= kMaxDispatchDepth ||
+             ++fkiss_runtime.nested_dispatches > kMaxNestedDispatches)
+        return;
     ++fkiss_runtime.dispatch_depth;
     for (FkissEvent* ev = doll.event_list; ev; ev = ev->next) {
         if (ev->code != code) continue;

@@ -23,7 +23,8 @@ struct EventArg {
 
 // Runs every matching handler of `event_list`, in list order (outer form: refreshes
 // `event_clock` from the host clock when nothing is being dispatched). A dispatch nested
-// more than 64 deep is dropped. Cannot fail.
+// more than 64 deep, or after 1000 nested dispatches of one outer dispatch, is dropped.
+// Cannot fail.
 void raise_event(int32_t code, EventArg arg = EventArg::none());
 
 // The nested form, used by alarms: leaves `event_clock` as the caller set it. Cannot fail.

@@ -177,7 +177,9 @@ TEST_F(DispatchTest, MovesNestedDeeperThanFiveAreDropped) {
 }
 
 TEST_F(DispatchTest, HandlersThatRaiseEachOtherForeverAreCutOff) {
+    // Two handlers per set: without a bound on the total the work doubles with every level.
     load_ok(";@set(1) changeset(2)\n;@set(2) changeset(1)\n"
+            ";@set(1) changeset(2)\n;@set(2) changeset(1)\n"
             ";@unfix(#3) setfix(#3, 1) setfix(#3, 0)\n;@press(#3) setfix(#3, 0)\n");
     change_set(kCmdSet0 + 1);
     EXPECT_TRUE(current_set == 1 || current_set == 2);
