@@ -2,6 +2,11 @@
 // the symbol frequencies as they are decoded, and for "-lh2-" a position tree that gains a
 // symbol every 64 decoded bytes. Encoder and decoder update the trees identically, so the
 // update rules are part of the format.
+//
+// FIXME: the trees follow LHa for UNIX's dynamic Huffman routine. jLHA's "-lh2-" decoder keeps
+// the position tree's root weight differently and parts ways with it a few hundred bytes into
+// a stream (its "-lh1-" agrees); no archive written by the LHA release that made "-lh2-" was at
+// hand to settle which reading is right.
 #pragma once
 
 #include <cstdint>
