@@ -394,6 +394,11 @@ TEST_F(ParseTest, EventHandlerSwitchesScriptsOnOnlyAsWritten) {
     LoadRun before = load_script_cnf(dir.path, cels + ";@begin()\n;@EventHandler\n");
     EXPECT_TRUE(doll.fkiss_enabled);
     EXPECT_EQ(doll.event_list, nullptr);
+
+    LoadRun off = load_script_cnf(dir.path, cels + ";@ EventHandler\n;@begin()\n", true);
+    EXPECT_FALSE(doll.fkiss_enabled);
+    EXPECT_TRUE(off.messages.empty());
+    EXPECT_EQ(doll.event_list, nullptr);
 }
 
 TEST_F(ParseTest, ArbitraryLinesNeverReadPastTheirEnd) {

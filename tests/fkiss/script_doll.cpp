@@ -50,14 +50,15 @@ void collect(void* user, int32_t code, const char* file, int32_t line, const cha
 
 } // namespace
 
-LoadRun load_script_cnf(const std::string& dir, const std::string& cnf_text) {
+LoadRun load_script_cnf(const std::string& dir, const std::string& cnf_text, bool disabled) {
     write_support_files(dir);
     ScratchDir::write_into(dir, "test.cnf", Bytes(cnf_text.begin(), cnf_text.end()));
-    return load_with_scripts(dir, "test.cnf");
+    return load_with_scripts(dir, "test.cnf", disabled);
 }
 
-LoadRun load_with_scripts(const std::string& dir, const std::string& cnf) {
+LoadRun load_with_scripts(const std::string& dir, const std::string& cnf, bool disabled) {
     fresh_doll();
+    doll.fkiss_disabled = disabled;
     fkiss_install(doll);
     LoadRun run;
     doll.report_hook = collect;
@@ -69,6 +70,7 @@ LoadRun load_with_scripts(const std::string& dir, const std::string& cnf) {
     doll.report_hook = nullptr;
     doll.report_hook_user = nullptr;
     doll.warning_sink = {};
+    doll.fkiss_disabled = false;
     return run;
 }
 

@@ -26,10 +26,11 @@ LoadRun load_script_doll(const std::string& dir, const std::string& script,
                          const std::string& cels = kScriptDollCels);
 
 // Reads `cnf_text` with the script doll's cel and palette files beside it.
-LoadRun load_script_cnf(const std::string& dir, const std::string& cnf_text);
+LoadRun load_script_cnf(const std::string& dir, const std::string& cnf_text, bool disabled = false);
 
-// Reads configuration `cnf` from the folder `dir` with the script parser installed.
-LoadRun load_with_scripts(const std::string& dir, const std::string& cnf);
+// Reads configuration `cnf` from the folder `dir` with the script parser installed; with
+// `disabled` the user has switched scripts off.
+LoadRun load_with_scripts(const std::string& dir, const std::string& cnf, bool disabled = false);
 
 // The object with this number.
 DollObject* object_number(int32_t number);
