@@ -218,3 +218,31 @@ TEST(JpegCelStream, BlockLayoutLimits) {
 
 } // namespace
 } // namespace tolven
+
+namespace tolven {
+namespace {
+
+// A progressive stream needs memory for the whole picture before its first row. A header
+// that claims 30000 x 30000 pixels (a few gigabytes of coefficients) is refused by the
+// library's memory limit with an error instead of being allocated; the alpha plane follows.
+TEST(JpegCelStream, ForgedHugeProgressiveStreamIsRefused) {
+    const int w = 8, h = 8;
+    Bytes stream = jpeg_compress(test_picture(w, h, 3), w, h, 3, true);
+    size_t sof = 0;
+    for (size_t i = 0; i + 9 < stream.size(); ++i)
+        if (stream[i] == 0xFF && stream[i + 1] == 0xC2) sof = i;
+    ASSERT_NE(sof, 0u);
+    for (size_t at : {sof + 5, sof + 7}) { // height, then width, big-endian
+        stream[at] = 30000 >> 8;
+        stream[at + 1] = 30000 & 0xFF;
+    }
+    std::vector<uint8_t> alpha = test_alpha(w, h);
+    Result r = decode(test::jpeg_block(stream, alpha), w, h);
+    EXPECT_EQ(r.err, "Backing store not supported\n");
+    Bytes want(static_cast<size_t>(w) * h * 4, 0);
+    for (size_t i = 0; i < alpha.size(); ++i) want[4 * i + 3] = alpha[i];
+    EXPECT_EQ(r.pixels, want);
+}
+
+} // namespace
+} // namespace tolven
