@@ -216,12 +216,6 @@ TEST(JpegCelStream, BlockLayoutLimits) {
     EXPECT_EQ(r.pixels, want);
 }
 
-} // namespace
-} // namespace tolven
-
-namespace tolven {
-namespace {
-
 // A progressive stream needs memory for the whole picture before its first row. A header
 // that claims 30000 x 30000 pixels (a few gigabytes of coefficients) is refused by the
 // library's memory limit with an error instead of being allocated; the alpha plane follows.
