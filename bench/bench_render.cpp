@@ -6,7 +6,8 @@
 //     step), both families;
 //   - the stress doll's normal 32-bit cels composited by our blit_argb (both families), by
 //     pixman's OVER onto the same 24-bit image, and a memcpy of the bytes they touch;
-//   - the nearest-neighbour scalers at every zoom on the largest real doll.
+//   - the nearest-neighbour scalers at every zoom on the largest real doll, painting a
+//     1280 x 960 view.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -334,7 +335,7 @@ void argb_pixman(benchmark::State& state) {
 #endif
 
 // ---------------------------------------------------------------------------------------
-// Scalers: the whole playfield of the largest real doll as the view paints it.
+// Scalers: a view of the largest real doll painted at each zoom.
 
 const RealDoll* largest_doll() {
     static const RealDoll* best = [] {
@@ -362,8 +363,10 @@ void scaler(benchmark::State& state, bool rgb, bool gamma) {
     gamma_table_build(true);
     scaler_24_select();
     uint32_t z = static_cast<uint32_t>(state.range(0));
-    Rect window{0, 0, static_cast<int32_t>(int64_t(offscreen.width) * z / 4),
-                static_cast<int32_t>(int64_t(offscreen.height) * z / 4)};
+    // One paint of a 1280 x 960 view (or the whole zoomed playfield when smaller).
+    Rect window{0, 0,
+                static_cast<int32_t>(std::min<int64_t>(1280, int64_t(offscreen.width) * z / 4)),
+                static_cast<int32_t>(std::min<int64_t>(960, int64_t(offscreen.height) * z / 4))};
     PaintPlan plan =
         paint_plan(window, z, 0, 0, offscreen.width, offscreen.height, offscreen.depth, true);
     std::vector<uint8_t> block;

@@ -35,6 +35,9 @@ const char kUsage[] =
     "usage: tolven-cli render PATH [--cnf NAME] [--set N] [--group G] [--mode 256|true|half]\n"
     "                  [--zoom 2|3|4|8|16|32|64] [--gamma] [--plain] -o OUT.png\n";
 
+// Largest picture written: 2^27 pixels (384 MiB of RGB rows, held twice while writing).
+constexpr int64_t kMaxPicturePixels = int64_t(1) << 27;
+
 struct RenderArgs {
     int set = -1;   // -1: the first used set
     int group = -1; // -1: the set's own group
@@ -154,6 +157,13 @@ int cmd_render(int argc, char** argv) {
                 static_cast<int32_t>(int64_t(offscreen.height) * z / 4)};
     PaintPlan plan =
         paint_plan(window, z, 0, 0, offscreen.width, offscreen.height, offscreen.depth, true);
+    // The picture is held twice (scaled block and PNG rows): refuse what would not fit.
+    if (int64_t(plan.dw) * plan.dh > kMaxPicturePixels) {
+        std::fprintf(stderr,
+                     "tolven-cli: %d x %d pixels is too large a picture; use a lower --zoom\n",
+                     plan.dw, plan.dh);
+        return 2;
+    }
     std::vector<uint8_t> block;
     if (!paint_scaled_block(offscreen, plan, block)) {
         std::fprintf(stderr, "tolven-cli: the picture is too large to paint\n");

@@ -194,3 +194,18 @@ TEST_F(CliRender, ThirtyTwoBitCelEndToEnd) {
 }
 
 } // namespace
+
+namespace {
+
+// A picture that could not be held is refused with a message, not attempted.
+TEST_F(CliRender, HugePictureIsRefused) {
+    dir.write("p.kcf", kiss_palette(24, 2, 1, {9, 9, 9, 0, 200, 0}));
+    dir.write("a.cel", kiss_cel(8, 2, 2, 0, 0, Bytes(4, 1)));
+    dir.write("t.cnf", std::string("(1000,1000)\r\n%p.kcf\r\n#0 a.cel\r\n$0 0,0\r\n"));
+    std::string base = "render '" + dir.path + "/t.cnf' -o '" + out() + "'";
+    EXPECT_EQ(cli(base + " --zoom 64"), 2);
+    EXPECT_FALSE(std::ifstream(out()).good());
+    EXPECT_EQ(cli(base + " --zoom 8"), 0);
+}
+
+} // namespace
