@@ -50,6 +50,58 @@ VECTOR_INLINE void index4(uint8_t* d, __m128i s, __m128i keep, __m128i wa, __m12
     store12(d, select(keep, dv, _mm_packus_epi16(lo, hi)));
 }
 
+// Zero bytes among the 16 at p, one bit each.
+VECTOR_INLINE unsigned zero_mask16(const uint8_t* p) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
+}
+
+// One row of an opaque indexed cel: the runs of non-zero indices are found sixteen at a time
+// and written in one tight loop each, every pixel but a run's last as four bytes (the next
+// pixel of the run overwrites the fourth).
+VECTOR_INLINE void index_row_opaque(uint8_t* dst, const uint8_t* src, int32_t w,
+                                    const Rgbx* table) {
+    int32_t x = 0;
+    while (x < w) {
+        if (x + 16 <= w) {
+            unsigned m = zero_mask16(src + x);
+            if (m == 0xFFFFu) {
+                x += 16;
+                continue;
+            }
+            x += __builtin_ctz(~m); // to the run's first pixel
+        } else if (!src[x]) {
+            ++x;
+            continue;
+        }
+        int32_t e = x + 1;
+        for (;;) {
+            if (e + 16 <= w) {
+                unsigned m = zero_mask16(src + e);
+                if (!m) {
+                    e += 16;
+                    continue;
+                }
+                e += __builtin_ctz(m);
+            } else {
+                while (e < w && src[e]) ++e;
+            }
+            break;
+        }
+        uint8_t* p = dst + 3 * x;
+#pragma GCC unroll 4
+        for (; x < e - 1; ++x, p += 3)
+            store32(p,
+                    __builtin_bswap32(load32(reinterpret_cast<const uint8_t*>(&table[src[x]]))) >>
+                        8);
+        const Rgbx& last = table[src[x]];
+        p[0] = last.b;
+        p[1] = last.g;
+        p[2] = last.r;
+        x = e;
+    }
+}
+
 VECTOR_INLINE uint32_t bgr_of(const Rgbx& e) {
     return e.b | uint32_t(e.g) << 8 | uint32_t(e.r) << 16;
 }
@@ -117,6 +169,10 @@ void blit_index_rgb_vector(uint8_t* dst, const uint8_t* src, int32_t w, int32_t 
             wa = _mm_unpacklo_epi64(a, a);
             wia = _mm_unpacklo_epi64(ia, ia);
         }
+        if (opaque) {
+            index_row_opaque(dst, src, w, table);
+            continue;
+        }
         int32_t x = 0;
         // Sixteen indices at a time: runs of index 0 are passed over at once.
         for (; x < w; x += 16) {
@@ -132,38 +188,6 @@ void blit_index_rgb_vector(uint8_t* dst, const uint8_t* src, int32_t w, int32_t 
                     if (src[x + k]) live |= 1u << k;
             }
             if (!live) continue;
-            if (opaque) {
-                // A pixel whose right neighbour in this group is drawn too is written as
-                // four bytes (the neighbour overwrites the fourth); the others as three.
-                if (live == 0xFFFFu) {
-                    const uint8_t* i = src + x;
-                    uint8_t* p = dst + 3 * x;
-#pragma GCC unroll 15
-                    for (int k = 0; k < 15; ++k, p += 3)
-                        store32(p, __builtin_bswap32(
-                                       load32(reinterpret_cast<const uint8_t*>(&table[i[k]]))) >>
-                                       8);
-                    const Rgbx& e = table[i[15]];
-                    p[0] = e.b;
-                    p[1] = e.g;
-                    p[2] = e.r;
-                    continue;
-                }
-                for (; live; live &= live - 1) {
-                    int k = __builtin_ctz(live);
-                    uint32_t rgbx = load32(reinterpret_cast<const uint8_t*>(&table[src[x + k]]));
-                    uint32_t bgr = __builtin_bswap32(rgbx) >> 8;
-                    uint8_t* p = dst + 3 * (x + k);
-                    if (k < 15 && (live >> (k + 1)) & 1) {
-                        store32(p, bgr);
-                    } else {
-                        p[0] = static_cast<uint8_t>(bgr);
-                        p[1] = static_cast<uint8_t>(bgr >> 8);
-                        p[2] = static_cast<uint8_t>(bgr >> 16);
-                    }
-                }
-                continue;
-            }
             for (int32_t g = 0; g < n; g += 4) {
                 unsigned m = (live >> g) & 0xFu;
                 if (!m) continue;
