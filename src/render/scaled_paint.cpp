@@ -2,9 +2,15 @@
 
 #include <new>
 
+#include "render/gamma.h"
 #include "render/scale.h"
+#include "render/view_state.h"
 
 namespace tolven {
+
+bool paint_is_block_copy() {
+    return view.zoom == 4 && !gamma_on;
+}
 
 PaintPlan paint_plan(const Rect& p, uint32_t z, int32_t sx, int32_t sy, int32_t width,
                      int32_t height, int32_t depth, bool clip) {

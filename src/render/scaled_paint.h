@@ -23,6 +23,10 @@ struct PaintPlan {
     bool empty() const { return w <= 0 || h <= 0 || dw <= 0 || dh <= 0; }
 };
 
+// True when a paint is a plain block copy of the image (100 % without gamma); otherwise the
+// view paints through paint_plan and paint_scaled_block (or the platform's stretch).
+bool paint_is_block_copy();
+
 // The plan for window paint rectangle p at zoom z (quarters) with scroll (sx, sy) in window
 // pixels, for an image of width x height pixels of `depth` bits. With `clip` (the program's
 // own scaler) the block is limited to the image; without it (the platform's stretch) it may

@@ -254,6 +254,20 @@ TEST_F(DisplayTest, PaintPlanArithmetic) {
     p = paint_plan(Rect{0, 0, 100, 100}, 8, 0, 0, 30, 20, 24, false);
     EXPECT_EQ(p.w, 50);
     EXPECT_TRUE(paint_plan(Rect{100, 0, 120, 10}, 8, 0, 0, 30, 20, 24, true).empty());
+
+    // 75 % of a width that is not a multiple of 4: the rounded-up block is clipped back.
+    p = paint_plan(Rect{0, 0, 555 * 3 / 4, 10}, 3, 0, 0, 555, 440, 24, true);
+    EXPECT_EQ(p.w, 555);
+    EXPECT_EQ(p.dw, 416);
+}
+
+TEST_F(DisplayTest, BlockCopyOnlyAtFullSizeWithoutGamma) {
+    EXPECT_TRUE(paint_is_block_copy());
+    gamma_on = true; // with gamma on at 100 % the scaled paint runs
+    EXPECT_FALSE(paint_is_block_copy());
+    gamma_on = false;
+    view.zoom = 8;
+    EXPECT_FALSE(paint_is_block_copy());
 }
 
 TEST_F(DisplayTest, ScalersRepeatAndDropPixels) {
