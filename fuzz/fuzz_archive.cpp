@@ -13,8 +13,9 @@ using namespace tolven;
 
 namespace {
 
-constexpr int kMaxMembers = 32;
-constexpr long kMaxBytesPerMember = 1 << 17; // keeps a claimed 2 GiB member from taking hours
+constexpr int kMaxMembers = 8;
+// Past the first block of every method, yet short for a member claiming 2 GiB.
+constexpr long kMaxBytesPerMember = 70000;
 
 } // namespace
 
