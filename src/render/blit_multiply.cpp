@@ -97,10 +97,10 @@ void blit_argb_multiply(uint8_t* dst, const uint8_t* src, int32_t w, int32_t h, 
             int32_t n = w - x;
             alignas(16) uint8_t sb[16] = {};
             uint8_t db[16] = {};
-            std::memcpy(sb, s, static_cast<size_t>(4 * n));
-            std::memcpy(db, d, static_cast<size_t>(3 * n));
+            copy_small(sb, s, 4 * n);
+            copy_small(db, d, 3 * n);
             multiply4(db, _mm_load_si128(reinterpret_cast<const __m128i*>(sb)), c);
-            std::memcpy(d, db, static_cast<size_t>(3 * n));
+            copy_small(d, db, 3 * n);
         }
     }
 }

@@ -34,12 +34,16 @@ bool cel_pixels_valid(const Cel& c, int32_t bytes) {
 
 void clear_rect(Offscreen& off, const Rect& r) {
     int32_t w = r.right - r.left;
-    for (int32_t y = r.top; y < r.bottom; ++y) {
-        if (off.depth == 24)
-            fill_rgb(off.row(y) + 3 * r.left, background_color, w);
-        else
+    if (off.depth == 8) {
+        for (int32_t y = r.top; y < r.bottom; ++y)
             std::memset(off.row(y) + r.left, 0, static_cast<size_t>(w));
+        return;
     }
+    // The first row is filled, the others are copies of it.
+    const uint8_t* first = off.row(r.top) + 3 * r.left;
+    fill_rgb(off.row(r.top) + 3 * r.left, background_color, w);
+    for (int32_t y = r.top + 1; y < r.bottom; ++y)
+        std::memcpy(off.row(y) + 3 * r.left, first, static_cast<size_t>(w) * 3);
 }
 
 } // namespace

@@ -24,6 +24,11 @@ VECTOR_INLINE void store32(uint8_t* p, uint32_t v) {
     std::memcpy(p, &v, 4);
 }
 
+// Copies fewer than 16 bytes without a library call (the tails of rows).
+VECTOR_INLINE void copy_small(uint8_t* to, const uint8_t* from, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) to[i] = from[i];
+}
+
 VECTOR_INLINE __m128i select(__m128i mask, __m128i yes, __m128i no) {
     return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
 }
