@@ -5,8 +5,8 @@
 // stride (bytes, signed), then its own arguments; rows go top to bottom, pixels left to
 // right. Blends compute each of blue, green and red as (s x a + d x (255 - a)) >> 8. A
 // 24-bit destination pixel is three bytes; no routine writes a byte outside its run, but the
-// vector family reads the byte after a run's fourth, eighth... pixel (the image's spare row
-// makes that safe on the last row).
+// SSE2 ones (the vector family and the multiply blend) read the byte after a run's fourth,
+// eighth... pixel (the image's spare row makes that safe on the last row).
 //
 // Two families give the same pixels: the plain one, and the vector one (SSE2 on x86-64,
 // the plain routines elsewhere), except that in blit_argb with opacity below 255 the vector
