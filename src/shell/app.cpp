@@ -1,0 +1,132 @@
+#include "shell/app.h"
+
+#include <time.h>
+
+#include <QApplication>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "fkiss/runtime.h"
+#include "model/doll.h"
+#include "model/trace.h"
+#include "render/offscreen.h"
+#include "shell/cmdline.h"
+#include "shell/crash_log.h"
+#include "shell/frame.h"
+#include "shell/idle_turn.h"
+#include "shell/opening.h"
+#include "shell/shell_state.h"
+#include "shell/uninstall.h"
+#include "shell/view_widget.h"
+
+namespace tolven::shell {
+
+namespace {
+
+// The message window mode; the documents issue fills it. For now an empty text window.
+int message_window_main(QApplication& app) {
+    QPlainTextEdit w;
+    w.setReadOnly(true);
+    w.setWindowTitle("TOLVEN");
+    w.resize(480, 320);
+    w.show();
+    return app.exec();
+}
+
+uint64_t monotonic_ns() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return uint64_t(ts.tv_sec) * 1000000000u + uint64_t(ts.tv_nsec);
+}
+
+// Measuring and screenshots: with TOLVEN_BENCH_T0 (monotonic nanoseconds of the process's
+// start as the caller took it) the time to the first painted doll is printed and the program
+// ends; with TOLVEN_SCREENSHOT=FILE the screen is saved to FILE after the first paint.
+void install_first_paint_probe(Frame& f) {
+    const char* t0 = std::getenv("TOLVEN_BENCH_T0");
+    const char* shot = std::getenv("TOLVEN_SCREENSHOT");
+    if (!t0 && !shot) return;
+    uint64_t start = t0 ? std::strtoull(t0, nullptr, 10) : 0;
+    std::string file = shot ? shot : "";
+    auto done = std::make_shared<bool>(false);
+    f.view()->painted = [&f, start, file, done] {
+        if (*done || !offscreen.first_row) return;
+        *done = true;
+        if (start) {
+            double ms = double(monotonic_ns() - start) / 1e6;
+            std::fprintf(stderr, "first paint: %.3f ms\n", ms);
+            std::fflush(stderr);
+        }
+        if (file.empty()) {
+            QTimer::singleShot(0, [] { QApplication::exit(0); });
+            return;
+        }
+        QTimer::singleShot(700, [&f, file] {
+            QScreen* s = f.screen();
+            QPixmap pm = s ? s->grabWindow(0) : f.grab();
+            if (pm.isNull() || pm.width() < 2) pm = f.grab();
+            pm.save(QString::fromStdString(file));
+            QApplication::exit(0);
+        });
+    };
+}
+
+} // namespace
+
+bool english_from_locale() {
+    return QLocale::system().language() != QLocale::Japanese;
+}
+
+uint32_t display_scale_for(double logical_dpi) {
+    uint32_t q = logical_dpi > 0 ? static_cast<uint32_t>(logical_dpi) / 96u : 0u;
+    uint32_t s = 1;
+    while (s < 16 && s < q) s *= 2;
+    return s;
+}
+
+int tolven_main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    shell.english_ui = english_from_locale();
+    QApplication app(argc, argv);
+    app.setApplicationName("TOLVEN");
+    app.setOrganizationName("Quillex");
+    if (is_notepad_command_line(args)) return message_window_main(app);
+
+    crash_log_install();
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        shell.display_scale = display_scale_for(s->logicalDotsPerInchY());
+    fkiss_seed_random(static_cast<uint32_t>(time(nullptr)));
+
+    Switches sw;
+    if (read_cmdline(args, doll, shell, sw) == CmdlineResult::kEnd) {
+        debug_mode = sw.debug;
+        if (sw.english_set) shell.english_ui = sw.english;
+        return run_uninstaller();
+    }
+    debug_mode = sw.debug;
+    if (sw.english_set) shell.english_ui = sw.english;
+    no_dib_section = sw.no_dib_section;
+
+    int code = 0;
+    {
+        Frame frame;
+        install_first_paint_probe(frame);
+        frame.show();
+        frame.start_open_service();
+        idle_turn_install();
+        if (!shell.cnf_name.empty()) {
+            frame.view()->setFocus();
+            open_cmdline(frame);
+        }
+        code = app.exec();
+    }
+    return code;
+}
+
+} // namespace tolven::shell

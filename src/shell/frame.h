@@ -1,0 +1,117 @@
+// The frame: the main window with the menu bar, the toolbar, the view and the status bar.
+// It owns one QAction per command identifier, built once from the menu table, dispatches
+// commands in the fixed order of the command table, keeps the menu states and the title, and
+// routes keys, drops and the close request.
+#pragma once
+
+#include <QMainWindow>
+#include <map>
+#include <memory>
+
+class QAction;
+class QActionGroup;
+class QMenu;
+class QToolBar;
+class QKeyEvent;
+
+namespace tolven::shell {
+
+class ViewWidget;
+class LocalServer;
+
+class Frame : public QMainWindow {
+  public:
+    // Builds the frame: title, toolbar, status bar, menus in the language of `shell`, the view
+    // fitted to the empty playfield, the shell's callbacks in the doll and the core's hooks.
+    // Installs the Qt host. Does not open a doll and does not start the open service.
+    Frame();
+    ~Frame() override;
+
+    ViewWidget* view() const { return view_; }
+    // The action of a command identifier, or none.
+    QAction* action(int id) const;
+    // The six submenus by position: 0 File ... 5 Help.
+    QMenu* submenu(int position) const;
+    QToolBar* toolbar() const { return toolbar_; }
+    // The toolbar button's action for a command (100, 103, 120-129), or none.
+    QAction* toolbar_action(int id) const;
+
+    // Runs a command identifier: sets, colours, recent entries, Adjust, then the table.
+    // Identifiers without an entry do nothing.
+    void command(int id);
+
+    // The keyboard routing and accelerator table; true when the key was taken.
+    bool handle_key(QKeyEvent* e);
+
+    // After each successful load: enables what a doll makes available (Part of opening).
+    void menu_state_update();
+    // "%s - TOLVEN" with the name on show, "Untitled"/"無題" without one, " Editor" in edit mode.
+    void set_title();
+    QString title_text() const;
+
+    // Fits the frame so that the view shows w x h image pixels at the current zoom, within the
+    // screen's room (scroll bars added where they are needed). Cannot fail.
+    void fit_frame_to_doll(int32_t w, int32_t h, bool repaint);
+    // Resizes the frame so that the view's client area is w x h window pixels.
+    void resize_view_to(int32_t w, int32_t h);
+
+    // The set and group on show changed: the Set radio mark, the toolbar button, the Color mark.
+    void set_shown(int32_t set, int32_t group);
+    // The Color menu's mark on group g (none for -1).
+    void color_menu_check(int32_t g);
+
+    // Puts a line at the top of the recent list (case-blind duplicates move up) and rebuilds
+    // the File menu's recent items.
+    void recent_add(const std::string& line);
+    void recent_clear();
+
+    // The status bar's one part.
+    void set_status_text(const QString& text);
+
+    // Starts the open service (per-user local socket); false when another viewer has it.
+    bool start_open_service(const std::string& name = {});
+
+    // Copy: the whole playfield as an image on the clipboard; false when there is none.
+    bool copy_to_clipboard();
+
+    // Full-screen mode on or off.
+    void set_full_screen(bool on);
+
+    // The border colour of the doll, for the full-screen background.
+    void border_color_apply();
+
+  protected:
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+  private:
+    void build_menus();
+    void build_toolbar();
+    void install_callbacks();
+    void toggle(int id);
+    void accelerate(int id);
+    void check(int id, bool on);
+    void enable(int id, bool on);
+    void zoom_changed();
+    void rebuild_recent_menu();
+
+    ViewWidget* view_ = nullptr;
+    QToolBar* toolbar_ = nullptr;
+    std::map<int, QAction*> actions_;
+    std::map<int, QAction*> toolbar_actions_;
+    std::vector<QMenu*> submenus_;
+    QMenu* shortcut_popup_ = nullptr;
+    QAction* exit_action_ = nullptr;
+    std::vector<QAction*> recent_actions_;
+    int32_t color_mark_ = -1;
+    bool closing_ = false;
+    std::unique_ptr<LocalServer> server_;
+};
+
+// The frame of the process, or none before it was made.
+Frame* main_frame();
+
+} // namespace tolven::shell

@@ -1,0 +1,15 @@
+// The FKiSS idle turn: whenever the event loop is about to wait, the alarm step runs; a busy
+// answer makes the loop poll again at once instead of waiting. Nested loops (menus, modal
+// dialogs) block through the same dispatcher, so the alarms keep running while they are open.
+#pragma once
+
+namespace tolven::shell {
+
+// The alarm step of the timers; true means busy (run again at once). None: always idle.
+extern bool (*alarm_step)();
+
+// Connects the idle turn to the application's event dispatcher. Call once after the
+// application object exists. Cannot fail.
+void idle_turn_install();
+
+} // namespace tolven::shell

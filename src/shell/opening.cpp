@@ -1,0 +1,404 @@
+#include "shell/opening.h"
+
+#include <fnmatch.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QMenu>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "fkiss/drag_history.h"
+#include "fkiss/parser.h"
+#include "fkiss/startup.h"
+#include "model/archive.h"
+#include "model/archive_choice.h"
+#include "model/cnf.h"
+#include "model/doll.h"
+#include "model/dollfile.h"
+#include "model/text.h"
+#include "model/trace.h"
+#include "render/offscreen.h"
+#include "shell/cmdline.h"
+#include "shell/frame.h"
+#include "shell/menu_table.h"
+#include "shell/qt_host.h"
+#include "shell/recent_line.h"
+#include "shell/shell_state.h"
+#include "shell/ui_text.h"
+#include "shell/view_widget.h"
+
+namespace tolven::shell {
+
+namespace fs = std::filesystem;
+
+std::function<int(const std::vector<std::string>& items)> select_cnf_answer;
+bool (*cnf_writer)(const std::string& path) = nullptr;
+
+namespace {
+
+const char kFilter[] = "Kiss File (*.cnf *.lzh *.CNF *.LZH);;Kiss File (*.cnf *.CNF);;"
+                       "LZH File (*.lzh *.LZH);;"
+                       "KISS 原画ファイル (*.mag *.bmp *.dib *.MAG *.BMP *.DIB);;"
+                       "すべてのﾌｧｲﾙ (*)";
+
+// The text from the last "." of the last path component; empty without one.
+std::string extension_of(const std::string& path) {
+    size_t slash = path.find_last_of("/\\");
+    size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    return path.substr(dot);
+}
+
+bool has_wildcard(const std::string& s) {
+    return s.find_first_of("*?") != std::string::npos;
+}
+
+void change_directory(const std::string& dir) {
+    std::error_code ec;
+    if (!dir.empty()) fs::current_path(dir, ec);
+}
+
+// The files of `folder` whose names match `pattern`, letter case ignored, sorted by name.
+std::vector<std::string> folder_matches(const std::string& folder, const std::string& pattern) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    trace_printf("UIselect_cnf: %s/%s\n", folder.c_str(), pattern.c_str());
+    for (const auto& e : fs::directory_iterator(folder, ec)) {
+        std::string n = e.path().filename().string();
+        if (e.is_regular_file(ec) && fnmatch(pattern.c_str(), n.c_str(), FNM_CASEFOLD) == 0)
+            names.push_back(n);
+    }
+    std::sort(names.begin(), names.end());
+    for (size_t i = 0; i < names.size(); ++i)
+        trace_printf("UIselect_cnf %zu: %s\n", i + 1, names[i].c_str());
+    return names;
+}
+
+void bring_to_front(Frame& f) {
+    if (f.isMinimized()) f.showNormal();
+    f.raise();
+    f.activateWindow();
+}
+
+} // namespace
+
+int ask_for_archive(Doll& d, const char* name) {
+    std::string title = std::string(cp932_to_utf8(name)) + "が見つかりません";
+    std::string path;
+    if (ask_file_answer)
+        path = ask_file_answer(title);
+    else
+        path = QFileDialog::getOpenFileName(main_frame(), QString::fromStdString(title),
+                                            QString::fromStdString(fs::current_path().string()),
+                                            kFilter)
+                   .toStdString();
+    if (path.empty()) return -1;
+    return storage_append(d, path.c_str(), kStorageArchive, 0) ? 1 : 0;
+}
+
+// ---- choosing
+
+int UIselect_cnf(Frame& f, const std::vector<std::string>& names) {
+    if (names.empty()) return -1;
+    if (names.size() < 2) return 1;
+    int r = 0;
+    if (select_cnf_answer) {
+        r = select_cnf_answer(names);
+    } else {
+        QMenu menu(&f);
+        for (size_t i = 0; i < names.size(); ++i) {
+            QString text = QString::fromStdString(cp932_to_utf8(names[i]));
+            text.replace("&", "&&");
+            menu.addAction(text)->setData(kCmdSelectCancel + static_cast<int>(i) + 1);
+        }
+        menu.addSeparator();
+        menu.addAction(QString::fromUtf8(ui(kTextCancel)))->setData(kCmdSelectCancel);
+        QAction* chosen = menu.exec(QCursor::pos());
+        r = chosen ? chosen->data().toInt() - kCmdSelectCancel : 0;
+    }
+    if (r < 0 || r > int(names.size())) r = 0;
+    if (r > 0) trace_printf("Selected menu ID = %d\n", kCmdSelectCancel + r);
+    return r;
+}
+
+int choose_cnf_in_archive(Frame& f) {
+    shell.archive_nesting = 0;
+    // The model descends into nested archives and leaves the innermost copy in front.
+    std::vector<CnfCandidate> found = tolven::choose_cnf_in_archive(doll, "*.cnf");
+    if (found.empty()) return -1;
+    std::vector<std::string> names;
+    for (const CnfCandidate& c : found) names.push_back(c.name);
+    int r = UIselect_cnf(f, names);
+    if (r <= 0) {
+        storage_pop_front(doll);
+        return r;
+    }
+    const CnfCandidate& c = found[static_cast<size_t>(r - 1)];
+    doll.preselected_entry = c.entry;
+    shell.cnf_name = c.name;
+    return c.entry;
+}
+
+int32_t detect_load_mode(const std::string& path) {
+    std::string ext = extension_of(path);
+    if (ascii_iequal(ext, ".cel")) return 3;
+    if (ascii_iequal(ext, ".kcf") || ascii_iequal(ext, ".ccb")) return 4;
+    FILE* fp = std::fopen(path.c_str(), "rb");
+    if (!fp) return 0;
+    unsigned char b[8] = {};
+    size_t n = std::fread(b, 1, sizeof b, fp);
+    std::fclose(fp);
+    if (n < 8) return 0;
+    auto starts = [&b](const char* s) { return std::memcmp(b, s, std::strlen(s)) == 0; };
+    if (starts("MAKI02  ")) return 1;
+    if (starts("BM")) return 2;
+    if (starts("8BPS")) return 5;
+    if (starts("DPX")) return 6;
+    if (starts("KiSS ") || starts("KiSS!")) return 3;
+    if (starts("KiSS") && b[4] == 0x10) return 4;
+    return 0;
+}
+
+// ---- reading
+
+void doll_unload() {
+    doll_stop(doll);
+    doll_free(doll);
+    move_history_clear_all();
+}
+
+int load_doll(Frame& f, const std::string& name) {
+    if (doll.load_mode != 0 && !doll.picture_loader) {
+        // Pictures and single cels become dolls once the importer exists.
+        show_message_box(&f, ui(kTextCannotOpenKind), kBoxWarning);
+        return 0;
+    }
+    const bool fresh = !(doll.edit_mode && doll.load_mode != 0 && shell.doll_loaded);
+    if (fresh) {
+        doll_unload();
+        doll.base_load_mode = doll.load_mode;
+        std::error_code ec;
+        fs::path full = fs::absolute(name, ec);
+        shell.save_path = full.string();
+        shell.save_stem = (full.parent_path() / full.stem()).string();
+    }
+    doll.fkiss_disabled = !shell.settings.fkiss;
+    fkiss_install(doll);
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QElapsedTimer t;
+    t.start();
+    int r = cnf_read(doll, name.c_str(), fresh);
+    qint64 ms = t.elapsed();
+    trace_printf("Loading time: %d.%03d sec.\n", int(ms / 1000), int(ms % 1000));
+    QApplication::restoreOverrideCursor();
+    if (!r) {
+        // The doll on show was freed for the fresh load: show no picture of it.
+        if (fresh) {
+            offscreen_free();
+            shell.shown_name.clear();
+            f.set_title();
+            f.view()->viewport()->update();
+        }
+        return 0;
+    }
+
+    if (fresh) f.recent_add(build_recent_line(doll, shell.cnf_request));
+    f.menu_state_update();
+    if (fresh) {
+        shell.shown_name = fs::path(name).filename().string();
+        f.set_title();
+    }
+    // Viewport, view depth, first set, pointer reset, "initialize" and "version" behind the
+    // closed gate, the surface, the frame fitted, the first paint, then "begin" and "set".
+    doll_start(doll, fresh);
+    f.view()->layout_scrollbars();
+    f.set_shown(current_set, doll.set_group[current_set]);
+    return r;
+}
+
+// ---- routes
+
+void open_cmdline(Frame& f) {
+    trace_printf("open_cmdline: %s\n", shell.cnf_name.c_str());
+    doll.load_mode = 0;
+    shell.archive_nesting = 0;
+    Storage* front = doll.locations;
+    if (front) {
+        if (front->kind == kStorageFolder)
+            change_directory(front->folder);
+        else
+            change_directory(fs::path(front->archive.path).parent_path().string());
+    }
+    shell.cnf_request = shell.cnf_name;
+    if (front) {
+        if (front->kind == kStorageArchive) {
+            if (choose_cnf_in_archive(f) <= 0) return;
+        } else {
+            trace_printf("open_cmdline: TYPE_DIR\n");
+            std::vector<std::string> names = folder_matches(front->folder, shell.cnf_request);
+            // A plain name that matches nothing goes to the reader, which reports it missing.
+            if (!names.empty() || has_wildcard(shell.cnf_request)) {
+                int r = UIselect_cnf(f, names);
+                if (r <= 0) return;
+                shell.cnf_name = names[static_cast<size_t>(r - 1)];
+            }
+        }
+    }
+    std::string ext = extension_of(shell.cnf_name);
+    if (!ext.empty() && !ascii_iequal(ext, ".cnf"))
+        doll.load_mode = detect_load_mode(shell.cnf_name);
+    load_doll(f, shell.cnf_name);
+}
+
+void open_path(Frame& f) {
+    doll.load_mode = 0;
+    shell.archive_nesting = 0;
+    const std::string path = shell.cnf_name;
+    if (!ascii_iequal(extension_of(path), ".lzh")) {
+        fs::path p(path);
+        std::string ext = extension_of(path);
+        if (!ascii_iequal(ext, ".cnf")) doll.load_mode = detect_load_mode(path);
+        shell.cnf_name = p.filename().string();
+        shell.cnf_request = shell.cnf_name;
+        std::error_code ec;
+        std::string folder = p.has_parent_path() ? fs::absolute(p.parent_path(), ec).string()
+                                                 : fs::current_path(ec).string();
+        storage_push_front(doll, folder.c_str(), kStorageFolder, 0);
+    } else {
+        std::error_code ec;
+        storage_push_front(doll, fs::absolute(path, ec).string().c_str(), kStorageArchive, 0);
+        shell.cnf_request = "*.cnf";
+        if (choose_cnf_in_archive(f) <= 0) return;
+    }
+    load_doll(f, shell.cnf_name);
+}
+
+void open_dropped(Frame& f) {
+    bring_to_front(f);
+    std::error_code ec;
+    if (fs::is_directory(shell.cnf_name, ec)) {
+        storage_clear(doll);
+        storage_push_front(doll, fs::absolute(shell.cnf_name, ec).string().c_str(), kStorageFolder,
+                           0);
+        shell.cnf_name = "*.cnf";
+        open_cmdline(f);
+        return;
+    }
+    fs::path p = fs::absolute(shell.cnf_name, ec);
+    change_directory(p.parent_path().string());
+    shell.file_title = p.filename().string();
+    shell.cnf_name = p.string();
+    storage_clear(doll);
+    open_path(f);
+}
+
+void dde_open(Frame& f, const std::string& path) {
+    if (QApplication::activeModalWidget() || !f.isEnabled()) return;
+    const Storage* front = doll.locations;
+    bool on_show = false;
+    if (front && shell.doll_loaded) {
+        if (front->kind == kStorageArchive)
+            on_show = ascii_iequal(front->archive.path, path);
+        else
+            on_show = ascii_iequal((fs::path(front->folder) / shell.cnf_name).string(), path);
+    }
+    if (on_show) {
+        bring_to_front(f);
+        return;
+    }
+    shell.cnf_name = path;
+    open_dropped(f);
+}
+
+void open_recent(Frame& f, int index) {
+    if (index < 0 || index >= int(shell.recent.size())) return;
+    std::vector<std::string> args = split_cmdline(shell.recent[static_cast<size_t>(index)]);
+    storage_clear(doll);
+    shell.cnf_name.clear();
+    Switches sw;
+    read_cmdline(args, doll, shell, sw);
+    std::string line = build_recent_line(doll, shell.cnf_name);
+    trace_printf("%s\n", line.c_str());
+    open_cmdline(f);
+}
+
+void open_chosen(Frame& f, const std::string& path) {
+    f.repaint();
+    shell.cnf_name = path;
+    storage_clear(doll);
+    open_path(f);
+}
+
+void add_chosen(Frame& f, const std::string& path) {
+    shell.cnf_name = path;
+    f.repaint();
+    open_path(f);
+}
+
+// ---- commands
+
+void command_open(Frame& f) {
+    std::error_code ec;
+    QString path = QFileDialog::getOpenFileName(
+        &f, QString(), QString::fromStdString(fs::current_path(ec).string()), kFilter);
+    if (path.isEmpty()) return;
+    shell.file_title = fs::path(path.toStdString()).filename().string();
+    open_chosen(f, path.toStdString());
+}
+
+void command_add(Frame& f) {
+    // The title is the Add item's text up to the first of "(", "&", ")", "." or a tab.
+    QString text = f.action(kCmdAdd) ? f.action(kCmdAdd)->text() : QString();
+    int cut = text.indexOf(QRegularExpression("[(&).\\t]"));
+    if (cut >= 0) text = text.left(cut);
+    QString path = QFileDialog::getOpenFileName(&f, text, QString(), kFilter);
+    if (path.isEmpty()) return;
+    shell.file_title = fs::path(path.toStdString()).filename().string();
+    add_chosen(f, path.toStdString());
+}
+
+bool command_save(Frame& f) {
+    if ((doll.cnf_location && doll.cnf_location->kind == kStorageArchive) ||
+        doll.base_load_mode != 0)
+        return command_save_as(f);
+    if (!cnf_writer) {
+        show_message_box(&f, ui(kTextSaveUnavailable), kBoxInfo);
+        return false;
+    }
+    change_directory(fs::path(shell.save_path).parent_path().string());
+    return cnf_writer(shell.save_path);
+}
+
+bool command_save_as(Frame& f) {
+    if (!cnf_writer) {
+        show_message_box(&f, ui(kTextSaveUnavailable), kBoxInfo);
+        return false;
+    }
+    QString path = QFileDialog::getSaveFileName(
+        &f, QString(), QString::fromStdString(shell.save_stem), "Kiss File (*.cnf)");
+    if (path.isEmpty()) return false;
+    shell.save_path = path.toStdString();
+    shell.cnf_name = fs::path(shell.save_path).filename().string();
+    trace_printf("%s\n", shell.save_path.c_str());
+    if (!cnf_writer(shell.save_path)) return false;
+    shell.shown_name = shell.cnf_name;
+    f.set_title();
+    std::string folder = fs::path(shell.save_path).parent_path().string();
+    storage_push_front(doll, folder.c_str(), kStorageFolder, 0);
+    doll.cnf_location = doll.locations;
+    if (!doll.cnf_saveable) {
+        doll.cnf_saveable = true;
+        if (QAction* a = f.action(kCmdEditMode)) a->setEnabled(true);
+    }
+    return true;
+}
+
+} // namespace tolven::shell

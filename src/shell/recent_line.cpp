@@ -1,0 +1,49 @@
+#include "shell/recent_line.h"
+
+#include "model/doll.h"
+
+namespace tolven::shell {
+
+namespace {
+
+std::string quoted_if_spaced(const std::string& s) {
+    return s.find(' ') == std::string::npos ? s : "\"" + s + "\"";
+}
+
+} // namespace
+
+std::string build_recent_line(const Doll& d, const std::string& name) {
+    std::string line;
+    for (const Storage* st = d.locations_last; st; st = st->prev) {
+        if (st->temp_depth != 0) continue;
+        const std::string& path = st->kind == kStorageArchive ? st->archive.path : st->folder;
+        line += quoted_if_spaced(path) + " ";
+    }
+    line += quoted_if_spaced(name);
+    return line;
+}
+
+std::vector<std::string> split_cmdline(const std::string& text) {
+    std::vector<std::string> args;
+    size_t i = 0, n = text.size();
+    while (i < n) {
+        while (i < n && (text[i] == ' ' || text[i] == '\t')) ++i;
+        if (i >= n) break;
+        size_t end;
+        if (text[i] == '"') {
+            ++i;
+            end = text.find('"', i);
+            if (end == std::string::npos) end = n;
+            args.push_back(text.substr(i, end - i));
+            i = end < n ? end + 1 : n;
+        } else {
+            end = text.find_first_of(" \t", i);
+            if (end == std::string::npos) end = n;
+            args.push_back(text.substr(i, end - i));
+            i = end;
+        }
+    }
+    return args;
+}
+
+} // namespace tolven::shell

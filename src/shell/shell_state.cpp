@@ -1,0 +1,7 @@
+#include "shell/shell_state.h"
+
+namespace tolven::shell {
+
+ShellState shell;
+
+} // namespace tolven::shell

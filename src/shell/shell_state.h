@@ -1,0 +1,59 @@
+// The shell's process-wide state: start-up switches, what the next open works on, what the
+// window shows, and the toggles of the View menu. One record, as the doll is one record.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tolven::shell {
+
+// The View menu's toggles that are settings (the settings issue stores them; here they
+// start from their defaults and live in memory).
+struct ShellSettings {
+    bool toolbar = true;
+    bool statusbar = false;
+    bool auto_scroll = true;
+    bool raw_comment = false;
+    bool auto_adjust = true;
+    bool use_notepad = false;
+    bool fkiss = true;
+    bool self_stretch = false; // MyStretch: paint zoomed through our own scaler
+    bool save_settings = true;
+    bool save_dir = false;
+    bool allow_out_of_border = false;
+};
+
+struct ShellState {
+    // Start-up
+    bool english_ui = true;    // English menus and texts; Japanese when false
+    bool use_ini_file = false; // never on this platform
+    bool foreground_by_attach = false;
+    uint32_t display_scale = 1; // 1, 2, 4, 8 or 16
+
+    // What the next open works on
+    std::string cnf_name;    // configuration name or pattern ("*.cnf")
+    std::string cnf_request; // as requested, before any choice; goes into the recent line
+    std::string file_title;  // bare name of the last file named
+    int32_t archive_nesting = 0;
+
+    // What the window shows
+    std::string shown_name; // configuration file name on show (raw doll bytes)
+    std::string save_stem;  // folder and name without extension of the last fresh open
+    std::string save_path;  // full path of that configuration
+    bool doll_loaded = false;
+    bool full_screen = false;
+    bool select_mode = false;
+
+    // Recent entries, newest first (kept in memory; at most kRecentMax)
+    std::vector<std::string> recent;
+
+    ShellSettings settings;
+};
+
+inline constexpr size_t kRecentMax = 10;
+
+// The shell of the process.
+extern ShellState shell;
+
+} // namespace tolven::shell

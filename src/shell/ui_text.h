@@ -1,0 +1,37 @@
+// The shell's own texts outside the menus, Japanese and English side by side.
+#pragma once
+
+#include <string>
+
+namespace tolven::shell {
+
+struct UiText {
+    const char* ja;
+    const char* en;
+};
+
+inline constexpr UiText kTextUntitled = {"無題", "Untitled"};
+inline constexpr UiText kTextCancel = {"キャンセル", "Cancel"};
+inline constexpr UiText kTextCannotOpenKind = {"この種類のファイルはまだ開けません。",
+                                               "This kind of file cannot be opened yet."};
+inline constexpr UiText kTextSaveUnavailable = {"保存はまだできません。",
+                                                "Saving is not available yet."};
+inline constexpr UiText kTextModifiedQuestion = {
+    "ファイル %s の内容は変更されています。\n保存しますか?",
+    "ファイル %s の内容は変更されています。\n保存しますか?"};
+inline constexpr UiText kTextUninstallQuestion = {
+    "TOLVENが動作中です。動作中のTOLVENをすべて終了しないと、アンインストールできません。\n\n"
+    " - [はい]を押すと動作中のTOLVENをすべて終了して、アンインストールを続けます。\n"
+    " - [いいえ]を押すとアンインストールを中止します。\n\nアンインストールを続行しますか?",
+    "TOLVENが動作中です。動作中のTOLVENをすべて終了しないと、アンインストールできません。\n\n"
+    " - [はい]を押すと動作中のTOLVENをすべて終了して、アンインストールを続けます。\n"
+    " - [いいえ]を押すとアンインストールを中止します。\n\nアンインストールを続行しますか?"};
+inline constexpr UiText kTextAbout = {"TOLVEN 0.1\nKiSS ペーパードールのビューア",
+                                      "TOLVEN 0.1\nA viewer for KiSS paper dolls"};
+inline constexpr UiText kTextNotAvailable = {"この機能はまだありません。",
+                                             "This command is not available yet."};
+
+// The text in the language of the interface.
+const char* ui(const UiText& t);
+
+} // namespace tolven::shell

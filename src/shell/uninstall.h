@@ -1,0 +1,19 @@
+// The uninstaller on this platform ("-uninst"): when another viewer runs it asks whether to
+// close them all; then it removes this user's settings and recent-file list. No program
+// file is deleted and no batch file is written (the package manager owns the program), and
+// no uninstall entry exists to remove.
+#pragma once
+
+#include <string>
+
+namespace tolven::shell {
+
+// Runs the uninstaller; the process's exit code, always 1. `service` names the open service
+// to look for running viewers (service_name() when empty).
+int run_uninstaller(const std::string& service = {});
+
+// Removes the settings file of QSettings("Quillex", "TOLVEN") (groups "Settings" and
+// "Recent File List") and the "Quillex" folder when it is left empty. Cannot fail.
+void remove_user_settings();
+
+} // namespace tolven::shell

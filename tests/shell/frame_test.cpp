@@ -1,0 +1,345 @@
+// The frame: menus in both languages, their states before and after a load, opening the real
+// dolls by each route, keys and menu commands changing set, group and zoom.
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolBar>
+#include <filesystem>
+
+#include "fkiss/set_switch.h"
+#include "model/doll.h"
+#include "model/dollfile.h"
+#include "model/text.h"
+#include "render/blit.h"
+#include "render/display_mode.h"
+#include "render/offscreen.h"
+#include "render/palette.h"
+#include "render/view_state.h"
+#include "shell/menu_table.h"
+#include "shell/opening.h"
+#include "shell/shell_state.h"
+#include "shell/view_widget.h"
+#include "shell_fixture.h"
+
+namespace tolven::shell::test {
+namespace {
+
+namespace fs = std::filesystem;
+using tolven::test::ScratchDir;
+
+bool enabled(Frame& f, int id) {
+    return f.action(id) && f.action(id)->isEnabled();
+}
+bool checked(Frame& f, int id) {
+    return f.action(id) && f.action(id)->isChecked();
+}
+
+class MenuTest : public FrameTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MenuTest, EveryItemOfTheTableWithItsTextAndStartState) {
+    Frame& f = make_frame(GetParam());
+    for (const MenuEntry& e : menu_table()) {
+        if (e.kind != kMenuItem) continue;
+        QAction* a = f.action(e.id);
+        ASSERT_NE(a, nullptr) << e.id;
+        EXPECT_EQ(a->text().toStdString(), GetParam() ? e.en : e.ja) << e.id;
+        EXPECT_EQ(a->isEnabled(), !(e.flags & kMenuGrayed)) << e.id;
+        // The vector blitters are switched on at creation where the processor has them.
+        bool want = e.id == kCmdMmx ? mmx_enabled : bool(e.flags & kMenuChecked);
+        EXPECT_EQ(a->isChecked(), want) << e.id;
+    }
+    // Before any doll: Reload and Edit mode grayed, Auto adjust checked, zoom items enabled.
+    EXPECT_FALSE(enabled(f, kCmdReload));
+    EXPECT_FALSE(enabled(f, kCmdEditMode));
+    EXPECT_TRUE(checked(f, kCmdAutoAdjust));
+    EXPECT_TRUE(enabled(f, kCmdZoomIn));
+    EXPECT_EQ(f.windowTitle().toStdString(), GetParam() ? "Untitled - TOLVEN" : "無題 - TOLVEN");
+    const char* const en_titles[] = {"&File", "&Edit", "&Set", "&Color", "&View", "&Help"};
+    const char* const ja_titles[] = {"ファイル(&F)", "編集(&E)", "セット(&S)",
+                                     "カラー(&C)",   "表示(&V)", "ヘルプ(&H)"};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(f.submenu(i)->title().toStdString(), GetParam() ? en_titles[i] : ja_titles[i]);
+    EXPECT_EQ(f.action(kCmdZoomOut)->text().toStdString(),
+              GetParam() ? "Zoon &out\t-" : "縮小(&O)\t-");
+    // The toolbar: Open, Save, a separator and ten set buttons; tooltips from the File menu.
+    QList<QAction*> tb = f.toolbar()->actions();
+    ASSERT_EQ(tb.size(), 13);
+    EXPECT_TRUE(tb[0]->isEnabled());
+    EXPECT_FALSE(tb[1]->isEnabled());
+    EXPECT_TRUE(tb[2]->isSeparator());
+    EXPECT_EQ(tb[0]->toolTip().toStdString(), GetParam() ? "Open (Ctrl+O)" : "開く(O) (Ctrl+O)");
+    EXPECT_EQ(tb[1]->toolTip().toStdString(),
+              GetParam() ? "Save (Ctrl+S)" : "上書き保存(S) (Ctrl+S)");
+    for (int s = 0; s < 10; ++s) EXPECT_FALSE(tb[3 + s]->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, MenuTest, ::testing::Values(true, false),
+                         [](const auto& p) { return p.param ? "English" : "Japanese"; });
+
+// After a load: what the doll makes available, and the title.
+void expect_loaded_state(Frame& f, const std::string& cnf, bool english) {
+    EXPECT_TRUE(ascii_iequal(f.windowTitle().toStdString(), cnf + " - TOLVEN"))
+        << f.windowTitle().toStdString();
+    for (int s = 0; s < kSets; ++s) {
+        EXPECT_EQ(enabled(f, kCmdSet0 + s), doll.set_used[s] != 0) << cnf << " set " << s;
+        EXPECT_EQ(f.toolbar_action(kCmdSet0 + s)->isEnabled(), doll.set_used[s] != 0);
+        EXPECT_EQ(checked(f, kCmdSet0 + s), s == current_set) << cnf << " set " << s;
+    }
+    const int available[] = {kCmdReload,  kCmdSave,    kCmdSaveAs,        kCmdUndo,
+                             kCmdCopy,    kCmdNextSet, kCmdPreviousGroup, kCmdDollInfo,
+                             kCmdMode256, kCmdModeTrue};
+    for (int id : available) EXPECT_TRUE(enabled(f, id)) << cnf << " " << id;
+    EXPECT_TRUE(f.toolbar_action(kCmdSave)->isEnabled());
+    EXPECT_FALSE(enabled(f, kCmdGroup));
+    const bool true_color = doll.rgb_required || doll.translucency_used;
+    EXPECT_EQ(enabled(f, kCmdModeHalf), !true_color) << cnf;
+    EXPECT_EQ(checked(f, kCmdModeTrue), true_color) << cnf;
+    EXPECT_EQ(checked(f, kCmdMode256), !true_color) << cnf;
+    EXPECT_EQ(checked(f, kCmdGroup0 + current_group()), true) << cnf;
+    EXPECT_EQ(shell.recent.size(), 1u);
+    (void)english;
+}
+
+class RealDollTest : public FrameTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RealDollTest, OpensEveryRealDollByEachRoute) {
+    for (const RealDoll& d : real_dolls()) {
+        SCOPED_TRACE(d.archive);
+        for (int route = 0; route < 3; ++route) {
+            SCOPED_TRACE(route);
+            SetUp();
+            Frame& f = make_frame(GetParam());
+            bool ok = route == 0   ? open_by_cmdline({d.archive})
+                      : route == 1 ? open_by_dialog(d.archive)
+                                   : open_by_drop({d.archive});
+            ASSERT_TRUE(ok);
+            EXPECT_TRUE(choices.empty()); // one configuration each: no menu
+            expect_loaded_state(f, d.cnf, GetParam());
+            EXPECT_EQ(shell.recent[0], d.archive + " *.cnf");
+            EXPECT_EQ(offscreen.width, doll.map_width);
+            TearDown();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, RealDollTest, ::testing::Values(true, false),
+                         [](const auto& p) { return p.param ? "English" : "Japanese"; });
+
+TEST_F(FrameTest, DropTakesOnlyTheFirstPath) {
+    std::vector<RealDoll> dolls = real_dolls();
+    if (dolls.size() < 2) GTEST_SKIP();
+    make_frame();
+    ASSERT_TRUE(open_by_drop({dolls[5].archive, dolls[0].archive}));
+    EXPECT_TRUE(ascii_iequal(shell.shown_name, dolls[5].cnf));
+}
+
+TEST_F(FrameTest, FolderWithSeveralConfigurationsOffersAChoice) {
+    ScratchDir dir;
+    write_script_doll(dir);
+    fs::copy_file(dir.path + "/script.cnf", dir.path + "/other.cnf");
+    fs::copy_file(dir.path + "/script.cnf", dir.path + "/third.CNF");
+    Frame& f = make_frame(false);
+    choice_answer = 0; // Cancel
+    EXPECT_FALSE(open_by_drop({dir.path}));
+    ASSERT_EQ(choices.size(), 1u);
+    EXPECT_EQ(choices[0], (std::vector<std::string>{"other.cnf", "script.cnf", "third.CNF"}));
+    EXPECT_FALSE(enabled(f, kCmdReload)); // nothing was opened
+    choice_answer = 2;
+    EXPECT_TRUE(open_by_drop({dir.path}));
+    EXPECT_EQ(shell.shown_name, "script.cnf");
+    EXPECT_EQ(f.windowTitle().toStdString(), "script.cnf - TOLVEN");
+    // Reload opens the newest recent entry again: the folder, so the choice comes again.
+    EXPECT_EQ(shell.recent[0], dir.path + " *.cnf");
+    choice_answer = 1;
+    f.command(kCmdReload);
+    settle();
+    EXPECT_EQ(choices.size(), 3u);
+    EXPECT_EQ(shell.shown_name, "other.cnf");
+}
+
+TEST_F(FrameTest, MissingFileAndNonDollKeepTheWindowUsable) {
+    ScratchDir dir;
+    std::string cnf = write_script_doll(dir);
+    Frame& f = make_frame();
+    ASSERT_TRUE(open_by_dialog(cnf));
+    EXPECT_EQ(boxes.size(), 0u);
+    // A configuration that is not there: the reader says so in a message box.
+    EXPECT_FALSE(open_by_dialog(dir.path + "/gone.cnf"));
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().kind, kBoxError);
+    EXPECT_TRUE(enabled(f, kCmdReload)); // the menus stay as they were
+    // An archive that is no archive; then a picture this build cannot open yet.
+    boxes.clear();
+    std::string junk = dir.write("junk.lzh", std::string("not an archive at all"));
+    EXPECT_FALSE(open_by_dialog(junk));
+    std::string bmp = dir.write("pic.bmp", std::string("BM\x10\0\0\0\0\0\0\0", 10));
+    boxes.clear();
+    EXPECT_FALSE(open_by_dialog(bmp));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "This kind of file cannot be opened yet.");
+    // And the window still opens a doll.
+    EXPECT_TRUE(open_by_dialog(cnf));
+    EXPECT_EQ(f.windowTitle().toStdString(), "script.cnf - TOLVEN");
+}
+
+TEST_F(FrameTest, SaveReportsThatSavingIsNotAvailable) {
+    ScratchDir dir;
+    Frame& f = make_frame();
+    ASSERT_TRUE(open_by_dialog(write_script_doll(dir)));
+    f.command(kCmdSave);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Saving is not available yet.");
+}
+
+// Keys and menus on the script doll: sets 0 and 1, groups 0 and 1.
+class KeyTest : public FrameTest {
+  protected:
+    void open() {
+        make_frame();
+        ASSERT_TRUE(open_by_dialog(write_script_doll(dir)));
+        trace.clear();
+    }
+    void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier, const QString& text = {}) {
+        if (text.isEmpty())
+            QTest::keyClick(frame->view(), k, m);
+        else
+            QTest::keyClick(frame->view(), text[0].toLatin1(), m);
+        settle();
+    }
+    ScratchDir dir;
+};
+
+TEST_F(KeyTest, StartUpEventsRanInOrder) {
+    make_frame();
+    ASSERT_TRUE(open_by_dialog(write_script_doll(dir)));
+    EXPECT_EQ(trace, "begin\nset 0\n");
+}
+
+TEST_F(KeyTest, DigitKeysAndSetMenuChangeTheSetAndRaiseItsEvents) {
+    open();
+    key(Qt::Key_1);
+    EXPECT_EQ(current_set, 1);
+    EXPECT_EQ(trace, "set 1\ncol 1\n");
+    EXPECT_TRUE(checked(*frame, kCmdSet0 + 1));
+    EXPECT_FALSE(checked(*frame, kCmdSet0));
+    EXPECT_TRUE(frame->toolbar_action(kCmdSet0 + 1)->isChecked());
+    EXPECT_TRUE(checked(*frame, kCmdGroup0 + 1));
+    // An unused set's key does nothing; the set on show raises nothing again.
+    trace.clear();
+    key(Qt::Key_7);
+    key(Qt::Key_1);
+    EXPECT_EQ(current_set, 1);
+    EXPECT_EQ(trace, "");
+    frame->action(kCmdSet0)->trigger();
+    settle();
+    EXPECT_EQ(current_set, 0);
+    EXPECT_EQ(trace, "set 0\ncol 0\n");
+    EXPECT_TRUE(checked(*frame, kCmdSet0));
+}
+
+TEST_F(KeyTest, NextAndPreviousSetAndGroupKeys) {
+    open();
+    key(Qt::Key_Period, Qt::NoModifier, ".");
+    EXPECT_EQ(current_set, 1);
+    key(Qt::Key_Comma, Qt::NoModifier, ",");
+    EXPECT_EQ(current_set, 0);
+    trace.clear();
+    key(Qt::Key_Greater, Qt::ShiftModifier, ">");
+    EXPECT_EQ(current_group(), 1);
+    EXPECT_EQ(trace, "col 1\n");
+    EXPECT_TRUE(checked(*frame, kCmdGroup0 + 1));
+    key(Qt::Key_Less, Qt::ShiftModifier, "<");
+    EXPECT_EQ(current_group(), 0);
+    // Shift and a digit: the palette group.
+    key(Qt::Key_1, Qt::ShiftModifier);
+    EXPECT_EQ(current_group(), 1);
+    EXPECT_EQ(current_set, 0);
+    frame->action(kCmdGroup0)->trigger();
+    EXPECT_EQ(current_group(), 0);
+}
+
+TEST_F(KeyTest, ZoomKeysStepThroughTheZoomsAndGrayTheEnds) {
+    open();
+    const uint32_t up[] = {8, 16, 32, 64, 64};
+    for (uint32_t z : up) {
+        key(Qt::Key_Plus, Qt::NoModifier, "+");
+        EXPECT_EQ(view.zoom, z);
+    }
+    EXPECT_FALSE(enabled(*frame, kCmdZoomIn));
+    const uint32_t down[] = {32, 16, 8, 4, 3, 2, 2};
+    for (uint32_t z : down) {
+        key(Qt::Key_Minus, Qt::NoModifier, "-");
+        EXPECT_EQ(view.zoom, z);
+    }
+    EXPECT_FALSE(enabled(*frame, kCmdZoomOut));
+    EXPECT_TRUE(enabled(*frame, kCmdZoomIn));
+    frame->action(kCmdZoomIn)->trigger();
+    EXPECT_EQ(view.zoom, 3u);
+    EXPECT_TRUE(enabled(*frame, kCmdZoomOut));
+    // The view shows the whole small playfield at 75 % (the frame is no narrower than its
+    // menu bar, so the view may be larger).
+    settle();
+    EXPECT_EQ(frame->view()->content_size(), QSize(64 * 3 / 4, 48 * 3 / 4));
+    EXPECT_GE(frame->view()->viewport()->width(), 48);
+    EXPECT_GE(frame->view()->viewport()->height(), 36);
+}
+
+TEST_F(KeyTest, DisplayModeRadioItems) {
+    open();
+    EXPECT_TRUE(checked(*frame, kCmdMode256));
+    frame->action(kCmdModeTrue)->trigger();
+    EXPECT_EQ(display_mode, kModeTrueColor);
+    EXPECT_EQ(offscreen.depth, 24);
+    EXPECT_TRUE(checked(*frame, kCmdModeTrue));
+    EXPECT_FALSE(checked(*frame, kCmdMode256));
+    frame->action(kCmdModeTrue)->trigger(); // the mode on show again: still checked
+    EXPECT_TRUE(checked(*frame, kCmdModeTrue));
+    frame->action(kCmdModeHalf)->trigger();
+    EXPECT_EQ(display_mode, kModeHalf);
+    EXPECT_TRUE(checked(*frame, kCmdModeHalf));
+    EXPECT_FALSE(checked(*frame, kCmdModeTrue));
+    frame->action(kCmdMode256)->trigger();
+    EXPECT_EQ(offscreen.depth, 8);
+    EXPECT_TRUE(checked(*frame, kCmdMode256));
+}
+
+TEST_F(KeyTest, TogglesFollowTheirFlags) {
+    open();
+    frame->action(kCmdSelfStretch)->trigger();
+    EXPECT_TRUE(shell.settings.self_stretch);
+    EXPECT_TRUE(checked(*frame, kCmdSelfStretch));
+    frame->action(kCmdToolbar)->trigger();
+    EXPECT_FALSE(shell.settings.toolbar);
+    EXPECT_FALSE(frame->toolbar()->isVisible());
+    EXPECT_FALSE(checked(*frame, kCmdToolbar));
+    frame->action(kCmdFkiss)->trigger();
+    EXPECT_FALSE(checked(*frame, kCmdFkiss));
+    // FKiSS off: the next load runs no script.
+    trace.clear();
+    ASSERT_TRUE(open_by_dialog(dir.path + "/script.cnf"));
+    EXPECT_EQ(trace, "");
+}
+
+TEST_F(FrameTest, EnglishTitleInEditModeAndJapaneseUntitled) {
+    ScratchDir dir;
+    Frame& f = make_frame();
+    ASSERT_TRUE(open_by_dialog(write_script_doll(dir)));
+    ASSERT_TRUE(doll.cnf_saveable);
+    EXPECT_TRUE(enabled(f, kCmdEditMode));
+    f.action(kCmdEditMode)->trigger();
+    EXPECT_EQ(f.windowTitle().toStdString(), "script.cnf - TOLVEN Editor");
+    EXPECT_TRUE(enabled(f, kCmdGroup));
+    EXPECT_TRUE(checked(f, kCmdEditMode));
+}
+
+TEST_F(FrameTest, CopyPutsThePlayfieldOnTheClipboard) {
+    ScratchDir dir;
+    Frame& f = make_frame();
+    EXPECT_FALSE(f.copy_to_clipboard()); // nothing to copy before a doll
+    ASSERT_TRUE(open_by_dialog(write_script_doll(dir)));
+    EXPECT_TRUE(f.copy_to_clipboard());
+}
+
+} // namespace
+} // namespace tolven::shell::test

@@ -1,0 +1,162 @@
+#include "shell_fixture.h"
+
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <filesystem>
+
+#include "fkiss/set_switch.h"
+#include "model/doll.h"
+#include "model/dollfile.h"
+#include "model/trace.h"
+#include "render/gamma.h"
+#include "render/offscreen.h"
+#include "render/view_state.h"
+#include "shell/cmdline.h"
+#include "shell/opening.h"
+#include "shell/qt_host.h"
+#include "shell/shell_state.h"
+#include "shell/view_widget.h"
+#include "support/render_doll.h"
+
+namespace tolven::shell::test {
+
+using tolven::test::Bytes;
+using tolven::test::ScratchDir;
+
+QApplication& app() {
+    static QApplication* a = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "test_shell";
+        static char* argv[] = {name, nullptr};
+        return new QApplication(argc, argv);
+    }();
+    return *a;
+}
+
+void FrameTest::SetUp() {
+    app();
+    frame.reset();
+    tolven::test::render_reset();
+    storage_clear(doll);
+    shell = ShellState{};
+    no_dib_section = false;
+    debug_mode = false;
+    message_box_answer = [this](const std::string& text, int32_t kind) {
+        boxes.push_back({text, kind});
+        return true;
+    };
+    ask_file_answer = [](const std::string&) { return std::string(); };
+    select_cnf_answer = [this](const std::vector<std::string>& items) {
+        choices.push_back(items);
+        return choice_answer;
+    };
+}
+
+void FrameTest::TearDown() {
+    if (frame) frame->close();
+    frame.reset();
+    storage_clear(doll);
+    doll_free(doll);
+    message_box_answer = nullptr;
+    ask_file_answer = nullptr;
+    select_cnf_answer = nullptr;
+}
+
+Frame& FrameTest::make_frame(bool english) {
+    frame.reset();
+    shell.english_ui = english;
+    frame = std::make_unique<Frame>();
+    // One line per trace call.
+    doll.trace_sink = {
+        [](void* u, const char* t) { *static_cast<std::string*>(u) += t + std::string("\n"); },
+        &trace};
+    frame->show();
+    settle();
+    return *frame;
+}
+
+void FrameTest::settle() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+bool FrameTest::open_by_cmdline(const std::vector<std::string>& args) {
+    Switches sw;
+    read_cmdline(args, doll, shell, sw);
+    if (!shell.cnf_name.empty()) open_cmdline(*frame);
+    settle();
+    return offscreen.first_row != nullptr;
+}
+
+bool FrameTest::open_by_dialog(const std::string& path) {
+    open_chosen(*frame, path);
+    settle();
+    return offscreen.first_row != nullptr;
+}
+
+bool FrameTest::open_by_drop(const std::vector<std::string>& paths) {
+    auto* mime = new QMimeData;
+    QList<QUrl> urls;
+    for (const std::string& p : paths)
+        urls.push_back(QUrl::fromLocalFile(QString::fromStdString(p)));
+    mime->setUrls(urls);
+    QPointF at(10, 10);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame.get(), &enter);
+    QDropEvent drop(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame.get(), &drop);
+    delete mime;
+    settle();
+    return offscreen.first_row != nullptr;
+}
+
+QImage FrameTest::view_pixels() {
+    settle();
+    return frame->view()->grab_content();
+}
+
+std::vector<RealDoll> real_dolls() {
+    std::string dir = tolven::test::dolls_dir();
+    if (dir.empty()) {
+        std::fprintf(stderr, "*** the real dolls (../shared/dolls) are missing: skipped ***\n");
+        return {};
+    }
+    return {{dir + "/boredom.lzh", "boredom.cnf"}, {dir + "/hatter.lzh", "1hatter.cnf"},
+            {dir + "/kisryoko.lzh", "ryoko.cnf"},  {dir + "/lucca1r.lzh", "lucca.cnf"},
+            {dir + "/sk_kimux.lzh", "kiss.cnf"},   {dir + "/washua.lzh", "washu.cnf"}};
+}
+
+std::string write_script_doll(const ScratchDir& dir) {
+    // Two groups of 16 colours: group 0 greys, group 1 reds.
+    Bytes colors;
+    for (int g = 0; g < 2; ++g)
+        for (int i = 0; i < 16; ++i) {
+            colors.push_back(static_cast<uint8_t>(g ? 255 : i * 16));
+            colors.push_back(static_cast<uint8_t>(i * 16));
+            colors.push_back(static_cast<uint8_t>(i * 16));
+        }
+    dir.write("pal.kcf", tolven::test::kiss_palette(24, 16, 2, colors));
+    Bytes px(8 * 8);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>(1 + i % 15);
+    dir.write("a.cel", tolven::test::kiss_cel(8, 8, 8, 0, 0, px));
+    dir.write("b.cel", tolven::test::kiss_cel(8, 8, 8, 0, 0, Bytes(64, 3)));
+    std::string cnf = "(64,48)\n"
+                      "%pal.kcf\n"
+                      "#0 a.cel :0 1\n"
+                      "#1 b.cel :1\n"
+                      "$0 4,4 20,20\n"
+                      "$1 * 30,10\n"
+                      ";@EventHandler\n"
+                      ";@begin() debug(\"begin\")\n"
+                      ";@set(0) debug(\"set 0\")\n"
+                      ";@set(1) debug(\"set 1\")\n"
+                      ";@col(0) debug(\"col 0\")\n"
+                      ";@col(1) debug(\"col 1\")\n";
+    return dir.write("script.cnf", cnf);
+}
+
+} // namespace tolven::shell::test
+
+// Fontconfig keeps its font cache until exit and never frees it; that is not ours to find.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
