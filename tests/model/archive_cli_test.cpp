@@ -87,5 +87,29 @@ TEST(ArchiveCli, ExtractWritesOnlyInsideTheFolder) {
     EXPECT_EQ(slurp(fresh + "/b.kcf"), "kcf");
 }
 
+TEST(ArchiveCli, CheckAndDumpOpenADollInsideANestedArchive) {
+    test::ScratchDir dir;
+    auto bytes_member = [](const std::string& name, const test::Bytes& b) {
+        test::LzhMember m;
+        m.name = name;
+        m.data = b;
+        return m;
+    };
+    test::Bytes inner =
+        test::lzh_archive({text_member("doll.cnf", "%p.kcf\n#1 a.cel\n"),
+                           bytes_member("p.kcf", test::kiss_palette(24, 2, 1, test::Bytes(6, 9))),
+                           bytes_member("a.cel", test::kiss_cel(8, 1, 1, 0, 0, {1}))});
+    std::string path = dir.write(
+        "outer.lzh",
+        test::lzh_archive({text_member("readme.txt", "hi"), bytes_member("inner.lzh", inner)}));
+    int status = 0;
+    test::run_capture(std::string(TOLVEN_CLI) + " check '" + path + "'", &status);
+    EXPECT_EQ(status, 0);
+    std::string json =
+        test::run_capture(std::string(TOLVEN_CLI) + " dump --json '" + path + "'", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(json.find("\"cels_loaded\":1"), std::string::npos) << json.substr(0, 400);
+}
+
 } // namespace
 } // namespace tolven
