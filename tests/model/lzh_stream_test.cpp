@@ -205,5 +205,30 @@ TEST_F(MemberStream, MembersOfOneArchiveAlternate) {
     EXPECT_TRUE(read_all() == one);
 }
 
+TEST_F(MemberStream, SizesAroundTheDictionaryGiveWholeBlocks) {
+    struct Method {
+        const char* id;
+        uint32_t dict;
+    } methods[] = {{"-lh0-", 8192}, {"-lh1-", 4096}, {"-lh2-", 8192},  {"-lh3-", 8192},
+                   {"-lh4-", 4096}, {"-lh5-", 8192}, {"-lh6-", 32768}, {"-lh7-", 65536},
+                   {"-lzs-", 2048}, {"-lz5-", 4096}};
+    for (const Method& m : methods) {
+        for (uint32_t size : {m.dict - 1, m.dict, m.dict + 1, 2 * m.dict}) {
+            SCOPED_TRACE(std::string(m.id) + " " + std::to_string(size));
+            test::Bytes data = test::lzh_sample_data(size, size);
+            open_one(m.id, data);
+            test::Bytes got;
+            uint32_t blocks = 0;
+            for (int c; (c = member_getc()) >= 0;) {
+                if (member_tell() - 1 == member_stream_info().block_start) ++blocks;
+                got.push_back(static_cast<uint8_t>(c));
+            }
+            EXPECT_TRUE(got == data);
+            EXPECT_EQ(blocks, (size + m.dict - 1) / m.dict);
+            EXPECT_EQ(member_stream_info().blocks, blocks) << "the end produces no block";
+        }
+    }
+}
+
 } // namespace
 } // namespace tolven
