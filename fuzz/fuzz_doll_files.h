@@ -13,18 +13,20 @@
 
 namespace tolven::fuzz {
 
-// The folder, made once per process.
+// The folder, made once per process and removed at exit. The path is kept on the heap for
+// the whole run so that the exit handler never sees a destroyed string.
 inline const std::string& folder() {
-    static std::string dir = [] {
+    static const std::string* dir = [] {
         std::string t = "/tmp/tolven-fuzz-XXXXXX";
         if (!mkdtemp(t.data())) std::abort();
+        auto* kept = new std::string(t);
         std::atexit([] {
             std::error_code ec;
             std::filesystem::remove_all(folder(), ec);
         });
-        return t;
+        return kept;
     }();
-    return dir;
+    return *dir;
 }
 
 inline void write_file(const std::string& name, const uint8_t* data, size_t size) {
