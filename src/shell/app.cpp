@@ -68,8 +68,10 @@ void install_first_paint_probe(Frame& f) {
             return;
         }
         QTimer::singleShot(700, [&f, file] {
+            // The window as it shows on the screen (menu bar, toolbar, view).
             QScreen* s = f.screen();
-            QPixmap pm = s ? s->grabWindow(0) : f.grab();
+            QRect r = f.frameGeometry();
+            QPixmap pm = s ? s->grabWindow(0, r.x(), r.y(), r.width(), r.height()) : QPixmap();
             if (pm.isNull() || pm.width() < 2) pm = f.grab();
             pm.save(QString::fromStdString(file));
             QApplication::exit(0);

@@ -63,7 +63,9 @@ void on_fatal(int sig, siginfo_t* info, void* uc) {
         }
         ::close(fd);
     }
-    if (sig == SIGABRT) raise(sig); // returning would not end the process
+    // A fault returns to the faulting instruction and ends the process with the default
+    // action; a signal sent by a call (abort, raise, kill) would not come again: send it.
+    if (sig == SIGABRT || info->si_code <= 0) raise(sig);
 }
 
 bool writable_folder(const fs::path& p) {

@@ -542,7 +542,10 @@ void Frame::accelerate(int id) {
 }
 
 void Frame::keyPressEvent(QKeyEvent* e) {
-    if (!handle_key(e)) QMainWindow::keyPressEvent(e);
+    if (handle_key(e))
+        e->accept();
+    else
+        QMainWindow::keyPressEvent(e);
 }
 
 // ---- menu states, title, marks

@@ -93,7 +93,7 @@ bool LocalServer::start(const std::string& name_in) {
             auto buffer = std::make_shared<QByteArray>();
             auto done = std::make_shared<bool>(false);
             auto take = [s, buffer, done, h] {
-                if (*done) return;
+                if (*done || !s->isOpen()) return;
                 *buffer += s->readAll();
                 if (buffer->size() > kMaxRequest) {
                     *done = true;

@@ -67,7 +67,15 @@ void ViewWidget::sync_scroll_state() {
 
 void ViewWidget::layout_scrollbars() {
     QSize c = content_size();
-    QSize v = viewport()->size();
+    // Which scroll bars the content needs, judged on the whole area: a bar shown for an
+    // earlier, smaller size must not keep itself alive.
+    QSize full = maximumViewportSize();
+    int bar_w = verticalScrollBar()->sizeHint().width();
+    int bar_h = horizontalScrollBar()->sizeHint().height();
+    bool need_h = c.width() > full.width(), need_v = c.height() > full.height();
+    if (need_h && !need_v) need_v = c.height() > full.height() - bar_h;
+    if (need_v && !need_h) need_h = c.width() > full.width() - bar_w;
+    QSize v(full.width() - (need_v ? bar_w : 0), full.height() - (need_h ? bar_h : 0));
     int sx = horizontalScrollBar()->value(), sy = verticalScrollBar()->value();
     if (view.set_positions) {
         sx += view.pending_dx;
@@ -123,7 +131,10 @@ void ViewWidget::scrollContentsBy(int, int) {
 }
 
 void ViewWidget::keyPressEvent(QKeyEvent* e) {
-    if (key_handler && key_handler(e)) return;
+    if (key_handler && key_handler(e)) {
+        e->accept(); // taken: the frame must not route it a second time
+        return;
+    }
     QAbstractScrollArea::keyPressEvent(e);
 }
 

@@ -159,4 +159,6 @@ std::string write_script_doll(const ScratchDir& dir) {
 } // namespace tolven::shell::test
 
 // Fontconfig keeps its font cache until exit and never frees it; that is not ours to find.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
