@@ -9,8 +9,10 @@ namespace tolven::shell {
 bool (*alarm_step)() = nullptr;
 
 void idle_turn_install() {
+    static QAbstractEventDispatcher* installed = nullptr;
     QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
-    if (!d) return;
+    if (!d || d == installed) return;
+    installed = d;
     QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, d, [d] {
         if (alarm_step && alarm_step()) d->wakeUp();
     });

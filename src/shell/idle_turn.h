@@ -9,7 +9,7 @@ namespace tolven::shell {
 extern bool (*alarm_step)();
 
 // Connects the idle turn to the application's event dispatcher. Call once after the
-// application object exists. Cannot fail.
+// application object exists; later calls do nothing. Cannot fail.
 void idle_turn_install();
 
 } // namespace tolven::shell

@@ -1,0 +1,160 @@
+// The rarer routes and paths: nested archives, Add, recent entries in the File menu, the
+// bottom-up image, gamma at 100 % and the idle turn.
+#include <QAction>
+#include <QEventLoop>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+
+#include "model/doll.h"
+#include "model/dollfile.h"
+#include "render/gamma.h"
+#include "render/offscreen.h"
+#include "render/view_state.h"
+#include "shell/idle_turn.h"
+#include "shell/menu_table.h"
+#include "shell/opening.h"
+#include "shell/shell_state.h"
+#include "shell/view_widget.h"
+#include "shell_fixture.h"
+#include "support/lzh_writer.h"
+#include "support/render_png.h"
+
+namespace tolven::shell::test {
+namespace {
+
+namespace fs = std::filesystem;
+using tolven::test::Bytes;
+using tolven::test::LzhMember;
+using tolven::test::ScratchDir;
+
+LzhMember member(const std::string& name, Bytes data) {
+    LzhMember m;
+    m.name = name;
+    m.data = std::move(data);
+    return m;
+}
+
+Bytes file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+// The script doll's files as members of an archive, its configuration under two names.
+Bytes script_doll_archive(const ScratchDir& dir) {
+    write_script_doll(dir);
+    std::vector<LzhMember> m;
+    for (const char* n : {"pal.kcf", "a.cel", "b.cel"})
+        m.push_back(member(n, file_bytes(dir.path + "/" + n)));
+    m.push_back(member("one.cnf", file_bytes(dir.path + "/script.cnf")));
+    m.push_back(member("two.cnf", file_bytes(dir.path + "/script.cnf")));
+    return tolven::test::lzh_archive(m);
+}
+
+TEST_F(FrameTest, ArchiveInsideAnArchiveOffersItsConfigurations) {
+    ScratchDir files, dir;
+    Bytes inner = script_doll_archive(files);
+    std::string outer =
+        dir.write("outer.lzh", tolven::test::lzh_archive({member("inner.lzh", inner)}));
+    make_frame();
+    choice_answer = 2;
+    ASSERT_TRUE(open_by_cmdline({outer}));
+    ASSERT_EQ(choices.size(), 1u);
+    EXPECT_EQ(choices[0], (std::vector<std::string>{"one.cnf", "two.cnf"}));
+    EXPECT_EQ(shell.shown_name, "two.cnf");
+    // The recent entry names only the outer archive and the pattern.
+    ASSERT_EQ(shell.recent.size(), 1u);
+    EXPECT_EQ(shell.recent[0], outer + " *.cnf");
+    // Cancelling the choice removes the extracted inner archive from the locations.
+    choice_answer = 0;
+    open_by_dialog(outer);
+    EXPECT_EQ(choices.size(), 2u);
+    for (const Storage* s = doll.locations; s; s = s->next) EXPECT_EQ(s->temp_depth, 0);
+}
+
+TEST_F(FrameTest, AddSearchesTheNewFolderFirstAndKeepsTheOthers) {
+    ScratchDir a, b;
+    std::string cnf = write_script_doll(a);
+    Frame& f = make_frame();
+    ASSERT_TRUE(open_by_dialog(cnf));
+    // The second folder holds only a configuration; its cels come from the first folder.
+    std::string extra = b.write("extra.cnf", file_bytes(cnf));
+    add_chosen(f, extra);
+    settle();
+    EXPECT_EQ(shell.shown_name, "extra.cnf");
+    EXPECT_EQ(doll.location_count, 2);
+    EXPECT_EQ(doll.locations->folder, b.path);
+    EXPECT_EQ(doll.cels_loaded, 2);
+}
+
+TEST_F(FrameTest, RecentEntriesStandInTheFileMenuAndClear) {
+    ScratchDir a, b;
+    Frame& f = make_frame(false);
+    ASSERT_TRUE(open_by_dialog(write_script_doll(a)));
+    ASSERT_TRUE(open_by_dialog(write_script_doll(b)));
+    ASSERT_TRUE(open_by_dialog(a.path + "/script.cnf")); // moves to the top again
+    ASSERT_EQ(shell.recent.size(), 2u);
+    EXPECT_EQ(shell.recent[0], a.path + " script.cnf");
+    ASSERT_NE(f.action(kCmdRecent0 + 1), nullptr);
+    EXPECT_EQ(f.action(kCmdRecent0)->text().left(3).toStdString(), "&1 ");
+    EXPECT_EQ(f.action(kCmdClearHistory)->text().toStdString(), "履歴のクリア(&C)");
+    // Entry 2 opens the other doll.
+    f.action(kCmdRecent0 + 1)->trigger();
+    settle();
+    EXPECT_EQ(doll.locations->folder, b.path);
+    f.action(kCmdClearHistory)->trigger();
+    EXPECT_TRUE(shell.recent.empty());
+    EXPECT_EQ(f.action(kCmdRecent0), nullptr);
+    EXPECT_EQ(f.action(kCmdClearHistory), nullptr);
+    f.command(kCmdReload); // with no entry: nothing happens
+    EXPECT_EQ(doll.locations->folder, b.path);
+}
+
+TEST_F(FrameTest, BottomUpImageAndGammaPaintTheSamePicture) {
+    ScratchDir dir;
+    std::string cnf = write_script_doll(dir);
+    make_frame();
+    ASSERT_TRUE(open_by_dialog(cnf));
+    QImage plain = view_pixels();
+    // The rows-bottom-to-top layout of the start-up switch "nodibsection".
+    no_dib_section = true;
+    ASSERT_TRUE(open_by_dialog(cnf));
+    ASSERT_TRUE(offscreen.bottom_up);
+    EXPECT_EQ(view_pixels(), plain);
+    no_dib_section = false;
+    // Gamma at 100 % goes through the scaled path with the gamma table.
+    ASSERT_TRUE(open_by_dialog(cnf));
+    frame->command(kCmdGamma);
+    ASSERT_TRUE(gamma_on);
+    QImage g = view_pixels();
+    QRgb p = plain.pixel(4, 4), q = g.pixel(4, 4);
+    EXPECT_EQ(qRed(q), gamma_table[qRed(p)]);
+    EXPECT_EQ(qGreen(q), gamma_table[qGreen(p)]);
+    frame->command(kCmdGamma);
+    EXPECT_EQ(view_pixels(), plain);
+}
+
+TEST_F(FrameTest, IdleTurnPollsWhileBusyAndWaitsWhenIdle) {
+    make_frame();
+    static int calls = 0;
+    calls = 0;
+    alarm_step = [] { return ++calls < 50; }; // busy for 49 turns, then idle
+    idle_turn_install();
+    // A loop that waits, as the main loop and modal dialogs do.
+    auto run_loop = [](int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    run_loop(100);
+    EXPECT_GE(calls, 50);
+    int after = calls;
+    run_loop(100);
+    EXPECT_LE(calls - after, 20); // idle: the loop waits instead of spinning
+    alarm_step = nullptr;
+}
+
+} // namespace
+} // namespace tolven::shell::test
