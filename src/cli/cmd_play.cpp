@@ -1,21 +1,31 @@
-// play PATH [--cnf NAME] [--debug] [--set N] [--group G] [--ms N] [--trace]
-//      [--dump OUT.json] [--render OUT.png]
+// play PATH [--cnf NAME] [--debug] [--set N] [--group G] [--ms N] [--trace] [--trace-alarms]
+//      [--frames DIR --every MS] [--dump OUT.json] [--render OUT.png]
 //
 // Opens the doll as the viewer does (first used set, "initialize", "version", the first
 // composite, "begin", "set"), optionally changes set and palette group as the menu commands
-// do, runs the virtual clock, and writes the final doll state and picture.
+// do, runs the alarms and collisions on the virtual clock through the first N milliseconds
+// (every alarm due at or before N fires, at exactly its due time), and writes the final doll
+// state and picture. With --trace-alarms each fired alarm prints "<due ms> alarm <number>",
+// the due time counted from the start; with --frames the picture is written as
+// DIR/frame-NNNNNN.png at 0, MS, 2 MS ... up to N milliseconds (frame k shows the doll after
+// every alarm due at or before k x MS).
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "cli/commands.h"
 #include "cli/dump.h"
 #include "cli/open_doll.h"
 #include "cli/png_write.h"
+#include "fkiss/alarms.h"
+#include "fkiss/collisions.h"
 #include "fkiss/runtime.h"
 #include "fkiss/set_switch.h"
 #include "fkiss/startup.h"
+#include "fkiss/virtual_loop.h"
 #include "model/doll.h"
 #include "platform/headless_host.h"
 #include "render/blit.h"
@@ -32,13 +42,17 @@ namespace {
 
 const char kUsage[] =
     "usage: tolven-cli play PATH [--cnf NAME] [--debug] [--set N] [--group G] [--ms N]\n"
-    "                  [--trace] [--dump OUT.json] [--render OUT.png]\n";
+    "                  [--trace] [--trace-alarms] [--frames DIR --every MS]\n"
+    "                  [--dump OUT.json] [--render OUT.png]\n";
 
 struct PlayArgs {
     int set = -1;
     int group = -1;
     long ms = 0;
     bool trace = false;
+    bool trace_alarms = false;
+    std::string frames;
+    long every = 0;
     std::string dump;
     std::string render;
 };
@@ -59,6 +73,10 @@ bool parse_play_args(const std::vector<std::string>& rest, PlayArgs& a) {
             a.trace = true;
             continue;
         }
+        if (k == "--trace-alarms") {
+            a.trace_alarms = true;
+            continue;
+        }
         if (i + 1 >= rest.size()) return false;
         const std::string& value = rest[++i];
         if (k == "--set" && parse_long(value, 0, kSets - 1, v))
@@ -67,6 +85,10 @@ bool parse_play_args(const std::vector<std::string>& rest, PlayArgs& a) {
             a.group = static_cast<int>(v);
         else if (k == "--ms" && parse_long(value, 0, 0x7FFFFFFF, v))
             a.ms = v;
+        else if (k == "--every" && parse_long(value, 1, 0x7FFFFFFF, v))
+            a.every = v;
+        else if (k == "--frames" && !value.empty())
+            a.frames = value;
         else if (k == "--dump")
             a.dump = value;
         else if (k == "--render")
@@ -74,7 +96,8 @@ bool parse_play_args(const std::vector<std::string>& rest, PlayArgs& a) {
         else
             return false;
     }
-    return true;
+    // Frames need their spacing, and a spacing means nothing without frames.
+    return a.frames.empty() == (a.every == 0);
 }
 
 bool write_text(const std::string& path, const std::string& text) {
@@ -130,6 +153,32 @@ void trace_to_stdout(void*, const char* text) {
     std::fputs(text, stdout);
 }
 
+uint32_t g_start = 0; // the virtual clock when the doll was opened
+
+void trace_alarm(void*, int32_t number, uint32_t due) {
+    std::printf("%u alarm %d\n", static_cast<unsigned>(due - g_start), number);
+}
+
+// Runs the virtual clock through `ms` after the start, writing a frame every `every`
+// milliseconds into `dir` when one is given. False when a frame cannot be written.
+bool run_clock(const PlayArgs& args) {
+    if (args.frames.empty()) {
+        if (args.ms > 0) virtual_run_through(g_start + static_cast<uint32_t>(args.ms));
+        return true;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(args.frames, ec);
+    long index = 0;
+    for (long t = 0; t <= args.ms; t += args.every, ++index) {
+        virtual_run_through(g_start + static_cast<uint32_t>(t));
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame-%06ld.png", index);
+        if (!write_picture(args.frames + name)) return false;
+    }
+    if (args.ms > 0) virtual_run_through(g_start + static_cast<uint32_t>(args.ms));
+    return true;
+}
+
 } // namespace
 
 int cmd_play(int argc, char** argv) {
@@ -147,7 +196,12 @@ int cmd_play(int argc, char** argv) {
 
     doll.trace_sink = args.trace ? Sink{trace_to_stdout, nullptr} : Sink{};
     const Host& h = host();
-    fkiss_seed_random(h.clock_ms ? h.clock_ms(h.user) : 0);
+    g_start = h.clock_ms ? h.clock_ms(h.user) : 0;
+    fkiss_seed_random(g_start);
+    free_alarms();
+    alarms_install();
+    collisions_install();
+    if (args.trace_alarms) alarm_state.fired_hook = trace_alarm;
     gamma_table_build(true);
     scaler_24_select();
     if (mmx_available() && !mmx_enabled) toggle_mmx();
@@ -156,10 +210,10 @@ int cmd_play(int argc, char** argv) {
     doll_start(doll, true);
     if (args.set >= 0) change_set(kCmdSet0 + args.set);
     if (args.group >= 0) change_palette_group(kCmdGroup0 + args.group);
-    if (args.ms > 0) headless_advance(static_cast<uint32_t>(args.ms));
+    bool frames_ok = run_clock(args);
     std::fflush(stdout);
 
-    int status = r.status;
+    int status = frames_ok ? r.status : 2;
     if (!args.dump.empty() && !write_text(args.dump, dump_doll_json(r) + "\n")) {
         std::fprintf(stderr, "tolven-cli: cannot write %s\n", args.dump.c_str());
         status = 2;

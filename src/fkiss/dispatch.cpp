@@ -21,7 +21,6 @@ constexpr int32_t kMaxMoveDepth = 5;
 // kMaxDispatchDepth, or beyond kMaxNestedDispatches within one outer dispatch, are dropped
 // without a message, as deep moves are.
 constexpr int32_t kMaxDispatchDepth = 64;
-constexpr uint32_t kMaxNestedDispatches = 1000;
 
 // Whether a handler runs for this argument, and with which redraw flag.
 bool handler_matches(const FkissEvent& ev, const EventArg& arg, int32_t* redraw) {

@@ -14,11 +14,14 @@
 namespace tolven {
 
 struct FkissHooks {
-    // Sets alarm `number` to fall due `delay_ms` after the event clock; a delay of 0 cancels.
+    // Sets alarm `number` to fall due `delay_ms` after the event clock; a delay of 0 cancels
+    // (alarms_install fills it).
     void (*set_alarm)(int32_t number, uint32_t delay_ms) = nullptr;
-    // Before a checked move: the collision snapshot of the object.
+    // Before a checked move, and after "catch": the collision snapshot of the object
+    // (collisions_install fills it).
     void (*collision_snapshot)(DollObject* obj) = nullptr;
-    // After a checked move: evaluates the object's collisions; may run extended handlers.
+    // After a checked move, and after "drop": evaluates the object's collisions; may run
+    // extended handlers.
     void (*collision_check)(DollObject* obj) = nullptr;
     // Ends a drag in progress and releases the pointer capture ("quit").
     void (*cancel_capture)() = nullptr;

@@ -17,6 +17,10 @@ struct FkissRuntime {
 
 extern FkissRuntime fkiss_runtime;
 
+// Dispatches (and collision handler runs) allowed within one outermost dispatch; beyond it
+// they are dropped without a message.
+inline constexpr uint32_t kMaxNestedDispatches = 1000;
+
 struct Doll;
 
 // printf to the doll's trace sink, or through trace_printf when the doll has none (the FKiSS

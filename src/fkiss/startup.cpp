@@ -1,5 +1,6 @@
 #include "fkiss/startup.h"
 
+#include "fkiss/alarms.h"
 #include "fkiss/dispatch.h"
 #include "fkiss/hooks.h"
 #include "fkiss/keywords.h"
@@ -48,6 +49,7 @@ void doll_stop(Doll& d) {
     fkiss_runtime.sound_sync_mode = true;
     raise_event(kEvEnd);
     fkiss_runtime.sound_sync_mode = false;
+    free_alarms(); // no alarm outlives its doll, not even one the "end" handlers started
     const Host& h = host();
     if (h.play_media) h.play_media(h.user, "", false);
     if (h.play_wave) h.play_wave(h.user, "", false);

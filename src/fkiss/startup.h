@@ -15,7 +15,8 @@ namespace tolven {
 // "begin" and then "set" (with the set on show) follow. Cannot fail.
 void doll_start(Doll& d, bool fresh);
 
-// Before the doll is freed: raises "end" with waves played to their end and stops the music.
+// Before the doll is freed: raises "end" with waves played to their end, discards every
+// waiting alarm (free_alarms) and stops the music.
 // After doll_free the caller empties the drag histories (move_history_clear_all). Cannot fail.
 void doll_stop(Doll& d);
 

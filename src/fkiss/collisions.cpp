@@ -1,0 +1,260 @@
+// Index:
+//   1. States
+//   2. Rectangle and pixel tests
+//   3. check_collisions
+#include "fkiss/collisions.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "fkiss/dispatch.h"
+#include "fkiss/hooks.h"
+#include "fkiss/keywords.h"
+#include "fkiss/runtime.h"
+#include "platform/host.h"
+
+namespace tolven {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------
+// 1. States
+
+bool valid_set(int32_t s) {
+    return s >= 0 && s < kSets;
+}
+
+// The state of a result computed in set s; the busy mark of the old state is kept, so that a
+// handler whose own actions update its state is still not run a second time.
+uint32_t state_of(uint32_t result, int32_t s, uint32_t old) {
+    return ((result + 1) << s) | (old & kOverlapBusy);
+}
+
+// ---------------------------------------------------------------------------------------
+// 2. Rectangle and pixel tests
+
+bool shown(const Cel& c, int32_t s) {
+    return c.sets[s] && !(c.flags & kCelUnmapped);
+}
+
+// The trimmed image can be read over its whole box.
+bool image_usable(const Cel& c) {
+    if (!c.data || c.w <= 0 || c.h <= 0 || c.stride <= 0) return false;
+    if (c.bpp != 4 && c.bpp != 8 && c.bpp != 32) return false;
+    int64_t bytes = c.bpp == 32 ? 4 : 1;
+    if (c.stride < c.w * bytes) return false;
+    const uint8_t* begin = c.pixels.data();
+    if (c.data < begin) return false;
+    int64_t offset = c.data - begin;
+    int64_t last = offset + static_cast<int64_t>(c.h - 1) * c.stride + c.w * bytes;
+    return last <= static_cast<int64_t>(c.pixels.size());
+}
+
+// The high bit of every byte of v that is not zero.
+inline uint64_t nonzero_bytes(uint64_t v) {
+    constexpr uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+    return (((v & low7) + low7) | v) & ~low7;
+}
+
+inline uint64_t load64(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// One row of n pixels: an opaque index in both 8-bit rows.
+bool row_8_8(const uint8_t* a, const uint8_t* b, int32_t n) {
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        if (nonzero_bytes(load64(a + i)) & nonzero_bytes(load64(b + i))) return true;
+    for (; i < n; ++i)
+        if (a[i] && b[i]) return true;
+    return false;
+}
+
+// An opaque alpha in both 32-bit rows (blue, green, red, alpha), two pixels per word.
+bool row_32_32(const uint8_t* a, const uint8_t* b, int32_t n) {
+    constexpr uint64_t alpha = 0xFF000000FF000000ull;
+    int32_t i = 0;
+    for (; i + 2 <= n; i += 2)
+        if (nonzero_bytes(load64(a + 4 * i) & alpha) & nonzero_bytes(load64(b + 4 * i) & alpha))
+            return true;
+    for (; i < n; ++i)
+        if (a[4 * i + 3] && b[4 * i + 3]) return true;
+    return false;
+}
+
+// An opaque alpha in the 32-bit row where the 8-bit row is opaque; transparent runs of the
+// 8-bit row are skipped eight at a time.
+bool row_32_8(const uint8_t* wide, const uint8_t* narrow, int32_t n) {
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        if (!load64(narrow + i)) continue;
+        for (int32_t k = i; k < i + 8; ++k)
+            if (narrow[k] && wide[4 * k + 3]) return true;
+    }
+    for (; i < n; ++i)
+        if (narrow[i] && wide[4 * i + 3]) return true;
+    return false;
+}
+
+// Extent box of an object at (x, y): the largest rectangle from its cel file headers.
+struct Box {
+    int64_t left, top, right, bottom;
+};
+
+bool boxes_overlap(const Box& a, const Box& b) {
+    return a.left < b.right && a.top < b.bottom && b.left < a.right && b.top < a.bottom;
+}
+
+Box header_box(const Cel& c, int64_t ox, int64_t oy) {
+    return Box{ox + c.x0, oy + c.y0, ox + c.x0 + c.w0, oy + c.y0 + c.h0};
+}
+
+// The cel's trimmed box at its object's position in set s (the object must exist).
+Box trimmed_box(const Cel& c, int32_t s) {
+    int64_t left = int64_t{c.obj->x[s]} + c.x, top = int64_t{c.obj->y[s]} + c.y;
+    return Box{left, top, left + c.w, top + c.h};
+}
+
+// ---------------------------------------------------------------------------------------
+// 3. check_collisions
+
+bool is_object_event(int16_t code) {
+    return code == kEvIn || code == kEvOut || code == kEvStillIn || code == kEvStillOut;
+}
+
+bool is_cel_event(int16_t code) {
+    return code == kEvCollide || code == kEvApart;
+}
+
+// Runs a handler's actions with the busy mark set. Handler runs share the budget of nested
+// dispatches, so handlers that keep moving each other end as dispatches that raise each
+// other do.
+void run_marked(FkissEvent& ev) {
+    if (++fkiss_runtime.nested_dispatches > kMaxNestedDispatches) return;
+    ev.overlap_state |= kOverlapBusy;
+    run_actions(doll, ev.actions, 1);
+    ev.overlap_state &= ~kOverlapBusy;
+}
+
+void object_event(FkissEvent& ev, const DollObject* obj, bool snapshot, int32_t s) {
+    if (ev.target_kind != kArgObject || ev.second_kind != kArgObject) return;
+    auto* first = static_cast<DollObject*>(ev.target_ptr);
+    auto* second = static_cast<DollObject*>(ev.second_target);
+    if (!first || !second || (obj != first && obj != second)) return;
+    uint32_t old = ev.overlap_state;
+    bool now = rect_overlap(*first, *second);
+    ev.overlap_state = state_of(now ? kOverlapRects : 0, s, old);
+    if (snapshot || (old & kOverlapBusy)) return;
+    bool before = overlap_state_overlaps(old, s);
+    bool run = now ? (ev.code == kEvIn && !before) || ev.code == kEvStillIn
+                   : (ev.code == kEvOut && before) || ev.code == kEvStillOut;
+    if (run) run_marked(ev);
+}
+
+void cel_event(FkissEvent& ev, const DollObject* obj, bool snapshot, int32_t s) {
+    if (ev.target_kind != kArgCel || ev.second_kind != kArgCel) return;
+    auto* first = static_cast<Cel*>(ev.target_ptr);
+    auto* second = static_cast<Cel*>(ev.second_target);
+    if (!first || !second) return;
+    for (const Cel* c = obj->cel; c; c = c->sib) {
+        if (c != first && c != second) continue;
+        uint32_t old = ev.overlap_state;
+        bool now = pixel_overlap(*first, *second);
+        ev.overlap_state = state_of(now ? kOverlapPixels : 0, s, old);
+        if (snapshot || (old & kOverlapBusy)) continue;
+        bool before = overlap_state_overlaps(old, s);
+        int16_t transition = now && !before ? kEvCollide : !now && before ? kEvApart : 0;
+        if (transition == ev.code) run_marked(ev);
+    }
+}
+
+void hook_snapshot(DollObject* obj) {
+    check_collisions(obj, true);
+}
+
+void hook_check(DollObject* obj) {
+    check_collisions(obj, false);
+}
+
+} // namespace
+
+bool overlap_state_overlaps(uint32_t state, int32_t s) {
+    if (!valid_set(s)) return false;
+    return (state & ((kOverlapRects << s) | (kOverlapPixels << s))) != 0;
+}
+
+bool rect_overlap(const DollObject& a, const DollObject& b) {
+    int32_t s = current_set;
+    if (!valid_set(s) || a.min_x0 == kNoMinimum || b.min_x0 == kNoMinimum) return false;
+    int64_t ax = a.x[s], ay = a.y[s], bx = b.x[s], by = b.y[s];
+    if (a.min_x0 + ax >= b.w0 + bx || a.min_y0 + ay >= b.h0 + by || b.min_x0 + bx >= a.w0 + ax ||
+        b.min_y0 + by >= a.h0 + ay)
+        return false;
+    for (const Cel* c = a.cel; c; c = c->sib) {
+        if (!shown(*c, s)) continue;
+        Box cb = header_box(*c, ax, ay);
+        for (const Cel* d = b.cel; d; d = d->sib)
+            if (shown(*d, s) && boxes_overlap(cb, header_box(*d, bx, by))) return true;
+    }
+    return false;
+}
+
+bool pixel_overlap(const Cel& first, const Cel& second) {
+    int32_t s = current_set;
+    if (!valid_set(s) || !first.obj || !second.obj) return false;
+    Box a = trimmed_box(first, s), b = trimmed_box(second, s);
+    if (!boxes_overlap(a, b)) return false;
+    if (!shown(first, s) || !shown(second, s)) return false;
+    if (!image_usable(first) || !image_usable(second)) return false;
+
+    int64_t left = std::max(a.left, b.left), right = std::min(a.right, b.right);
+    int64_t top = std::max(a.top, b.top), bottom = std::min(a.bottom, b.bottom);
+    auto n = static_cast<int32_t>(right - left);
+    // Order a mixed pair 32-bit first; which one it was does not change the answer.
+    const Cel* p = &first;
+    const Cel* q = &second;
+    Box pb = a, qb = b;
+    if (q->bpp == 32 && p->bpp != 32) {
+        std::swap(p, q);
+        std::swap(pb, qb);
+    }
+    int64_t pbytes = p->bpp == 32 ? 4 : 1, qbytes = q->bpp == 32 ? 4 : 1;
+    for (int64_t y = top; y < bottom; ++y) {
+        const uint8_t* pr = p->data + (y - pb.top) * p->stride + (left - pb.left) * pbytes;
+        const uint8_t* qr = q->data + (y - qb.top) * q->stride + (left - qb.left) * qbytes;
+        bool hit = p->bpp != 32   ? row_8_8(pr, qr, n)
+                   : q->bpp == 32 ? row_32_32(pr, qr, n)
+                                  : row_32_8(pr, qr, n);
+        if (hit) return true;
+    }
+    return false;
+}
+
+void check_collisions(DollObject* obj, bool snapshot) {
+    int32_t s = current_set;
+    if (!obj || !valid_set(s)) return;
+    if (fkiss_runtime.dispatch_depth++ == 0) {
+        fkiss_runtime.nested_dispatches = 0;
+        if (!snapshot) {
+            const Host& h = host();
+            if (h.clock_ms) fkiss_runtime.event_clock = h.clock_ms(h.user);
+        }
+    }
+    for (FkissEvent* ev = doll.extended_event_list; ev; ev = ev->next) {
+        if (snapshot && (ev->overlap_state & (1u << s))) continue;
+        if (is_object_event(ev->code))
+            object_event(*ev, obj, snapshot, s);
+        else if (is_cel_event(ev->code))
+            cel_event(*ev, obj, snapshot, s);
+    }
+    --fkiss_runtime.dispatch_depth;
+}
+
+void collisions_install() {
+    fkiss_hooks.collision_snapshot = hook_snapshot;
+    fkiss_hooks.collision_check = hook_check;
+}
+
+} // namespace tolven
