@@ -1,0 +1,29 @@
+#include "render/hit_test.h"
+
+namespace tolven {
+
+bool cel_hit(const Cel& c, int32_t x, int32_t y) {
+    if (!c.obj || current_set < 0 || current_set >= kSets) return false;
+    int64_t left = int64_t(c.obj->x[current_set]) + c.x;
+    int64_t top = int64_t(c.obj->y[current_set]) + c.y;
+    if (x < left || y < top || x >= left + c.w || y >= top + c.h) return false;
+    const int32_t bytes = c.bpp == 32 ? 4 : 1;
+    if (!c.data || c.pixels.empty()) return false;
+    const uint8_t* base = c.pixels.data();
+    if (c.data < base || c.data >= base + c.pixels.size()) return false;
+    int64_t offset = (c.data - base) + (y - top) * int64_t(c.stride) + (x - left) * bytes;
+    if (c.stride < 0 || offset < 0 || offset + bytes > int64_t(c.pixels.size())) return false;
+    const uint8_t* p = base + offset;
+    return bytes == 4 ? p[3] != 0 : p[0] != 0;
+}
+
+Cel* hit_test(int32_t x, int32_t y) {
+    if (current_set < 0 || current_set >= kSets) return nullptr;
+    for (Cel* c = doll.cels; c; c = c->next) {
+        if (!c->sets[current_set] || (c->flags & kCelUnmapped)) continue;
+        if (cel_hit(*c, x, y)) return c;
+    }
+    return nullptr;
+}
+
+} // namespace tolven

@@ -1,0 +1,123 @@
+#include "render/object_ops.h"
+
+#include <algorithm>
+
+#include "fkiss/dispatch.h"
+#include "render/compositor.h"
+#include "render/hit_test.h"
+#include "render/pointer.h"
+
+namespace tolven {
+
+namespace {
+
+int16_t to16(int64_t v) {
+    return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX));
+}
+
+// The object's extents from all its cels.
+void object_extents(DollObject& o) {
+    o.w = o.h = o.w0 = o.h0 = 0;
+    o.min_x = o.min_y = o.min_x0 = o.min_y0 = kNoMinimum;
+    for (const Cel* c = o.cel; c; c = c->sib) {
+        o.w = std::max(o.w, c->x + c->w);
+        o.h = std::max(o.h, c->y + c->h);
+        o.w0 = std::max(o.w0, c->x0 + c->w0);
+        o.h0 = std::max(o.h0, c->y0 + c->h0);
+        o.min_x = std::min(o.min_x, c->x);
+        o.min_y = std::min(o.min_y, c->y);
+        o.min_x0 = std::min(o.min_x0, c->x0);
+        o.min_y0 = std::min(o.min_y0, c->y0);
+    }
+}
+
+void unlink_cel(Cel* c) {
+    (c->prev ? c->prev->next : doll.cels) = c->next;
+    (c->next ? c->next->prev : doll.cels_tail) = c->prev;
+    c->next = c->prev = nullptr;
+}
+
+// Links c directly before `before` (drawn over it), or at the very back without one.
+void link_before(Cel* c, Cel* before) {
+    c->next = before;
+    c->prev = before ? before->prev : doll.cels_tail;
+    (c->prev ? c->prev->next : doll.cels) = c;
+    (before ? before->prev : doll.cels_tail) = c;
+}
+
+} // namespace
+
+int32_t keep_in_playfield(DollObject* obj) {
+    if (!obj || pointer_settings.allow_out_of_border) return 0;
+    int32_t changed = 0;
+    auto pull = [&](int16_t& v, int32_t size, int32_t map) {
+        int64_t to = v;
+        if (to < 0) to = 0;
+        if (to + size > map) to = int64_t(map) - size;
+        if (to != v) {
+            v = to16(to);
+            ++changed;
+        }
+    };
+    for (int s = 0; s < kSets; ++s) {
+        pull(obj->x[s], obj->w, doll.map_width);
+        pull(obj->y[s], obj->h, doll.map_height);
+    }
+    return changed;
+}
+
+void set_cel_offset(Cel* cel, int32_t x0, int32_t y0, Rect* pending) {
+    if (!cel || !cel->obj) return;
+    Rect r = cel_rect(*cel);
+    const int32_t dx = x0 - cel->x0, dy = y0 - cel->y0;
+    (dx > 0 ? r.right : r.left) += dx;
+    (dy > 0 ? r.bottom : r.top) += dy;
+    cel->x += dx;
+    cel->y += dy;
+    cel->x0 = x0;
+    cel->y0 = y0;
+    object_extents(*cel->obj);
+    cel->flags |= kCelRewriteHead;
+    doll.modified = true;
+    keep_in_playfield(cel->obj);
+    if (pending) {
+        if (pending->empty()) {
+            *pending = r;
+        } else if (!r.empty()) {
+            pending->left = std::min(pending->left, r.left);
+            pending->top = std::min(pending->top, r.top);
+            pending->right = std::max(pending->right, r.right);
+            pending->bottom = std::max(pending->bottom, r.bottom);
+        }
+    } else {
+        render_rect(r.left, r.top, r.right, r.bottom);
+    }
+}
+
+void shift_object(DollObject* obj, int32_t dx, int32_t dy) {
+    if (!obj) return;
+    for (int s = 0; s < kSets; ++s) {
+        obj->x[s] = to16(int64_t(obj->x[s]) + dx);
+        obj->y[s] = to16(int64_t(obj->y[s]) + dy);
+    }
+    keep_in_playfield(obj);
+}
+
+void restack_held_cel(int32_t x, int32_t y) {
+    Cel* held = drag.catched_cell;
+    Cel* c = hit_test(x, y);
+    if (!held || !c) return;
+    unlink_cel(held);
+    if (c != held) {
+        link_before(held, c);
+    } else {
+        Cel* behind = hit_test(x, y);
+        link_before(held, behind ? behind->next : nullptr);
+    }
+    held->ordinal = 0;
+    doll.modified = true;
+    Rect r = cel_rect(*held);
+    render_rect(r.left, r.top, r.right, r.bottom);
+}
+
+} // namespace tolven

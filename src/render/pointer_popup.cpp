@@ -1,0 +1,128 @@
+// The right button: the clicked object's cel comments as a popup, or handed to a desktop
+// mascot; in edit mode the cel list with raw comments and the property dialogs.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "model/text.h"
+#include "render/comment_format.h"
+#include "render/hit_test.h"
+#include "render/object_ops.h"
+#include "render/pointer.h"
+#include "render/pointer_popup.h"
+#include "render/view_hooks.h"
+
+namespace tolven {
+
+namespace {
+
+constexpr int32_t kCommentBudget = 1023;
+
+std::string double_ampersands(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        out += c;
+        if (c == '&') out += '&';
+    }
+    return out;
+}
+
+// The cels of the clicked cel's object shown in the current set, in cel-list order.
+std::vector<Cel*> object_cels(const Cel& hit) {
+    std::vector<Cel*> cels;
+    for (Cel* c = doll.cels; c; c = c->next)
+        if (c->obj == hit.obj && c->sets[current_set]) cels.push_back(c);
+    return cels;
+}
+
+} // namespace
+
+CommentPopup build_comment_popup(Cel* hit, bool raw) {
+    CommentPopup p;
+    if (!hit || !hit->obj || current_set < 0 || current_set >= kSets) return p;
+    std::vector<Cel*> cels = object_cels(*hit);
+    if (raw) {
+        p.raw = true;
+        char head[48];
+        std::snprintf(head, sizeof head, "オブジェクト #%d", hit->obj->number);
+        p.menu.items.push_back({head, kPopupObjectCommand});
+        p.menu.items.push_back({"", 0, true});
+        int32_t command = kPopupObjectCommand + 1;
+        for (Cel* c : cels) {
+            std::string text = c->name + "\t" + c->comment.value_or("");
+            PopupItem item{double_ampersands(cp932_to_utf8(text)), command++};
+            item.grayed = (c->flags & kCelUnmapped) != 0;
+            item.checked = c == hit;
+            p.menu.items.push_back(item);
+            p.cels.push_back(c);
+        }
+        return p;
+    }
+    const bool wrap = !(cels.size() >= 2 && ascii_iequal(cels[0]->name, cels[1]->name));
+    int32_t budget = kCommentBudget;
+    for (Cel* c : cels) {
+        std::string text = format_comment(c->comment.value_or(""), wrap);
+        size_t at = 0;
+        while (at < text.size()) {
+            size_t end = text.find('\n', at);
+            size_t next = end == std::string::npos ? text.size() : end + 1;
+            std::string line = text.substr(at, (end == std::string::npos ? text.size() : end) - at);
+            PopupItem item{cp932_to_utf8(line), 0};
+            item.grayed = (c->flags & kCelUnmapped) != 0;
+            p.menu.items.push_back(item);
+            // The line goes to the mascot's text with its line break, as far as it fits.
+            std::string piece = text.substr(at, next - at);
+            p.comment_text.append(piece, 0, static_cast<size_t>(budget));
+            budget = std::max<int32_t>(0, budget - static_cast<int32_t>(piece.size()));
+            at = next;
+        }
+        if (!text.empty() && text.back() != '\n' && budget >= 2) {
+            p.comment_text += "\\n";
+            budget -= 2;
+        }
+    }
+    return p;
+}
+
+void View_OnRButtonDown(int32_t x, int32_t y) {
+    Point p = client_to_playfield(x, y);
+    if (view_hooks.highlight) view_hooks.highlight(hit_test(p.x, p.y));
+}
+
+void View_OnRButtonUp(int32_t x, int32_t y, uint32_t keys) {
+    const Point p = client_to_playfield(x, y);
+    if (pointer_settings.select_mode) {
+        if (view_hooks.edit_menu) view_hooks.edit_menu(x, y);
+        return;
+    }
+    if (doll.edit_mode && (keys & kKeyLButton)) {
+        restack_held_cel(p.x, p.y);
+        return;
+    }
+    Cel* c = hit_test(p.x, p.y);
+    if (!c) return;
+    CommentPopup popup = build_comment_popup(c, pointer_settings.raw_comment || doll.edit_mode);
+    bool show = popup.raw || popup.comment_text.empty();
+    if (!show) {
+        const Host& h = host();
+        show = !(h.tell_mascot && h.tell_mascot(h.user, popup.comment_text));
+    }
+    if (show && view_hooks.popup) {
+        PopupOutcome out = view_hooks.popup(popup.menu, x, y);
+        if (doll.edit_mode && out.command >= kPopupObjectCommand && view_hooks.properties) {
+            size_t n = static_cast<size_t>(out.command - kPopupObjectCommand);
+            if (n == 0)
+                view_hooks.properties(out.command, c->obj, nullptr);
+            else if (n <= popup.cels.size())
+                view_hooks.properties(out.command, c->obj, popup.cels[n - 1]);
+        }
+        if (!out.destroyed) {
+            const Host& h = host();
+            if (h.message_box) h.message_box(h.user, kPopupDestroyFailed, kBoxError);
+        }
+    }
+    View_OnLButtonUp();
+}
+
+} // namespace tolven

@@ -1,0 +1,7 @@
+#include "render/view_hooks.h"
+
+namespace tolven {
+
+ViewHooks view_hooks;
+
+} // namespace tolven
