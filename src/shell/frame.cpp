@@ -720,10 +720,18 @@ void Frame::set_full_screen(bool on) {
         statusBar()->setVisible(shell.settings.statusbar);
         showNormal();
     }
+    view_->set_centred(on);
     border_color_apply();
 }
 
 bool Frame::copy_to_clipboard() {
+    if (shell.select_mode) {
+        // The marked rectangle belongs to edit mode's selection, which has none to give
+        // yet: an empty rectangle copies nothing and ends selection mode.
+        shell.select_mode = false;
+        check(kCmdSelect, false);
+        return false;
+    }
     QImage img = offscreen_qimage();
     if (img.isNull() || img.width() <= 0 || img.height() <= 0) return false;
     QGuiApplication::clipboard()->setImage(img.copy());

@@ -91,7 +91,16 @@ void ViewWidget::layout_scrollbars() {
     verticalScrollBar()->setSingleStep(std::max(1, int(view.zoom / 4)) * 8);
     horizontalScrollBar()->setValue(sx);
     verticalScrollBar()->setValue(sy);
+    origin_ = centred_ ? QPoint(std::max(0, (v.width() - c.width()) / 2),
+                                std::max(0, (v.height() - c.height()) / 2))
+                       : QPoint();
     sync_scroll_state();
+}
+
+void ViewWidget::set_centred(bool on) {
+    centred_ = on;
+    layout_scrollbars();
+    viewport()->update();
 }
 
 void ViewWidget::scroll_to(int32_t x, int32_t y) {
@@ -108,7 +117,8 @@ void ViewWidget::scroll_by_image(int32_t dx, int32_t dy) {
 
 void ViewWidget::invalidate(const Rect& r) {
     if (r.empty()) return;
-    viewport()->update(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+    viewport()->update(
+        QRect(r.left, r.top, r.right - r.left, r.bottom - r.top).translated(origin_));
 }
 
 void ViewWidget::paint_now() {
@@ -141,7 +151,8 @@ void ViewWidget::keyPressEvent(QKeyEvent* e) {
 void ViewWidget::paintEvent(QPaintEvent* e) {
     QPainter p(viewport());
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    for (const QRect& r : e->region()) paint_rect(p, r);
+    p.translate(origin_);
+    for (const QRect& r : e->region()) paint_rect(p, r.translated(-origin_));
     p.end();
     if (painted) painted();
 }

@@ -42,6 +42,11 @@ class ViewWidget : public QAbstractScrollArea {
     // The background outside the playfield and in full-screen mode.
     void set_background(QColor c);
 
+    // Full-screen mode: the playfield is centred where the view is larger than it.
+    void set_centred(bool on);
+    // Where window pixel (0, 0) of the playfield lies in the view (0, 0 unless centred).
+    QPoint origin() const { return origin_; }
+
   protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
@@ -52,6 +57,8 @@ class ViewWidget : public QAbstractScrollArea {
     void paint_rect(QPainter& p, const QRect& r);
     void sync_scroll_state();
     QColor background_;
+    bool centred_ = false;
+    QPoint origin_;
 };
 
 // The offscreen image as a QImage over its memory (8-bit with the current colour table,

@@ -1,6 +1,8 @@
 // The frame: menus in both languages, their states before and after a load, opening the real
 // dolls by each route, keys and menu commands changing set, group and zoom.
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -178,6 +180,13 @@ TEST_F(FrameTest, MissingFileAndNonDollKeepTheWindowUsable) {
     EXPECT_FALSE(open_by_dialog(bmp));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "This kind of file cannot be opened yet.");
+    // A doll whose palette file is missing ends early with an error; the window stays usable.
+    boxes.clear();
+    ScratchDir broken;
+    broken.write("b.cnf", std::string("(64,48)\n%nothere.kcf\n#0 a.cel :0\n"));
+    open_by_dialog(broken.path + "/b.cnf");
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0].kind, kBoxError);
     // And the window still opens a doll.
     EXPECT_TRUE(open_by_dialog(cnf));
     EXPECT_EQ(f.windowTitle().toStdString(), "script.cnf - TOLVEN");
@@ -338,7 +347,19 @@ TEST_F(FrameTest, CopyPutsThePlayfieldOnTheClipboard) {
     Frame& f = make_frame();
     EXPECT_FALSE(f.copy_to_clipboard()); // nothing to copy before a doll
     ASSERT_TRUE(open_by_dialog(write_script_doll(dir)));
-    EXPECT_TRUE(f.copy_to_clipboard());
+    QGuiApplication::clipboard()->clear();
+    f.command(kCmdCopy);
+    QImage copied = QGuiApplication::clipboard()->image();
+    EXPECT_EQ(copied.size(), QSize(64, 48));
+    EXPECT_EQ(copied.pixel(4, 4), view_pixels().pixel(4, 4));
+    // In selection mode with no marked rectangle: nothing, and selection mode ends.
+    f.command(kCmdSelect);
+    ASSERT_TRUE(shell.select_mode);
+    QGuiApplication::clipboard()->clear();
+    f.command(kCmdCopy);
+    EXPECT_TRUE(QGuiApplication::clipboard()->image().isNull());
+    EXPECT_FALSE(shell.select_mode);
+    EXPECT_FALSE(checked(f, kCmdSelect));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "model/doll.h"
+#include "render/palette.h"
 #include "render/view_state.h"
 #include "shell/crash_log.h"
 #include "shell/local_server.h"
@@ -42,6 +43,11 @@ TEST_F(FrameTest, FullScreenHidesTheBarsAndComesBack) {
     EXPECT_TRUE(shell.full_screen);
     EXPECT_FALSE(f.toolbar()->isVisible());
     EXPECT_FALSE(f.action(kCmdToolbar)->isEnabled());
+    // The small playfield is centred on the screen, the rest shows the border colour.
+    QPoint o = f.view()->origin();
+    EXPECT_EQ(o.x(), (f.view()->viewport()->width() - 64) / 2);
+    Rgbx border = border_color();
+    EXPECT_EQ(view_pixels().pixel(0, 0) & 0xFFFFFF, qRgb(border.r, border.g, border.b) & 0xFFFFFF);
     f.command(kCmdFullScreen);
     settle();
     EXPECT_FALSE(shell.full_screen);
