@@ -1,0 +1,114 @@
+// Collision handlers and alarms driven by arbitrary input: a few cels of 8 or 32 bits with
+// sizes, offsets, positions and pixels from the input, then script lines (extended events,
+// alarms, moves); checked moves, a catch and a drop of every object, and half a second of alarms
+// on the virtual clock.
+//
+// Input: byte 0 the number of cels (1-4); per cel 8 bytes (depth bit, width, height, cel x,
+// cel y, object 0-3, object x, object y); the pixels, taken from the input in turn; a 0 byte;
+// then script lines.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "fkiss/alarms.h"
+#include "fkiss/collisions.h"
+#include "fkiss/dispatch.h"
+#include "fkiss/drag_history.h"
+#include "fkiss/hooks.h"
+#include "fkiss/parser.h"
+#include "fkiss/runtime.h"
+#include "fkiss/startup.h"
+#include "fkiss/virtual_loop.h"
+#include "model/doll.h"
+#include "platform/headless_host.h"
+
+using namespace tolven;
+
+namespace {
+
+struct Input {
+    const uint8_t* data;
+    size_t size, pos = 0;
+    uint8_t next() { return pos < size ? data[pos++] : 0; }
+};
+
+void add_cel(Input& in, int index) {
+    bool wide = in.next() & 1;
+    int w = 1 + in.next() % 32, h = 1 + in.next() % 32;
+    int cx = static_cast<int8_t>(in.next()), cy = static_cast<int8_t>(in.next());
+    int number = in.next() % 4;
+    int ox = in.next(), oy = in.next();
+    Cel tmpl;
+    tmpl.bpp = wide ? 32 : 8;
+    tmpl.x = tmpl.x0 = cx;
+    tmpl.y = tmpl.y0 = cy;
+    tmpl.w = tmpl.w0 = w;
+    tmpl.h = tmpl.h0 = h;
+    for (int s = 0; s < kSets; ++s) tmpl.sets[s] = 1;
+    DollObject obj;
+    obj.number = number;
+    for (int s = 0; s < kSets; ++s) {
+        obj.x[s] = obj.x0[s] = static_cast<int16_t>(ox);
+        obj.y[s] = obj.y0[s] = static_cast<int16_t>(oy);
+    }
+    std::string name = "c" + std::to_string(index) + ".cel";
+    Cel* c = cel_create(name.c_str(), tmpl);
+    if (!c) return;
+    int bytes = wide ? 4 : 1;
+    c->stride = w * bytes;
+    c->pixels.resize(static_cast<size_t>(c->stride) * h);
+    for (uint8_t& p : c->pixels) p = in.next();
+    c->data = c->pixels.data();
+    c->colors = doll.shared_tables;
+    if (!cel_attach(doll, c, obj, false)) cel_destroy(c);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    free_alarms();
+    headless_install();
+    fkiss_hooks = FkissHooks{};
+    alarms_install();
+    collisions_install();
+    fkiss_runtime = FkissRuntime{};
+    current_set = 0;
+    doll_free(doll);
+    doll_reset(doll);
+    doll.set_used[0] = 1;
+    fkiss_install(doll);
+    doll.fkiss_enabled = true;
+
+    Input in{data, size};
+    int cels = 1 + in.next() % 4;
+    for (int i = 0; i < cels; ++i) add_cel(in, i);
+    while (in.pos < size && data[in.pos] != 0) ++in.pos;
+    size_t i = in.pos + 1;
+    while (i < size) {
+        size_t end = i;
+        while (end < size && data[end] != '\n' && end - i < 254) ++end;
+        std::string line = ";@";
+        line.append(reinterpret_cast<const char*>(data + i), end - i);
+        line.resize(std::char_traits<char>::length(line.c_str()));
+        line += '\n';
+        doll.script_parser(doll, line.c_str());
+        doll.pending_code = 0;
+        i = end + 1;
+    }
+
+    doll_start(doll, true);
+    for (DollObject* o = doll.objects; o; o = o->next) {
+        for (DollObject* p = doll.objects; p; p = p->next) {
+            move_object(o, p->x[0], p->y[0], nullptr, true);
+            move_object(o, p->x[0] + 3, p->y[0] + 2, nullptr, true);
+        }
+        fkiss_hooks.collision_snapshot(o);
+        move_object(o, 0, 0, nullptr, false);
+        fkiss_hooks.collision_check(o);
+    }
+    virtual_run_through(headless().now_ms + 500);
+    doll_stop(doll);
+    doll_free(doll);
+    move_history_clear_all();
+    return 0;
+}
