@@ -19,6 +19,7 @@
 #include "cli/commands.h"
 #include "cli/dump.h"
 #include "cli/open_doll.h"
+#include "cli/play_pointer.h"
 #include "cli/png_write.h"
 #include "fkiss/alarms.h"
 #include "fkiss/collisions.h"
@@ -43,7 +44,8 @@ namespace {
 const char kUsage[] =
     "usage: tolven-cli play PATH [--cnf NAME] [--debug] [--set N] [--group G] [--ms N]\n"
     "                  [--trace] [--trace-alarms] [--frames DIR --every MS]\n"
-    "                  [--dump OUT.json] [--render OUT.png]\n";
+    "                  [--dump OUT.json] [--render OUT.png]\n"
+    "                  [--click X,Y] [--drag X1,Y1:X2,Y2[:...]] [--shift] [--right X,Y]\n";
 
 struct PlayArgs {
     int set = -1;
@@ -185,7 +187,9 @@ int cmd_play(int argc, char** argv) {
     OpenRequest req;
     std::vector<std::string> rest;
     PlayArgs args;
-    if (!parse_open_args(argc, argv, req, rest) || !parse_play_args(rest, args)) {
+    PointerScript pointer;
+    if (!parse_open_args(argc, argv, req, rest) || !play_pointer_parse(rest, pointer) ||
+        !parse_play_args(rest, args)) {
         std::fputs(kUsage, stderr);
         return 2;
     }
@@ -210,6 +214,7 @@ int cmd_play(int argc, char** argv) {
     doll_start(doll, true);
     if (args.set >= 0) change_set(kCmdSet0 + args.set);
     if (args.group >= 0) change_palette_group(kCmdGroup0 + args.group);
+    play_pointer_run(pointer, g_start);
     bool frames_ok = run_clock(args);
     std::fflush(stdout);
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fkiss/collisions.h"
 #include "fkiss/drag_history.h"
 #include "fkiss/hooks.h"
 #include "fkiss/parser.h"
@@ -407,6 +408,19 @@ TEST_F(PointerTest, CollisionsAreSnapshotAtTheCatchAndJudgedOnlyAtTheDrop) {
     EXPECT_EQ(calls, (std::vector<std::string>{"snapshot 3"}));
 }
 
+TEST_F(PointerTest, InRunsOnADropOntoAnotherObjectAndNotOnAPassOver) {
+    load(";@in(#1, #3) debug(\"in \")\n");
+    collisions_install();
+    pointer_command(kCmdAutoAdjust);
+    gesture({{12, 12}, {52, 12}, {92, 12}, {32, 12}});
+    EXPECT_EQ(g_trace, "") << "passing over object 3 and away";
+    gesture({{32, 12}, {52, 14}});
+    EXPECT_EQ(g_trace, "in ");
+    // Caught while overlapping: dropping it there again raises nothing.
+    gesture({{52, 14}, {53, 14}});
+    EXPECT_EQ(g_trace, "in ");
+}
+
 TEST_F(PointerTest, EscapeAndQuitEndTheDrag) {
     load(tracer(1) + ";@catch(#2) quit()\n");
     static int captures;
@@ -525,6 +539,32 @@ TEST(CommentFormat, Cases) {
     for (const Case& c : cases) EXPECT_EQ(format_comment(c.in, c.wrap), c.out) << c.in;
     // A backslash anywhere turns wrapping off.
     EXPECT_EQ(format_comment(long_text + "\\q", true), long_text + "\\q");
+}
+
+// ---------------------------------------------------------------------------------------
+// tolven-cli play with pointer input, on the sample doll
+
+std::string play(const std::string& args, int* status) {
+    return run_capture(std::string("'") + TOLVEN_CLI + "' play '" + TOLVEN_SOURCE_DIR +
+                           "/data/sample' " + args + " 2>&1",
+                       status);
+}
+
+TEST(PlayPointer, GesturesRunInOrderAndTheRightClickPrintsThePopup) {
+    ScratchDir dir;
+    int status = -1;
+    std::string out = play("--right 180,300 --drag 180,300:100,300:60,290 --ms 50 --right "
+                           "60,290 --click 5,5 --dump '" +
+                               dir.path + "/d.json'",
+                           &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(out, "Shoes\nShoes\n");
+    std::string json = run_capture("cat '" + dir.path + "/d.json'", &status);
+    EXPECT_NE(json.find("\"number\":5,\"fix\":0,\"fix0\":0,\"body\":0,\"x\":[48,"),
+              std::string::npos);
+    for (const char* bad :
+         {"--click 5", "--drag 1,2:x,3", "--click 1,2 --shift", "--right 1,2:3,4"})
+        EXPECT_EQ((play(bad, &status), status), 2) << bad;
 }
 
 } // namespace

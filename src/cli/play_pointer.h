@@ -1,0 +1,41 @@
+// Pointer input for tolven-cli play: clicks, drags and right clicks in playfield pixels, run
+// in order with the virtual clock's steps through the same handlers the viewer calls.
+//
+//   --click X,Y               the left button down and up at a point
+//   --drag X1,Y1:X2,Y2[:...]  the left button down at the first point, one pointer move per
+//                             further point, then up
+//   --shift                   Shift held during the next gesture
+//   --right X,Y               a right click; prints the popup's lines
+//   --ms N                    (with any gesture) a step of N milliseconds of virtual time
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tolven::cli {
+
+struct PointerStep {
+    enum Kind { kClock, kClick, kDrag, kRight } kind = kClock;
+    uint32_t ms = 0;                                 // kClock
+    std::vector<std::pair<int32_t, int32_t>> points; // playfield pixels
+    bool shift = false;
+};
+
+struct PointerScript {
+    std::vector<PointerStep> steps;
+    bool empty() const { return steps.empty(); }
+};
+
+// Takes the pointer options out of `rest` into `script`; when any gesture is given, the
+// "--ms" options become clock steps between them too. Leaves `rest` alone without gestures.
+// False for a malformed point or a "--shift" with no gesture after it.
+bool play_pointer_parse(std::vector<std::string>& rest, PointerScript& script);
+
+// Runs the steps after the doll was started: the core's drag and view hooks are installed,
+// the headless window is fitted to the viewport, clock steps run the virtual clock on from
+// `start_ms` (the clock at the start) and "--right" prints each line of the popup to
+// standard output. Nothing for an empty script. Cannot fail.
+void play_pointer_run(const PointerScript& script, uint32_t start_ms);
+
+} // namespace tolven::cli
