@@ -32,6 +32,7 @@
 #include "render/gamma.h"
 #include "render/offscreen.h"
 #include "render/palette.h"
+#include "render/pointer.h"
 #include "render/status.h"
 #include "render/view_state.h"
 #include "render/zoom.h"
@@ -39,6 +40,7 @@
 #include "shell/menu_table.h"
 #include "shell/message_sinks.h"
 #include "shell/opening.h"
+#include "shell/pointer_bridge.h"
 #include "shell/qt_host.h"
 #include "shell/shell_state.h"
 #include "shell/toolbar_images.h"
@@ -238,6 +240,12 @@ void Frame::build_toolbar() {
 void Frame::install_callbacks() {
     install_message_sinks(doll);
     doll.ask_location_default = ask_for_archive;
+    pointer_bridge_install(*this);
+    pointer_settings.auto_scroll = shell.settings.auto_scroll;
+    pointer_settings.auto_adjust = shell.settings.auto_adjust;
+    pointer_settings.raw_comment = shell.settings.raw_comment;
+    pointer_settings.allow_out_of_border = shell.settings.allow_out_of_border;
+    pointer_settings.select_mode = false;
     fkiss_hooks.set_shown = hook_set_shown;
     fkiss_hooks.fit_frame = hook_fit_frame;
     fkiss_hooks.scroll_by_limited = hook_scroll_by_limited;
@@ -305,7 +313,13 @@ void Frame::command(int id) {
         break;
     case kCmdSelect:
         shell.select_mode = !shell.select_mode;
+        pointer_settings.select_mode = shell.select_mode;
         check(kCmdSelect, shell.select_mode);
+        break;
+    case kCmdUndo:
+    case kCmdRedo:
+    case kCmdInitialPosition:
+        if (shell.doll_loaded) pointer_command(id);
         break;
     case kCmdCopy:
         copy_to_clipboard();
@@ -330,13 +344,13 @@ void Frame::command(int id) {
         if (!shell.full_screen) statusBar()->setVisible(st.statusbar);
         break;
     case kCmdAutoScroll:
-        toggle(id);
-        break;
     case kCmdRawComment:
-        toggle(id);
-        break;
     case kCmdAutoAdjust:
+    case kCmdAllowOut:
+        // The pointer's toggles; Allow out of border also re-clamps the objects.
         toggle(id);
+        pointer_command(id);
+        check(id, pointer_command_checked(id));
         break;
     case kCmdUseNotepad:
         toggle(id);
@@ -348,9 +362,6 @@ void Frame::command(int id) {
         toggle(id);
         break;
     case kCmdSaveDir:
-        toggle(id);
-        break;
-    case kCmdAllowOut:
         toggle(id);
         break;
     case kCmdSelfStretch:
@@ -482,7 +493,7 @@ bool Frame::handle_key(QKeyEvent* e) {
     }
     switch (e->key()) {
     case Qt::Key_Escape:
-        if (fkiss_hooks.cancel_capture) fkiss_hooks.cancel_capture();
+        if (shell.doll_loaded) pointer_cancel();
         return true;
     case Qt::Key_PageUp:
         view_->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
@@ -772,6 +783,9 @@ void Frame::dropEvent(QDropEvent* e) {
 }
 
 void Frame::changeEvent(QEvent* e) {
+    // Losing the activation lets go of any object being dragged.
+    if (e->type() == QEvent::ActivationChange && !isActiveWindow() && shell.doll_loaded)
+        View_OnLButtonUp();
     QMainWindow::changeEvent(e);
 }
 

@@ -1,6 +1,7 @@
 #include "shell/view_widget.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -10,8 +11,10 @@
 #include "render/gamma.h"
 #include "render/offscreen.h"
 #include "render/palette.h"
+#include "render/pointer.h"
 #include "render/scaled_paint.h"
 #include "render/view_state.h"
+#include "shell/pointer_bridge.h"
 #include "shell/shell_state.h"
 
 namespace tolven::shell {
@@ -46,6 +49,7 @@ ViewWidget::ViewWidget(QWidget* parent) : QAbstractScrollArea(parent) {
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAttribute(Qt::WA_NoSystemBackground);
+    viewport()->setMouseTracking(true);
     background_ = palette().color(QPalette::Base);
 }
 
@@ -146,6 +150,30 @@ void ViewWidget::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QAbstractScrollArea::keyPressEvent(e);
+}
+
+// Mouse events in the view's client pixels (the playfield's window pixels when centred).
+void ViewWidget::mousePressEvent(QMouseEvent* e) {
+    QPoint p = e->position().toPoint() - origin_;
+    if (!shell.doll_loaded) return;
+    if (e->button() == Qt::LeftButton)
+        View_OnLButtonDown(p.x(), p.y(), pointer_keys(e));
+    else if (e->button() == Qt::RightButton)
+        View_OnRButtonDown(p.x(), p.y());
+}
+
+void ViewWidget::mouseMoveEvent(QMouseEvent* e) {
+    QPoint p = e->position().toPoint() - origin_;
+    if (shell.doll_loaded) View_OnMouseMove(p.x(), p.y(), pointer_keys(e));
+}
+
+void ViewWidget::mouseReleaseEvent(QMouseEvent* e) {
+    QPoint p = e->position().toPoint() - origin_;
+    if (!shell.doll_loaded) return;
+    if (e->button() == Qt::LeftButton)
+        View_OnLButtonUp();
+    else if (e->button() == Qt::RightButton)
+        View_OnRButtonUp(p.x(), p.y(), pointer_keys(e));
 }
 
 void ViewWidget::paintEvent(QPaintEvent* e) {

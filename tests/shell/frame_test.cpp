@@ -364,3 +364,37 @@ TEST_F(FrameTest, CopyPutsThePlayfieldOnTheClipboard) {
 
 } // namespace
 } // namespace tolven::shell::test
+
+namespace tolven::shell::test {
+namespace {
+
+// Dragging with the mouse moves an object; Escape puts it back where the drag began.
+TEST_F(KeyTest, MouseDragMovesTheObjectAndEscapeCancels) {
+    open();
+    DollObject* obj = object_find(doll, 0);
+    ASSERT_NE(obj, nullptr);
+    ASSERT_EQ(obj->x[0], 4);
+    QWidget* vp = frame->view()->viewport();
+    QImage before = view_pixels();
+    QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, QPoint(6, 6));
+    QTest::mouseMove(vp, QPoint(16, 12));
+    QTest::mouseMove(vp, QPoint(26, 16));
+    QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, QPoint(26, 16));
+    settle();
+    EXPECT_EQ(obj->x[0], 24);
+    EXPECT_EQ(obj->y[0], 14);
+    // The picture follows: the cel's first pixel is now at (24, 14).
+    EXPECT_EQ(view_pixels().pixel(24, 14), before.pixel(4, 4));
+    QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, QPoint(26, 16));
+    QTest::mouseMove(vp, QPoint(40, 30));
+    QTest::keyClick(frame->view(), Qt::Key_Escape);
+    QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, QPoint(40, 30));
+    EXPECT_EQ(obj->x[0], 24);
+    EXPECT_EQ(obj->y[0], 14);
+    // Undo puts the first move back.
+    frame->command(kCmdUndo);
+    EXPECT_EQ(obj->x[0], 4);
+}
+
+} // namespace
+} // namespace tolven::shell::test

@@ -16,6 +16,7 @@
 #include "shell/idle_turn.h"
 #include "shell/menu_table.h"
 #include "shell/opening.h"
+#include "shell/qt_host.h"
 #include "shell/shell_state.h"
 #include "shell/view_widget.h"
 #include "shell_fixture.h"
@@ -154,6 +155,57 @@ TEST_F(FrameTest, IdleTurnPollsWhileBusyAndWaitsWhenIdle) {
     run_loop(100);
     EXPECT_LE(calls - after, 20); // idle: the loop waits instead of spinning
     alarm_step = nullptr;
+}
+
+} // namespace
+} // namespace tolven::shell::test
+
+namespace tolven::shell::test {
+namespace {
+
+TEST(DetectLoadModeTest, ExtensionsThenFirstBytes) {
+    ScratchDir dir;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int32_t mode;
+    };
+    const Case cases[] = {
+        {"a.cel", "anything", 3},
+        {"a.CEL", "", 3},
+        {"a.kcf", "", 4},
+        {"a.ccb", "", 4},
+        {"mag.x", "MAKI02  rest", 1},
+        {"bmp.x", std::string("BM\x36\0\0\0\0\0", 8), 2},
+        {"psd.x", std::string("8BPS\0\1\0\0", 8), 5},
+        {"dpx.x", "DPXxxxxx", 6},
+        {"cel.x", std::string("KiSS \0\0\0", 8), 3},
+        {"cel2.x", std::string("KiSS!\0\0\0", 8), 3},
+        {"pal.x", std::string("KiSS\x10\0\0\0", 8), 4},
+        {"short.x", "BM", 0}, // fewer than 8 bytes: unchanged
+        {"text.x", "(448,320)\n", 0},
+        {"missing.x", "", 0},
+    };
+    for (const Case& c : cases) {
+        std::string path = dir.path + "/" + c.name;
+        if (std::string(c.name) != "missing.x") dir.write(c.name, c.bytes);
+        EXPECT_EQ(detect_load_mode(path), c.mode) << c.name;
+    }
+}
+
+TEST_F(FrameTest, MissingCelAsksForTheArchiveThatHoldsIt) {
+    ScratchDir dir;
+    write_script_doll(dir);
+    std::string cnf = dir.write("gone.cnf", std::string("(64,48)\n%pal.kcf\n#0 gone.cel :0\n"));
+    std::vector<std::string> titles;
+    ask_file_answer = [&titles](const std::string& title) {
+        titles.push_back(title);
+        return std::string(); // Cancel
+    };
+    make_frame();
+    open_by_dialog(cnf);
+    ASSERT_FALSE(titles.empty());
+    EXPECT_EQ(titles[0], "gone.celが見つかりません");
 }
 
 } // namespace
