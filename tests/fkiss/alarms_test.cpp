@@ -206,6 +206,25 @@ TEST_F(AlarmTest, TheTimerAloneKeepsTheAlarmsRunning) {
     EXPECT_FALSE(alarm_state.timer_armed.load());
 }
 
+// A message box opened by a handler runs a modal loop, which gives the alarms their turns:
+// an alarm firing there leaves the running handler's clock alone.
+TEST_F(AlarmTest, AnAlarmFiredInsideAHandlerKeepsThatHandlersClock) {
+    begin(";@begin() timer(1,100)\n;@press(#0) notify(\"x\") timer(2,100)\n");
+    Host h = headless_host();
+    h.message_box = [](void*, const std::string&, int32_t) {
+        while (alarm_step()) {
+        }
+        return true;
+    };
+    host_install(h);
+    headless().now_ms = 500;
+    raise_event(kEvPress, EventArg::of_cel(object_number(0)->cel));
+    host_install(headless_host());
+    ASSERT_EQ(g_fired, (std::vector<Fired>{{1, 100, 500}}));
+    ASSERT_NE(alarm_state.alarm_list, nullptr);
+    EXPECT_EQ(alarm_state.alarm_list->due, 600u);
+}
+
 TEST_F(AlarmTest, DueTimesKeepTheirOrderAcrossTheWrapOfTheTickCount) {
     headless().now_ms = 0xFFFFFF00u;
     begin(";@begin() timer(1,512) timer(2,128) timer(3,256)\n");
