@@ -513,6 +513,11 @@ TEST_F(PointerTest, RightClickShowsTheFormattedCommentsWhenNoMascotTakesThem) {
     shown.clear();
     View_OnRButtonUp(199, 0, 0);
     EXPECT_TRUE(shown.empty());
+    // A menu that cannot be destroyed is reported.
+    view_hooks.popup = [](const PopupMenu&, int32_t, int32_t) { return PopupOutcome{0, false}; };
+    headless().calls.clear();
+    View_OnRButtonUp(12, 12, 0);
+    EXPECT_EQ(headless().calls.back(), std::string("message_box 2 ") + kPopupDestroyFailed);
 }
 
 TEST(CommentFormat, Cases) {

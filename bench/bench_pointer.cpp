@@ -1,0 +1,281 @@
+// One pointer move of a drag, from the handler to the painted rectangle: View_OnMouseMove
+// (limits, the new position, render_rect of the changed area) and then the paint of the
+// window rectangle it invalidated, scaled as the view paints it. Beside it in the same run:
+// render_rect of the same area alone (the compositor's share) and a whole-playfield composite
+// (what a viewer that redraws everything per move would pay). The dolls: a synthetic stress
+// doll (640 x 480, 300 cels, a third 32-bit with opacity below 255, some multiply) and the
+// largest real doll; zoom 100 % and 400 %.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "fkiss/viewport.h"
+#include "model/cnf.h"
+#include "model/doll.h"
+#include "model/dollfile.h"
+#include "platform/host.h"
+#include "render/compositor.h"
+#include "render/display_mode.h"
+#include "render/hit_test.h"
+#include "render/offscreen.h"
+#include "render/pointer.h"
+#include "render/scaled_paint.h"
+#include "render/scroll.h"
+#include "render/view_state.h"
+#include "render/zoom.h"
+
+namespace fs = std::filesystem;
+using namespace tolven;
+
+namespace {
+
+// ---- a host that keeps the union of what was invalidated
+
+Rect g_dirty;
+
+void note_invalid(void*, const Rect& r) {
+    if (r.empty()) return;
+    if (g_dirty.empty()) {
+        g_dirty = r;
+        return;
+    }
+    g_dirty = Rect{std::min(g_dirty.left, r.left), std::min(g_dirty.top, r.top),
+                   std::max(g_dirty.right, r.right), std::max(g_dirty.bottom, r.bottom)};
+}
+
+void install_host() {
+    Host h;
+    h.invalidate = note_invalid;
+    host_install(h);
+}
+
+// ---- dolls
+
+void stress_cel(std::mt19937& rng, int32_t number, bool argb) {
+    Cel tmpl;
+    tmpl.bpp = argb ? 32 : 8;
+    for (uint8_t& s : tmpl.sets) s = 1;
+    Cel* c = cel_create("stress.cel", tmpl);
+    int32_t w = 24 + static_cast<int32_t>(rng() % 140), h = 24 + static_cast<int32_t>(rng() % 140);
+    int32_t bytes = argb ? 4 : 1;
+    c->w = c->w0 = w;
+    c->h = c->h0 = h;
+    c->stride = w * bytes;
+    c->pixels.assign(static_cast<size_t>(c->stride) * h, 0);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            double dx = (x + 0.5) / w * 2 - 1, dy = (y + 0.5) / h * 2 - 1;
+            double r = dx * dx + dy * dy;
+            if (r > 1) continue;
+            uint8_t* p = c->pixels.data() + static_cast<size_t>(y) * c->stride + x * bytes;
+            if (argb) {
+                p[0] = static_cast<uint8_t>(rng());
+                p[1] = static_cast<uint8_t>(rng());
+                p[2] = static_cast<uint8_t>(rng());
+                p[3] = r < 0.7 ? 255 : static_cast<uint8_t>(255 * (1 - r) / 0.3);
+            } else {
+                p[0] = static_cast<uint8_t>(1 + rng() % 200);
+            }
+        }
+    c->data = c->pixels.data();
+    c->colors = doll.shared_tables;
+    if (argb) {
+        c->alpha = c->alpha0 = static_cast<uint16_t>(64 + rng() % 190);
+        c->blend = rng() % 5 == 0;
+    }
+    DollObject o;
+    o.number = number;
+    for (int s = 0; s < kSets; ++s) {
+        o.x[s] = o.x0[s] = static_cast<int16_t>(static_cast<int32_t>(rng() % 640) - w / 2);
+        o.y[s] = o.y0[s] = static_cast<int16_t>(static_cast<int32_t>(rng() % 480) - h / 2);
+    }
+    cel_attach(doll, c, o, false);
+}
+
+bool load_stress() {
+    doll_free(doll);
+    storage_clear(doll);
+    doll_reset(doll);
+    doll.map_width = 640;
+    doll.map_height = 480;
+    std::mt19937 rng(42);
+    for (int g = 0; g < kGroups; ++g)
+        for (int i = 0; i < kColors; ++i)
+            doll.shared_palette[g][i] =
+                Rgbx{static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()),
+                     static_cast<uint8_t>(rng()), 0};
+    doll.next_shared_index = 201;
+    for (int n = 0; n < 300; ++n) stress_cel(rng, n, n % 3 == 0);
+    doll.max_fix = 32767;
+    current_set = 0;
+    return true;
+}
+
+std::string scratch_dir() {
+    static std::string dir = [] {
+        std::string t = (fs::temp_directory_path() / "tolven-bench-pointer-XXXXXX").string();
+        return mkdtemp(t.data()) ? t : std::string();
+    }();
+    return dir;
+}
+
+// Unpacks the artists' dolls once and keeps the one with the largest playfield.
+struct RealDoll {
+    std::string name, folder, cnf;
+};
+
+const RealDoll* largest_doll() {
+    static std::vector<RealDoll> dolls;
+    static const RealDoll* best = [] {
+        const std::pair<const char*, const char*> known[] = {
+            {"boredom", "boredom.cnf"}, {"hatter", "1hatter.cnf"}, {"kisryoko", "ryoko.cnf"},
+            {"lucca1r", "lucca.cnf"},   {"sk_kimux", "kiss.cnf"},  {"washua", "washu.cnf"},
+        };
+        for (auto [name, cnf] : known) {
+            std::string archive = std::string(TOLVEN_DOLLS_DIR) + "/" + name + ".lzh";
+            if (!fs::exists(archive) || scratch_dir().empty()) continue;
+            std::string folder = scratch_dir() + "/" + name;
+            fs::create_directories(folder);
+            std::string cmd = "cd '" + folder + "' && lha -xq '" + archive + "' >/dev/null 2>&1";
+            if (std::system(cmd.c_str()) != 0) continue;
+            dolls.push_back({name, folder, cnf});
+        }
+        const RealDoll* b = nullptr;
+        int64_t area = 0;
+        for (const RealDoll& d : dolls) {
+            doll_free(doll);
+            storage_clear(doll);
+            storage_push_front(doll, d.folder.c_str(), kStorageFolder, 0);
+            if (!cnf_read(doll, d.cnf.c_str(), true)) continue;
+            int64_t a = int64_t(doll.map_width) * doll.map_height;
+            if (a > area) {
+                area = a;
+                b = &d;
+            }
+        }
+        return b;
+    }();
+    return best;
+}
+
+bool load_real() {
+    const RealDoll* d = largest_doll();
+    if (!d) return false;
+    doll_free(doll);
+    storage_clear(doll);
+    storage_push_front(doll, d->folder.c_str(), kStorageFolder, 0);
+    if (!cnf_read(doll, d->cnf.c_str(), true)) return false;
+    current_set = 0;
+    while (current_set < kSets - 1 && !doll.set_used[current_set]) ++current_set;
+    return true;
+}
+
+// The view at zoom z fitted to the playfield, the image made, and an object caught at the
+// front-most free cel nearest the middle. Returns the client point of the catch, or false.
+bool prepare(bool real, uint32_t z, Point* grab) {
+    install_host();
+    if (!(real ? load_real() : load_stress())) return false;
+    doll.rgb_view = true;
+    display_mode = kModeTrueColor;
+    render_gate = true;
+    if (!offscreen_create()) return false;
+    render_all();
+    view = ViewState{};
+    view.zoom = z;
+    view.zoom_factor = zoom_factor_of(z);
+    scroll_state = ScrollState{};
+    viewport_reset(doll);
+    fit_frame(doll.map_width, doll.map_height, false);
+    pointer_settings = PointerSettings{};
+    pointer_settings.auto_scroll = false;
+    pointer_reset();
+    for (int32_t r = 0; r < std::max(doll.map_width, doll.map_height); r += 4)
+        for (int32_t k = 0; k < 8; ++k) {
+            int32_t x = doll.map_width / 2 + (k & 1 ? r : -r) * (k & 2 ? 1 : 0);
+            int32_t y = doll.map_height / 2 + (k & 4 ? r : -r) * (k & 2 ? 0 : 1);
+            Cel* c = hit_test(x, y);
+            if (!c || c->obj->fix != 0 || c->obj->body) continue;
+            *grab = {static_cast<int32_t>((x - view.scroll_image_x) * int64_t(z) / 4),
+                     static_cast<int32_t>((y - view.scroll_image_y) * int64_t(z) / 4)};
+            return true;
+        }
+    return false;
+}
+
+void paint_dirty(std::vector<uint8_t>& block) {
+    if (g_dirty.empty()) return;
+    PaintPlan plan = paint_plan(g_dirty, view.zoom, view.scroll_x, view.scroll_y, offscreen.width,
+                                offscreen.height, offscreen.depth, true);
+    if (!plan.empty()) paint_scaled_block(offscreen, plan, block);
+    g_dirty = Rect{};
+}
+
+enum Kind { kMove, kRenderRect, kRenderAll };
+
+void drag_step(benchmark::State& state, bool real, Kind kind) {
+    const uint32_t z = static_cast<uint32_t>(state.range(0));
+    Point grab;
+    if (!prepare(real, z, &grab)) return state.SkipWithError("no doll or nothing to catch");
+    View_OnLButtonDown(grab.x, grab.y, kKeyLButton);
+    DollObject* o = drag.cur_obj;
+    std::vector<uint8_t> block;
+    // Eight image pixels per move, back and forth, so the object stays where it was caught.
+    const int32_t step = static_cast<int32_t>(8 * z / 4);
+    int64_t moves = 0, painted = 0;
+    Rect area;
+    for (auto _ : state) {
+        int32_t dx = (moves++ & 1) ? 0 : step;
+        if (kind == kMove) {
+            View_OnMouseMove(grab.x + dx, grab.y, kKeyLButton);
+            painted += int64_t(g_dirty.right - g_dirty.left) * (g_dirty.bottom - g_dirty.top);
+            paint_dirty(block);
+        } else if (kind == kRenderRect) {
+            int32_t x = o->x[current_set];
+            area = Rect{x + o->min_x, o->y[current_set] + o->min_y, x + o->w + 8,
+                        o->y[current_set] + o->h};
+            render_rect(area.left, area.top, area.right, area.bottom);
+            g_dirty = Rect{};
+        } else {
+            render_all();
+            g_dirty = Rect{};
+        }
+        benchmark::ClobberMemory();
+    }
+    View_OnLButtonUp();
+    if (kind == kMove && moves) state.counters["painted_px"] = double(painted) / double(moves);
+    state.counters["object_px"] = double(o->w - o->min_x) * (o->h - o->min_y);
+    state.SetLabel(real ? largest_doll()->name : "stress");
+}
+
+void register_all() {
+    const std::pair<const char*, Kind> kinds[] = {
+        {"move_and_paint", kMove}, {"render_rect_alone", kRenderRect}, {"render_all", kRenderAll}};
+    for (bool real : {false, true})
+        for (auto [name, kind] : kinds)
+            benchmark::RegisterBenchmark(
+                (std::string("drag/") + (real ? "largest_real/" : "stress/") + name).c_str(),
+                drag_step, real, kind)
+                ->Arg(4)
+                ->Arg(16)
+                ->Unit(benchmark::kMicrosecond);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    register_all();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    doll_free(doll);
+    storage_clear(doll);
+    if (!scratch_dir().empty()) fs::remove_all(scratch_dir());
+    return 0;
+}
