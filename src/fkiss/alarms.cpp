@@ -121,8 +121,8 @@ bool alarm_step() {
     if (d < kAlarmPollWindow) return true;
     if (alarm_state.timer_armed.load() && signed_diff(first->due, alarm_state.armed_due) >= 0)
         return false;
-    // A timer armed for a later alarm is replaced (the host keeps one); when it was armed for
-    // an earlier one it has already run out.
+    // No timer is expected, or it waits for a later alarm: the host keeps one timer, so this
+    // one replaces it, and the step when it calls back arms it again for the rest.
     arm_timer(static_cast<uint32_t>(d));
     return false;
 }

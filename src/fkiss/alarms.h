@@ -55,7 +55,8 @@ void set_alarm(int32_t number, uint32_t delay_ms);
 bool alarm_step();
 
 // The callback of the host's one-shot timer: steps the alarms and, while that is busy, arms
-// the timer again so that stepping goes on inside modal loops. Cannot fail.
+// the timer again so that stepping goes on inside modal loops: at once (0 ms) after an alarm
+// fired, after 1 ms while the first alarm is merely close. Cannot fail.
 void alarm_timer_proc();
 
 // Shifts every waiting alarm by `lateness` milliseconds, after tracing "Adjust: %lu\n".
