@@ -264,6 +264,15 @@ TEST_F(PointerTest, ABodyIsNotCaughtWithoutShiftAndCarriesItsFollowersWithIt) {
     EXPECT_EQ(obj(4)->follow_leader, obj(0));
     EXPECT_EQ(g_trace, "press0 release0 ");
     EXPECT_EQ(obj(0)->fix, 9) << "a body does not loosen";
+    // Undo takes the followers back with the body; redo moves the body alone.
+    pointer_command(kCmdUndo);
+    EXPECT_EQ(at(0), (Point{100, 50}));
+    EXPECT_EQ(at(4), (Point{110, 55}));
+    pointer_command(kCmdRedo);
+    EXPECT_EQ(at(0), (Point{120, 55}));
+    EXPECT_EQ(at(4), (Point{110, 55}));
+    obj(4)->x[0] = 130;
+    obj(4)->y[0] = 60;
     gesture({{125, 60}, {60, 0}}, kKeyShift);
     EXPECT_EQ(at(0), (Point{55, 0})) << "the body's own bounds";
     // Objects lying on the body but not at a loaded offset from it stay behind.
