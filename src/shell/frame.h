@@ -65,6 +65,9 @@ class Frame : public QMainWindow {
     void recent_add(const std::string& line);
     void recent_clear();
 
+    // After a zoom change: the zoom items' states, the frame fitted, the bars laid out.
+    void zoom_changed();
+
     // The status bar's one part.
     void set_status_text(const QString& text);
 
@@ -95,7 +98,6 @@ class Frame : public QMainWindow {
     void accelerate(int id);
     void check(int id, bool on);
     void enable(int id, bool on);
-    void zoom_changed();
     void rebuild_recent_menu();
 
     ViewWidget* view_ = nullptr;

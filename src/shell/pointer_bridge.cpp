@@ -44,6 +44,11 @@ void move_pointer(int32_t dx, int32_t dy) {
 // Qt grabs the pointer for the view while a button is held; nothing more is needed.
 void capture(bool) {}
 
+// Ctrl and the wheel zoomed: menus and the frame follow.
+void zoom_changed() {
+    if (g_frame) g_frame->zoom_changed();
+}
+
 } // namespace
 
 uint32_t pointer_keys(const QMouseEvent* e) {
@@ -60,6 +65,7 @@ void pointer_bridge_install(Frame& f) {
     view_hooks.popup = popup;
     view_hooks.move_pointer = move_pointer;
     view_hooks.capture = capture;
+    view_hooks.zoom_changed = zoom_changed;
     pointer_install_fkiss_hooks();
 }
 

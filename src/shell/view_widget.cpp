@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 
 #include "model/doll.h"
@@ -13,6 +14,7 @@
 #include "render/palette.h"
 #include "render/pointer.h"
 #include "render/scaled_paint.h"
+#include "render/scroll.h"
 #include "render/view_state.h"
 #include "shell/pointer_bridge.h"
 #include "shell/shell_state.h"
@@ -67,6 +69,33 @@ void ViewWidget::sync_scroll_state() {
     view.scroll_image_y = static_cast<int32_t>(int64_t(view.scroll_y) * 4 / view.zoom);
     view.client_width = viewport()->width();
     view.client_height = viewport()->height();
+    // The core's scrolling (panning, auto-scroll, wheels) works on its own bar records, in
+    // scroll units: window pixels from 100 % on, image pixels below. They mirror these bars;
+    // what the core scrolls comes back through the host's scroll_view.
+    const int64_t z = view.zoom ? view.zoom : 4;
+    auto units = [z](int64_t w) {
+        return static_cast<int32_t>(std::clamp<int64_t>(z >= 4 ? w : w * 4 / z, 0, INT32_MAX));
+    };
+    QSize c = content_size();
+    scroll_state.h = ScrollBar{0, std::max(0, units(c.width()) - 1), units(view.client_width),
+                               units(view.scroll_x)};
+    scroll_state.v = ScrollBar{0, std::max(0, units(c.height()) - 1), units(view.client_height),
+                               units(view.scroll_y)};
+    scroll_state.vbar_width = verticalScrollBar()->sizeHint().width();
+    scroll_state.hbar_height = horizontalScrollBar()->sizeHint().height();
+}
+
+void ViewWidget::wheelEvent(QWheelEvent* e) {
+    uint32_t keys = 0;
+    if (e->modifiers() & Qt::ShiftModifier) keys |= kKeyShift;
+    if (e->modifiers() & Qt::ControlModifier) keys |= kKeyControl;
+    if (e->buttons() & Qt::LeftButton) keys |= kKeyLButton;
+    const QPoint d = e->angleDelta();
+    bool taken = d.y() != 0 ? wheel_vertical(d.y(), keys) : wheel_horizontal(d.x(), keys);
+    if (taken && shell.doll_loaded)
+        e->accept();
+    else
+        QAbstractScrollArea::wheelEvent(e);
 }
 
 void ViewWidget::layout_scrollbars() {

@@ -55,6 +55,7 @@ class ViewWidget : public QAbstractScrollArea {
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
 
   private:
     void paint_rect(QPainter& p, const QRect& r);

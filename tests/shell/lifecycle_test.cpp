@@ -9,6 +9,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
+#include <QWheelEvent>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -192,6 +193,47 @@ TEST(CrashLogTest, FatalSignalWritesTheFramesAndEndsTheProcess) {
     fs::remove(log);
     EXPECT_NE(text.str().find("signal = 11\n"), std::string::npos) << text.str();
     EXPECT_NE(text.str().find("test_shell+"), std::string::npos) << text.str();
+}
+
+} // namespace
+} // namespace tolven::shell::test
+
+namespace tolven::shell::test {
+namespace {
+
+// Dragging empty space pans the zoomed view; the wheel scrolls it; Ctrl and the wheel zoom.
+TEST_F(FrameTest, PanningAndTheWheelScrollTheView) {
+    ScratchDir dir;
+    Frame& f = make_frame();
+    ASSERT_TRUE(open_by_dialog(write_script_doll(dir)));
+    while (view.zoom < 64) f.command(kCmdZoomIn);
+    settle();
+    f.view()->scroll_to(0, 0);
+    QWidget* vp = f.view()->viewport();
+    // (700, 500) is empty playfield at 1600 %: the grabbed point follows the pointer.
+    QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, QPoint(700, 500));
+    QTest::mouseMove(vp, QPoint(600, 450));
+    QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, QPoint(600, 450));
+    settle();
+    EXPECT_GT(view.scroll_x, 0);
+    EXPECT_GT(view.scroll_y, 0);
+    EXPECT_EQ(f.view()->horizontalScrollBar()->value(), view.scroll_x);
+    EXPECT_EQ(f.view()->verticalScrollBar()->value(), view.scroll_y);
+    // One notch up scrolls up (the pan went to the bottom).
+    int32_t y = view.scroll_y;
+    QWheelEvent up(QPointF(10, 10), vp->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
+                   Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(vp, &up);
+    settle();
+    EXPECT_LT(view.scroll_y, y);
+    EXPECT_EQ(f.view()->verticalScrollBar()->value(), view.scroll_y);
+    // Ctrl and a notch up from 1600 % cannot zoom in; a notch down zooms out.
+    QWheelEvent out(QPointF(10, 10), vp->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
+                    Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(vp, &out);
+    settle();
+    EXPECT_EQ(view.zoom, 32u);
+    EXPECT_TRUE(f.action(kCmdZoomIn)->isEnabled());
 }
 
 } // namespace
