@@ -81,9 +81,12 @@ class Canvas:
         return x0, y0, x1 - x0, y1 - y0, data
 
 
-def cel_file(canvas, bpp=8):
+def cel_file(canvas, bpp=8, relative_to=None):
+    """The cel's file bytes; with `relative_to` (a canvas origin) the header offset places the
+    cel relative to that origin, so that several cels of one object line up."""
     x, y, w, h, data = canvas.crop()
-    head = b"KiSS" + bytes([0x20, bpp, 0, 0]) + struct.pack("<HHHH", w, h, 0, 0) + bytes(16)
+    ox, oy = (x - relative_to[0], y - relative_to[1]) if relative_to else (0, 0)
+    head = b"KiSS" + bytes([0x20, bpp, 0, 0]) + struct.pack("<HHHH", w, h, ox, oy) + bytes(16)
     if bpp == 4:
         rows = []
         for r in range(h):
@@ -109,6 +112,16 @@ def draw_body():
     c.poly([(cx - 30, 198), (cx - 4, 198), (cx - 8, 300), (cx - 24, 300)], C["skin"])
     c.poly([(cx + 4, 198), (cx + 30, 198), (cx + 24, 300), (cx + 8, 300)], C["skin"])
     c.poly([(cx - 30, 150), (cx + 30, 150), (cx + 31, 214), (cx - 31, 214)], C["hat"])  # leotard
+    return c
+
+
+def draw_blink():
+    """Closed eyes, drawn over the open ones while the doll blinks."""
+    c = Canvas(W, H)
+    cx = 224
+    for ex in (cx - 13, cx + 13):
+        c.ellipse(ex, 76, 7, 9, C["skin"], outline=False)
+        c.rect(ex - 6, 77, ex + 7, 79, C["outline"])
     return c
 
 
@@ -158,12 +171,14 @@ def main():
     with open(os.path.join(out, "sample.kcf"), "wb") as f:
         f.write(palette_file())
     parts = {
-        "body.cel": draw_body(), "shirt.cel": draw_shirt(), "skirt.cel": draw_skirt(),
+        "blink.cel": draw_blink(), "body.cel": draw_body(), "shirt.cel": draw_shirt(), "skirt.cel": draw_skirt(),
         "hat.cel": draw_hat(), "shoes.cel": draw_shoes(), "floor.cel": draw_floor(),
     }
     origin = {}
+    body_origin = parts["body.cel"].crop()[:2]
     for name, canvas in parts.items():
-        origin[name], data = cel_file(canvas, 4 if name == "shoes.cel" else 8)
+        origin[name], data = cel_file(canvas, 4 if name == "shoes.cel" else 8,
+                                      body_origin if name == "blink.cel" else None)
         with open(os.path.join(out, name), "wb") as f:
             f.write(data)
 
@@ -186,12 +201,22 @@ def main():
         "#3.20 shirt.cel      ; Shirt",
         "#4.20 skirt.cel      ; Skirt",
         "#5 shoes.cel         ; Shoes",
+        "#1.999 blink.cel     ; Closed eyes",
         "#1.999 body.cel      ; Body",
         "#0.999 floor.cel     ; Floor",
         ";",
         "$0 " + " ".join(dressed),
         "$0 " + " ".join(laid_out),
         "$1 " + " ".join(dressed[:2]) + " * " + " ".join(dressed[3:]),
+        ";",
+        "; The doll blinks every few seconds; a click on the hat tips it.",
+        ";@EventHandler",
+        ";@initialize() unmap(\"blink.cel\")",
+        ";@begin() timer(1, 2500)",
+        ";@alarm(1) map(\"blink.cel\") timer(2, 160)",
+        ";@alarm(2) unmap(\"blink.cel\") timer(1, 3200)",
+        ";@press(\"hat.cel\") move(#2, 0, -6) timer(3, 300)",
+        ";@alarm(3) move(#2, 0, 6)",
     ]
     with open(os.path.join(out, "sample.cnf"), "w", newline="\r\n") as f:
         f.write("\n".join(lines) + "\n")
