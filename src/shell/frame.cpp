@@ -19,6 +19,8 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "fkiss/alarms.h"
+#include "fkiss/collisions.h"
 #include "fkiss/hooks.h"
 #include "fkiss/set_switch.h"
 #include "fkiss/viewport.h"
@@ -241,6 +243,8 @@ void Frame::install_callbacks() {
     install_message_sinks(doll);
     doll.ask_location_default = ask_for_archive;
     pointer_bridge_install(*this);
+    alarms_install();
+    collisions_install();
     pointer_settings.auto_scroll = shell.settings.auto_scroll;
     pointer_settings.auto_adjust = shell.settings.auto_adjust;
     pointer_settings.raw_comment = shell.settings.raw_comment;

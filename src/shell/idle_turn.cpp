@@ -4,9 +4,11 @@
 #include <QCoreApplication>
 #include <QObject>
 
+#include "fkiss/alarms.h"
+
 namespace tolven::shell {
 
-bool (*alarm_step)() = nullptr;
+bool (*idle_alarm_step)() = ::tolven::alarm_step;
 
 void idle_turn_install() {
     static QAbstractEventDispatcher* installed = nullptr;
@@ -14,7 +16,7 @@ void idle_turn_install() {
     if (!d || d == installed) return;
     installed = d;
     QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, d, [d] {
-        if (alarm_step && alarm_step()) d->wakeUp();
+        if (idle_alarm_step && idle_alarm_step()) d->wakeUp();
     });
 }
 

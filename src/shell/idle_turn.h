@@ -5,8 +5,9 @@
 
 namespace tolven::shell {
 
-// The alarm step of the timers; true means busy (run again at once). None: always idle.
-extern bool (*alarm_step)();
+// The step the idle turn runs (the alarms' alarm_step; tests put their own); true means
+// busy (run again at once). None: always idle.
+extern bool (*idle_alarm_step)();
 
 // Connects the idle turn to the application's event dispatcher. Call once after the
 // application object exists; later calls do nothing. Cannot fail.

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "fkiss/alarms.h"
 #include "model/doll.h"
 #include "model/dollfile.h"
 #include "render/gamma.h"
@@ -141,7 +142,7 @@ TEST_F(FrameTest, IdleTurnPollsWhileBusyAndWaitsWhenIdle) {
     make_frame();
     static int calls = 0;
     calls = 0;
-    alarm_step = [] { return ++calls < 50; }; // busy for 49 turns, then idle
+    idle_alarm_step = [] { return ++calls < 50; }; // busy for 49 turns, then idle
     idle_turn_install();
     // A loop that waits, as the main loop and modal dialogs do.
     auto run_loop = [](int ms) {
@@ -154,7 +155,7 @@ TEST_F(FrameTest, IdleTurnPollsWhileBusyAndWaitsWhenIdle) {
     int after = calls;
     run_loop(100);
     EXPECT_LE(calls - after, 20); // idle: the loop waits instead of spinning
-    alarm_step = nullptr;
+    idle_alarm_step = ::tolven::alarm_step;
 }
 
 } // namespace
@@ -206,6 +207,30 @@ TEST_F(FrameTest, MissingCelAsksForTheArchiveThatHoldsIt) {
     open_by_dialog(cnf);
     ASSERT_FALSE(titles.empty());
     EXPECT_EQ(titles[0], "gone.celが見つかりません");
+}
+
+} // namespace
+} // namespace tolven::shell::test
+
+namespace tolven::shell::test {
+namespace {
+
+// An alarm set by "begin" fires from the idle turn and the host's timer.
+TEST_F(FrameTest, AlarmsRunFromTheEventLoop) {
+    ScratchDir dir;
+    write_script_doll(dir);
+    std::string cnf = dir.write("alarm.cnf", std::string("(64,48)\n%pal.kcf\n#0 a.cel :0\n$0 4,4\n"
+                                                         ";@EventHandler\n"
+                                                         ";@begin() timer(1,30)\n"
+                                                         ";@alarm(1) debug(\"alarm\") timer(2,20)\n"
+                                                         ";@alarm(2) debug(\"again\")\n"));
+    make_frame();
+    idle_turn_install();
+    ASSERT_TRUE(open_by_dialog(cnf));
+    QEventLoop loop;
+    QTimer::singleShot(400, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(trace, "alarm\nagain\n");
 }
 
 } // namespace
