@@ -670,6 +670,7 @@ void Frame::rebuild_recent_menu() {
 // ---- geometry
 
 void Frame::resize_view_to(int32_t w, int32_t h) {
+    if (!view_) return;
     if (layout()) layout()->activate();
     // The view has no frame: its whole size is the client area when no scroll bar shows.
     QSize extra = size() - view_->size();
@@ -679,6 +680,7 @@ void Frame::resize_view_to(int32_t w, int32_t h) {
 }
 
 void Frame::fit_frame_to_doll(int32_t w, int32_t h, bool repaint) {
+    if (!view_) return;
     QScreen* scr = screen() ? screen() : QGuiApplication::primaryScreen();
     QRect area = scr ? (shell.full_screen ? scr->geometry() : scr->availableGeometry())
                      : QRect(0, 0, 1 << 14, 1 << 14);

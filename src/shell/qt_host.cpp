@@ -41,11 +41,14 @@ QTimer& core_timer() {
 }
 void (*g_fire)() = nullptr;
 
+// Until the frame has made its view there is nothing to repaint.
 void qh_invalidate(void* user, const Rect& r) {
-    if (Frame* f = frame_of(user)) f->view()->invalidate(r);
+    Frame* f = frame_of(user);
+    if (f && f->view()) f->view()->invalidate(r);
 }
 void qh_paint_now(void* user) {
-    if (Frame* f = frame_of(user)) f->view()->paint_now();
+    Frame* f = frame_of(user);
+    if (f && f->view()) f->view()->paint_now();
 }
 uint32_t qh_clock(void*) {
     return static_cast<uint32_t>(process_clock().elapsed());
@@ -90,7 +93,8 @@ void qh_resize_view(void* user, int32_t w, int32_t h) {
     if (Frame* f = frame_of(user)) f->resize_view_to(w, h);
 }
 void qh_scroll_view(void* user, int32_t x, int32_t y) {
-    if (Frame* f = frame_of(user)) f->view()->scroll_to(x, y);
+    Frame* f = frame_of(user);
+    if (f && f->view()) f->view()->scroll_to(x, y);
 }
 
 } // namespace
