@@ -674,9 +674,30 @@ void Frame::resize_view_to(int32_t w, int32_t h) {
     if (layout()) layout()->activate();
     // The view has no frame: its whole size is the client area when no scroll bar shows.
     QSize extra = size() - view_->size();
+    limit_frame_size(extra);
     resize(std::max(1, w + extra.width()), std::max(1, h + extra.height()));
     if (layout()) layout()->activate();
     view_->layout_scrollbars();
+}
+
+void Frame::limit_frame_size(QSize chrome) {
+    // The frame may not grow beyond what shows the whole viewport at the current zoom (its
+    // menu bar may still make it wider); in full-screen mode it covers the screen.
+    if (shell.full_screen) {
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        return;
+    }
+    const int64_t z = tolven::view.zoom;
+    int64_t w = int64_t(tolven::viewport.right - tolven::viewport.left) * z / 4;
+    int64_t h = int64_t(tolven::viewport.bottom - tolven::viewport.top) * z / 4;
+    if (w <= 0 || h <= 0) {
+        w = int64_t(doll.map_width) * z / 4;
+        h = int64_t(doll.map_height) * z / 4;
+    }
+    int mw = static_cast<int>(std::min<int64_t>(w + chrome.width(), QWIDGETSIZE_MAX));
+    int mh = static_cast<int>(std::min<int64_t>(h + chrome.height(), QWIDGETSIZE_MAX));
+    setMaximumSize(std::max(mw, minimumSizeHint().width()),
+                   std::max(mh, minimumSizeHint().height()));
 }
 
 void Frame::fit_frame_to_doll(int32_t w, int32_t h, bool repaint) {
@@ -731,6 +752,7 @@ void Frame::set_full_screen(bool on) {
     if (on) {
         toolbar_->hide();
         statusBar()->hide();
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         showFullScreen();
     } else {
         toolbar_->setVisible(shell.settings.toolbar);
@@ -739,6 +761,9 @@ void Frame::set_full_screen(bool on) {
     }
     view_->set_centred(on);
     border_color_apply();
+    if (!on && shell.doll_loaded)
+        fit_frame_to_doll(tolven::viewport.right - tolven::viewport.left,
+                          tolven::viewport.bottom - tolven::viewport.top, true);
 }
 
 bool Frame::copy_to_clipboard() {

@@ -99,6 +99,9 @@ class Frame : public QMainWindow {
     void check(int id, bool on);
     void enable(int id, bool on);
     void rebuild_recent_menu();
+    // The sizing rule: the frame's largest size shows the whole viewport; `chrome` is what
+    // the frame adds around the view (menu bar, toolbar, status bar).
+    void limit_frame_size(QSize chrome);
 
     ViewWidget* view_ = nullptr;
     QToolBar* toolbar_ = nullptr;

@@ -57,6 +57,26 @@ TEST_F(FrameTest, FullScreenHidesTheBarsAndComesBack) {
     EXPECT_FALSE(f.statusBar()->isVisible()); // its setting is off
 }
 
+TEST_F(FrameTest, FrameGrowsNoLargerThanTheZoomedPlayfield) {
+    std::vector<RealDoll> dolls = real_dolls();
+    if (dolls.empty()) GTEST_SKIP();
+    Frame& f = make_frame();
+    ASSERT_TRUE(open_by_cmdline({dolls[0].archive})); // 500 x 277
+    settle();
+    QSize chrome = f.size() - f.view()->size();
+    EXPECT_EQ(f.maximumSize(), QSize(std::max(500 + chrome.width(), f.minimumSizeHint().width()),
+                                     277 + chrome.height()));
+    EXPECT_EQ(f.view()->viewport()->size(), QSize(500, 277));
+    f.command(kCmdZoomOut); // 75 %
+    settle();
+    EXPECT_EQ(f.maximumHeight(), 277 * 3 / 4 + chrome.height());
+    f.command(kCmdFullScreen);
+    EXPECT_EQ(f.maximumHeight(), QWIDGETSIZE_MAX);
+    f.command(kCmdFullScreen);
+    settle();
+    EXPECT_EQ(f.maximumHeight(), 277 * 3 / 4 + chrome.height());
+}
+
 TEST_F(FrameTest, SpaceMinimisesAndRestores) {
     Frame& f = make_frame();
     QTest::keyClick(f.view(), Qt::Key_Space);
