@@ -34,31 +34,31 @@ void render_reset() {
     headless_install();
 }
 
-Cel* render_add_cel(const CelSpec& spec, int32_t ox, int32_t oy) {
+Cel* render_add_cel(const CelSpec& desc, int32_t ox, int32_t oy) {
     Cel tmpl;
-    tmpl.bpp = static_cast<uint8_t>(spec.bpp);
-    tmpl.alpha = spec.alpha;
-    tmpl.blend = spec.blend;
-    for (int s = 0; s < kSets; ++s) tmpl.sets[s] = (spec.sets >> s) & 1;
+    tmpl.bpp = static_cast<uint8_t>(desc.bpp);
+    tmpl.alpha = desc.alpha;
+    tmpl.blend = desc.blend;
+    for (int s = 0; s < kSets; ++s) tmpl.sets[s] = (desc.sets >> s) & 1;
     Cel* c = cel_create("test.cel", tmpl);
-    int32_t bytes = spec.bpp == 32 ? 4 : 1;
-    c->x = c->x0 = spec.x;
-    c->y = c->y0 = spec.y;
-    c->w = c->w0 = spec.w;
-    c->h = c->h0 = spec.h;
-    c->stride = spec.w * bytes + spec.pad;
-    c->pixels.assign(static_cast<size_t>(c->stride) * (spec.h ? spec.h : 1), 0);
-    for (int32_t y = 0; y < spec.h; ++y)
-        for (int32_t x = 0; x < spec.w * bytes; ++x) {
-            size_t from = static_cast<size_t>(y) * spec.w * bytes + x;
-            if (from < spec.pixels.size()) c->pixels[y * c->stride + x] = spec.pixels[from];
+    int32_t bytes = desc.bpp == 32 ? 4 : 1;
+    c->x = c->x0 = desc.x;
+    c->y = c->y0 = desc.y;
+    c->w = c->w0 = desc.w;
+    c->h = c->h0 = desc.h;
+    c->stride = desc.w * bytes + desc.pad;
+    c->pixels.assign(static_cast<size_t>(c->stride) * (desc.h ? desc.h : 1), 0);
+    for (int32_t y = 0; y < desc.h; ++y)
+        for (int32_t x = 0; x < desc.w * bytes; ++x) {
+            size_t from = static_cast<size_t>(y) * desc.w * bytes + x;
+            if (from < desc.pixels.size()) c->pixels[y * c->stride + x] = desc.pixels[from];
         }
     c->data = c->pixels.data();
     c->colors = doll.shared_tables;
-    c->flags = spec.flags;
+    c->flags = desc.flags;
     DollObject otmpl;
-    otmpl.number = spec.object;
-    otmpl.fix = spec.fix;
+    otmpl.number = desc.object;
+    otmpl.fix = desc.fix;
     for (int s = 0; s < kSets; ++s) {
         otmpl.x[s] = otmpl.x0[s] = static_cast<int16_t>(ox);
         otmpl.y[s] = otmpl.y0[s] = static_cast<int16_t>(oy);

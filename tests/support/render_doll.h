@@ -29,7 +29,7 @@ struct CelSpec {
 
 // Appends a cel at the back of the list (so cels added first are drawn on top), creating its
 // object at (ox, oy) in every set when new. Returns the cel.
-Cel* render_add_cel(const CelSpec& spec, int32_t ox = 0, int32_t oy = 0);
+Cel* render_add_cel(const CelSpec& desc, int32_t ox = 0, int32_t oy = 0);
 
 // Sets entry i of palette group g of the shared palette.
 void render_set_color(int g, int i, uint8_t r, uint8_t g_, uint8_t b);
