@@ -235,3 +235,33 @@ TEST_F(FrameTest, AlarmsRunFromTheEventLoop) {
 
 } // namespace
 } // namespace tolven::shell::test
+
+namespace tolven::shell::test {
+namespace {
+
+// A folder and a configuration name with spaces come back from the recent entry.
+TEST_F(FrameTest, NamesWithSpacesReopenFromTheRecentEntry) {
+    ScratchDir dir;
+    std::string folder = dir.path + "/my dolls";
+    fs::create_directories(folder);
+    ScratchDir files;
+    write_script_doll(files);
+    for (const char* n : {"pal.kcf", "a.cel", "b.cel"})
+        fs::copy_file(files.path + "/" + n, folder + "/" + n);
+    fs::copy_file(files.path + "/script.cnf", folder + "/my doll.cnf");
+    Frame& f = make_frame();
+    ASSERT_TRUE(open_by_dialog(folder + "/my doll.cnf"));
+    ASSERT_EQ(shell.recent.size(), 1u);
+    EXPECT_EQ(shell.recent[0], "\"" + folder + "\" \"my doll.cnf\"");
+    doll_free(doll);
+    storage_clear(doll);
+    f.command(kCmdReload);
+    settle();
+    EXPECT_EQ(shell.shown_name, "my doll.cnf");
+    EXPECT_EQ(doll.cels_loaded, 2);
+    ASSERT_NE(doll.locations, nullptr);
+    EXPECT_EQ(doll.locations->folder, folder);
+}
+
+} // namespace
+} // namespace tolven::shell::test
