@@ -49,12 +49,14 @@ void load(benchmark::State& state, const Unpacked* u) {
     state.counters["cels"] = doll.cels_loaded;
 }
 
-// The floor: every file the doll has, read whole into memory.
+// The floor: every file the doll has, read whole into memory, each into a buffer of its own
+// that is kept until all are read (as a loader must keep what it reads).
 void raw_read(benchmark::State& state, const Unpacked* u) {
     std::vector<std::string> files;
     for (const auto& e : fs::directory_iterator(u->folder)) files.push_back(e.path().string());
-    std::vector<char> buf;
     for (auto _ : state) {
+        std::vector<std::vector<char>> held;
+        held.reserve(files.size());
         size_t total = 0;
         for (const std::string& f : files) {
             FILE* fp = std::fopen(f.c_str(), "rb");
@@ -62,8 +64,8 @@ void raw_read(benchmark::State& state, const Unpacked* u) {
             std::fseek(fp, 0, SEEK_END);
             long n = std::ftell(fp);
             std::fseek(fp, 0, SEEK_SET);
-            buf.resize(static_cast<size_t>(n));
-            total += std::fread(buf.data(), 1, buf.size(), fp);
+            held.emplace_back(static_cast<size_t>(n));
+            total += std::fread(held.back().data(), 1, held.back().size(), fp);
             std::fclose(fp);
         }
         benchmark::DoNotOptimize(total);
