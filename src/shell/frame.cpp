@@ -35,9 +35,11 @@
 #include "render/offscreen.h"
 #include "render/palette.h"
 #include "render/pointer.h"
+#include "render/scroll.h"
 #include "render/status.h"
 #include "render/view_state.h"
 #include "render/zoom.h"
+#include "shell/frame_sizing.h"
 #include "shell/local_server.h"
 #include "shell/menu_table.h"
 #include "shell/message_sinks.h"
@@ -84,7 +86,8 @@ void hook_fit_frame(int32_t w, int32_t h) {
     if (g_frame) g_frame->fit_frame_to_doll(w, h, true);
 }
 void hook_scroll_by_limited(int32_t dx, int32_t dy) {
-    if (g_frame) g_frame->view()->scroll_by_image(dx, dy);
+    // The "viewport" action: the bars' ranges move along with the viewport.
+    tolven::scroll_by_limited(dx, dy, false, false);
 }
 void hook_scroll_position(int32_t* x, int32_t* y) {
     *x = tolven::view.scroll_image_x;
@@ -672,65 +675,63 @@ void Frame::rebuild_recent_menu() {
 void Frame::resize_view_to(int32_t w, int32_t h) {
     if (!view_) return;
     if (layout()) layout()->activate();
-    // The view has no frame: its whole size is the client area when no scroll bar shows.
+    // The view has no frame: its whole size (bars included) is the frame's client area less
+    // the menu bar, the toolbar and the status bar.
     QSize extra = size() - view_->size();
-    limit_frame_size(extra);
+    // The limit of the old size must not hold the new one back.
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     resize(std::max(1, w + extra.width()), std::max(1, h + extra.height()));
     if (layout()) layout()->activate();
-    view_->layout_scrollbars();
+    limit_frame_size(extra);
+    view_->layout_if_resized();
 }
 
 void Frame::limit_frame_size(QSize chrome) {
-    // The frame may not grow beyond what shows the whole viewport at the current zoom (its
-    // menu bar may still make it wider); in full-screen mode it covers the screen.
+    // The frame may not grow beyond what the sizing rule allows for the view (its menu bar
+    // may still make it wider); in full-screen mode it covers the screen.
     if (shell.full_screen) {
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         return;
     }
-    const int64_t z = tolven::view.zoom;
-    int64_t w = int64_t(tolven::viewport.right - tolven::viewport.left) * z / 4;
-    int64_t h = int64_t(tolven::viewport.bottom - tolven::viewport.top) * z / 4;
-    if (w <= 0 || h <= 0) {
-        w = int64_t(doll.map_width) * z / 4;
-        h = int64_t(doll.map_height) * z / 4;
-    }
-    int mw = static_cast<int>(std::min<int64_t>(w + chrome.width(), QWIDGETSIZE_MAX));
-    int mh = static_cast<int>(std::min<int64_t>(h + chrome.height(), QWIDGETSIZE_MAX));
+    QSize v = view_size_limit(view_->size());
+    int mw =
+        static_cast<int>(std::min<int64_t>(int64_t(v.width()) + chrome.width(), QWIDGETSIZE_MAX));
+    int mh =
+        static_cast<int>(std::min<int64_t>(int64_t(v.height()) + chrome.height(), QWIDGETSIZE_MAX));
     setMaximumSize(std::max(mw, minimumSizeHint().width()),
                    std::max(mh, minimumSizeHint().height()));
 }
 
 void Frame::fit_frame_to_doll(int32_t w, int32_t h, bool repaint) {
     if (!view_) return;
+    view_->report_system_values();
+    if (!shell.doll_loaded) tolven::viewport_reset(doll);
     QScreen* scr = screen() ? screen() : QGuiApplication::primaryScreen();
     QRect area = scr ? (shell.full_screen ? scr->geometry() : scr->availableGeometry())
                      : QRect(0, 0, 1 << 14, 1 << 14);
     if (layout()) layout()->activate();
-    // Room for the view: the area less the frame's decorations, menu, toolbar and status bar.
+    // The core fits the frame to the viewport; the screen's room is ours to respect: a
+    // playfield larger than the room is asked for at the room's size, with a bar's width
+    // (or height) added where the other side still fits beside it.
     QSize chrome = size() - view_->size();
     QSize deco = frameGeometry().size() - geometry().size();
-    int64_t room_w = area.width() - chrome.width() - deco.width();
-    int64_t room_h = area.height() - chrome.height() - deco.height();
-    int64_t z = tolven::view.zoom;
-    room_w = std::max<int64_t>(1, room_w * 4 / z);
-    room_h = std::max<int64_t>(1, room_h * 4 / z);
-    int sb_w = view_->verticalScrollBar()->sizeHint().width() * 4 / int(z) + 1;
-    int sb_h = view_->horizontalScrollBar()->sizeHint().height() * 4 / int(z) + 1;
+    const int64_t z = tolven::view.zoom ? tolven::view.zoom : 4;
+    const int64_t room_w =
+        std::max<int64_t>(1, (area.width() - chrome.width() - deco.width()) * 4 / z);
+    const int64_t room_h =
+        std::max<int64_t>(1, (area.height() - chrome.height() - deco.height()) * 4 / z);
+    const int64_t bar_w = (int64_t(scroll_state.vbar_width) * 4 + z - 1) / z;
+    const int64_t bar_h = (int64_t(scroll_state.hbar_height) * 4 + z - 1) / z;
     int64_t fw = w, fh = h;
     if (fw > room_w || fh > room_h) {
-        if (room_w >= fw + sb_w)
-            fw += sb_w;
-        else if (room_h >= fh + sb_h)
-            fh += sb_h;
-        else {
-            fw += sb_w;
-            fh += sb_h;
-        }
+        if (fw + bar_w <= room_w) fw += bar_w;
+        if (fh + bar_h <= room_h) fh += bar_h;
     }
     fw = std::min(fw, room_w);
     fh = std::min(fh, room_h);
-    if (shell.full_screen) return; // the frame covers the screen; the view is centred
-    resize_view_to(static_cast<int32_t>(fw * z / 4), static_cast<int32_t>(fh * z / 4));
+    tolven::fit_frame(static_cast<int32_t>(fw), static_cast<int32_t>(fh), repaint);
+    // When the window could not take the size asked for, the bars follow the size it has.
+    view_->layout_if_resized();
     if (repaint) view_->viewport()->update();
 }
 

@@ -44,6 +44,11 @@ void move_pointer(int32_t dx, int32_t dy) {
 // Qt grabs the pointer for the view while a button is held; nothing more is needed.
 void capture(bool) {}
 
+// The core changed its scroll bars: the view's bars show them.
+void bars_changed() {
+    if (g_frame && g_frame->view()) g_frame->view()->sync_bars();
+}
+
 // Ctrl and the wheel zoomed: menus and the frame follow.
 void zoom_changed() {
     if (g_frame) g_frame->zoom_changed();
@@ -66,6 +71,7 @@ void pointer_bridge_install(Frame& f) {
     view_hooks.move_pointer = move_pointer;
     view_hooks.capture = capture;
     view_hooks.zoom_changed = zoom_changed;
+    view_hooks.bars_changed = bars_changed;
     pointer_install_fkiss_hooks();
 }
 

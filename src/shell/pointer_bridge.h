@@ -11,8 +11,9 @@ namespace tolven::shell {
 
 class Frame;
 
-// Installs the view hooks (popup, pointer warp, capture) and the core's drag hooks into the
-// FKiSS runtime; the frame then puts its own view hooks (fitting, scrolling) over them.
+// Installs the view hooks (popup, pointer warp, capture, the scroll bars, zooming) and the
+// core's drag hooks into the FKiSS runtime; the frame then puts its own view hooks (fitting,
+// scrolling) over them.
 void pointer_bridge_install(Frame& f);
 
 // The core's key flags (buttons, Shift, Control) of a mouse event.

@@ -1,13 +1,17 @@
 #include "shell/view_widget.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "fkiss/viewport.h"
 #include "model/doll.h"
 #include "render/gamma.h"
 #include "render/offscreen.h"
@@ -16,6 +20,7 @@
 #include "render/scaled_paint.h"
 #include "render/scroll.h"
 #include "render/view_state.h"
+#include "shell/frame_sizing.h"
 #include "shell/pointer_bridge.h"
 #include "shell/shell_state.h"
 
@@ -53,6 +58,16 @@ ViewWidget::ViewWidget(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setAttribute(Qt::WA_NoSystemBackground);
     viewport()->setMouseTracking(true);
     background_ = palette().color(QPalette::Base);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    for (bool vertical : {false, true}) {
+        QScrollBar* bar = vertical ? verticalScrollBar() : horizontalScrollBar();
+        connect(bar, &QAbstractSlider::actionTriggered, this,
+                [this, vertical](int action) { bar_action(vertical, action); });
+        connect(bar, &QAbstractSlider::valueChanged, this,
+                [this, vertical](int value) { bar_value(vertical, value); });
+    }
+    report_system_values();
 }
 
 QSize ViewWidget::content_size() const {
@@ -62,27 +77,88 @@ QSize ViewWidget::content_size() const {
                  static_cast<int>(std::min<int64_t>(h, 1 << 24)));
 }
 
-void ViewWidget::sync_scroll_state() {
-    view.scroll_x = horizontalScrollBar()->value();
-    view.scroll_y = verticalScrollBar()->value();
-    view.scroll_image_x = static_cast<int32_t>(int64_t(view.scroll_x) * 4 / view.zoom);
-    view.scroll_image_y = static_cast<int32_t>(int64_t(view.scroll_y) * 4 / view.zoom);
-    view.client_width = viewport()->width();
-    view.client_height = viewport()->height();
-    // The core's scrolling (panning, auto-scroll, wheels) works on its own bar records, in
-    // scroll units: window pixels from 100 % on, image pixels below. They mirror these bars;
-    // what the core scrolls comes back through the host's scroll_view.
-    const int64_t z = view.zoom ? view.zoom : 4;
-    auto units = [z](int64_t w) {
-        return static_cast<int32_t>(std::clamp<int64_t>(z >= 4 ? w : w * 4 / z, 0, INT32_MAX));
-    };
-    QSize c = content_size();
-    scroll_state.h = ScrollBar{0, std::max(0, units(c.width()) - 1), units(view.client_width),
-                               units(view.scroll_x)};
-    scroll_state.v = ScrollBar{0, std::max(0, units(c.height()) - 1), units(view.client_height),
-                               units(view.scroll_y)};
+void ViewWidget::report_system_values() {
+    // The view's own area stands for the frame's client area: the toolbar and the status
+    // bar lie outside it.
     scroll_state.vbar_width = verticalScrollBar()->sizeHint().width();
     scroll_state.hbar_height = horizontalScrollBar()->sizeHint().height();
+    scroll_state.toolbar_height = 0;
+    scroll_state.status_height = 0;
+    scroll_state.full_view = shell.full_screen;
+    if (QApplication* a = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        scroll_state.wheel_lines = scroll_state.wheel_chars = a->wheelScrollLines();
+}
+
+void ViewWidget::sync_bars() {
+    const bool was = syncing_;
+    syncing_ = true;
+    const int32_t line = 16 * std::max<int32_t>(view.zoom_factor, 1);
+    for (bool vertical : {false, true}) {
+        const ScrollBar& b = vertical ? scroll_state.v : scroll_state.h;
+        QScrollBar* bar = vertical ? verticalScrollBar() : horizontalScrollBar();
+        bar->setRange(b.min, scroll_bar_last(b));
+        bar->setPageStep(std::max(b.page, 0));
+        bar->setSingleStep(line);
+        bar->setValue(b.pos);
+        const Qt::ScrollBarPolicy p =
+            scroll_bar_shown(b) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+        if (vertical && verticalScrollBarPolicy() != p) setVerticalScrollBarPolicy(p);
+        if (!vertical && horizontalScrollBarPolicy() != p) setHorizontalScrollBarPolicy(p);
+    }
+    // Full-screen mode centres the viewport's picture where the view is larger.
+    const int64_t z = view.zoom ? view.zoom : 4;
+    const int64_t cw = (int64_t(tolven::viewport.right) - tolven::viewport.left) * z / 4;
+    const int64_t ch = (int64_t(tolven::viewport.bottom) - tolven::viewport.top) * z / 4;
+    origin_ = centred_
+                  ? QPoint(static_cast<int>(std::max<int64_t>(0, (view.client_width - cw) / 2)),
+                           static_cast<int>(std::max<int64_t>(0, (view.client_height - ch) / 2)))
+                  : QPoint();
+    syncing_ = was;
+}
+
+void ViewWidget::bar_action(bool vertical, int action) {
+    if (syncing_) return;
+    QScrollBar* bar = vertical ? verticalScrollBar() : horizontalScrollBar();
+    int32_t request = -1;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd:
+        request = kScrollLineDown;
+        break;
+    case QAbstractSlider::SliderSingleStepSub:
+        request = kScrollLineUp;
+        break;
+    case QAbstractSlider::SliderPageStepAdd:
+        request = kScrollPageDown;
+        break;
+    case QAbstractSlider::SliderPageStepSub:
+        request = kScrollPageUp;
+        break;
+    case QAbstractSlider::SliderMove:
+        request = kScrollThumbTrack;
+        break;
+    case QAbstractSlider::SliderToMinimum:
+        request = kScrollTop;
+        break;
+    case QAbstractSlider::SliderToMaximum:
+        request = kScrollBottom;
+        break;
+    default:
+        return;
+    }
+    if (shell.doll_loaded) scroll_request(vertical, request, bar->sliderPosition());
+    // The bar ends where the core put it, whatever the action would have made of it.
+    const ScrollBar& b = vertical ? scroll_state.v : scroll_state.h;
+    syncing_ = true;
+    bar->setSliderPosition(b.pos);
+    syncing_ = false;
+}
+
+void ViewWidget::bar_value(bool vertical, int value) {
+    if (syncing_) return;
+    const ScrollBar& b = vertical ? scroll_state.v : scroll_state.h;
+    if (value == b.pos) return;
+    if (shell.doll_loaded) scroll_request(vertical, kScrollThumbTrack, value);
+    sync_bars();
 }
 
 void ViewWidget::wheelEvent(QWheelEvent* e) {
@@ -91,43 +167,29 @@ void ViewWidget::wheelEvent(QWheelEvent* e) {
     if (e->modifiers() & Qt::ControlModifier) keys |= kKeyControl;
     if (e->buttons() & Qt::LeftButton) keys |= kKeyLButton;
     const QPoint d = e->angleDelta();
+    if (!shell.doll_loaded) {
+        e->accept();
+        return;
+    }
     bool taken = d.y() != 0 ? wheel_vertical(d.y(), keys) : wheel_horizontal(d.x(), keys);
-    if (taken && shell.doll_loaded)
+    if (taken)
         e->accept();
     else
-        QAbstractScrollArea::wheelEvent(e);
+        QAbstractScrollArea::wheelEvent(e); // the bars' own handling, back through bar_action
 }
 
 void ViewWidget::layout_scrollbars() {
-    QSize c = content_size();
-    // Which scroll bars the content needs, judged on the whole area: a bar shown for an
-    // earlier, smaller size must not keep itself alive.
-    QSize full = maximumViewportSize();
-    int bar_w = verticalScrollBar()->sizeHint().width();
-    int bar_h = horizontalScrollBar()->sizeHint().height();
-    bool need_h = c.width() > full.width(), need_v = c.height() > full.height();
-    if (need_h && !need_v) need_v = c.height() > full.height() - bar_h;
-    if (need_v && !need_h) need_h = c.width() > full.width() - bar_w;
-    QSize v(full.width() - (need_v ? bar_w : 0), full.height() - (need_h ? bar_h : 0));
-    int sx = horizontalScrollBar()->value(), sy = verticalScrollBar()->value();
-    if (view.set_positions) {
-        sx += view.pending_dx;
-        sy += view.pending_dy;
-        view.set_positions = false;
-        view.pending_dx = view.pending_dy = 0;
-    }
-    horizontalScrollBar()->setRange(0, std::max(0, c.width() - v.width()));
-    horizontalScrollBar()->setPageStep(std::max(1, v.width()));
-    horizontalScrollBar()->setSingleStep(std::max(1, int(view.zoom / 4)) * 8);
-    verticalScrollBar()->setRange(0, std::max(0, c.height() - v.height()));
-    verticalScrollBar()->setPageStep(std::max(1, v.height()));
-    verticalScrollBar()->setSingleStep(std::max(1, int(view.zoom / 4)) * 8);
-    horizontalScrollBar()->setValue(sx);
-    verticalScrollBar()->setValue(sy);
-    origin_ = centred_ ? QPoint(std::max(0, (v.width() - c.width()) / 2),
-                                std::max(0, (v.height() - c.height()) / 2))
-                       : QPoint();
-    sync_scroll_state();
+    if (laying_out_) return;
+    laying_out_ = true;
+    report_system_values();
+    tolven::layout_scrollbars(width(), height(), false);
+    sync_bars();
+    laying_out_ = false;
+}
+
+void ViewWidget::layout_if_resized() {
+    if (width() != scroll_state.frame_width || height() != scroll_state.frame_height)
+        layout_scrollbars();
 }
 
 void ViewWidget::set_centred(bool on) {
@@ -137,15 +199,15 @@ void ViewWidget::set_centred(bool on) {
 }
 
 void ViewWidget::scroll_to(int32_t x, int32_t y) {
-    horizontalScrollBar()->setValue(x);
-    verticalScrollBar()->setValue(y);
-    sync_scroll_state();
-}
-
-void ViewWidget::scroll_by_image(int32_t dx, int32_t dy) {
-    int64_t z = view.zoom;
-    scroll_to(static_cast<int32_t>(horizontalScrollBar()->value() + dx * z / 4),
-              static_cast<int32_t>(verticalScrollBar()->value() + dy * z / 4));
+    // Window pixels to scroll units: image pixels below 100 %.
+    const int64_t z = view.zoom ? view.zoom : 4;
+    auto units = [z](int32_t w) {
+        return static_cast<int32_t>(
+            z >= 4 ? w : std::clamp<int64_t>(int64_t(w) * 4 / z, INT32_MIN, INT32_MAX));
+    };
+    if (x != view.scroll_x) scroll_request(false, kScrollThumbTrack, units(x));
+    if (y != view.scroll_y) scroll_request(true, kScrollThumbTrack, units(y));
+    sync_bars();
 }
 
 void ViewWidget::invalidate(const Rect& r) {
@@ -163,13 +225,34 @@ void ViewWidget::set_background(QColor c) {
     viewport()->update();
 }
 
-void ViewWidget::resizeEvent(QResizeEvent* e) {
-    QAbstractScrollArea::resizeEvent(e);
-    layout_scrollbars();
+bool ViewWidget::event(QEvent* e) {
+    const bool r = QAbstractScrollArea::event(e);
+    // The view's whole area (bars included) changed size: the core lays the bars out, and a
+    // size the user gave the frame is held to the sizing rule.
+    if (e->type() == QEvent::Resize && !laying_out_) {
+        layout_scrollbars();
+        limit_user_resize();
+    }
+    return r;
+}
+
+void ViewWidget::limit_user_resize() {
+    QWidget* frame = window();
+    const QRect now = frame->geometry();
+    const QRect before = last_frame_.isValid() ? last_frame_ : now;
+    last_frame_ = now;
+    if (shell.full_screen || frame->isFullScreen() || !shell.doll_loaded) return;
+    const QRect want = frame_geometry_limited(before, now, size());
+    if (want == now) return;
+    // Not from inside the frame's own layout: once this resize is over.
+    QPointer<QWidget> f(frame);
+    QTimer::singleShot(0, frame, [f, want] {
+        if (f && f->geometry() != want) f->setGeometry(want);
+    });
 }
 
 void ViewWidget::scrollContentsBy(int, int) {
-    sync_scroll_state();
+    // The core moved the content (its scroll_view and invalidation): only repaint.
     viewport()->update();
 }
 

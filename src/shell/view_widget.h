@@ -1,6 +1,7 @@
 // The view: the child window that shows the doll. It paints from the core's offscreen image
-// (8-bit through its colour table, 24-bit directly) at the current zoom, keeps the scroll
-// offsets of the shared view state, and passes keys to the frame.
+// (8-bit through its colour table, 24-bit directly) at the current zoom and passes keys to the
+// frame. Its scroll bars follow the core's (scroll.h): the core lays them out on every resize,
+// their actions become the core's scroll requests, and what the core sets they show.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -24,13 +25,20 @@ class ViewWidget : public QAbstractScrollArea {
 
     // The playfield's size in window pixels at the current zoom.
     QSize content_size() const;
-    // Re-reads the content size: scroll-bar ranges and page steps, the pending zoom
-    // corrections of the view state, and the view state's scroll offsets. Cannot fail.
+    // Lays the core's scroll bars out for the view's whole area (bars included) with
+    // layout_scrollbars: pages, ranges from the viewport, the pending zoom corrections and the
+    // view state's scroll offsets; the Qt bars follow. Cannot fail.
     void layout_scrollbars();
-    // Scrolls so that window pixel (x, y) of the content is at the top-left. Cannot fail.
+    // The same, only when the area's size is not the one the core's bars were laid out for.
+    void layout_if_resized();
+    // The Qt bars take the core's records: range min .. scroll_bar_last, page, position, shown
+    // when scroll_bar_shown. Called whenever the core changes them. Cannot fail.
+    void sync_bars();
+    // Tells the core the bars' sizes and the full-view mode. Cannot fail.
+    void report_system_values();
+    // Scrolls so that window pixel (x, y) of the content is at the top-left, as far as the
+    // core's bars allow (a thumb request on each axis that differs). Cannot fail.
     void scroll_to(int32_t x, int32_t y);
-    // Scrolls by image pixels, limited to the playfield, without repainting at once.
-    void scroll_by_image(int32_t dx, int32_t dy);
 
     // Window rectangle r needs repainting; paint_now paints what is pending at once.
     void invalidate(const Rect& r);
@@ -48,8 +56,8 @@ class ViewWidget : public QAbstractScrollArea {
     QPoint origin() const { return origin_; }
 
   protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -59,8 +67,16 @@ class ViewWidget : public QAbstractScrollArea {
 
   private:
     void paint_rect(QPainter& p, const QRect& r);
-    void sync_scroll_state();
+    // A Qt bar's action (line, page, thumb) as the core's scroll request.
+    void bar_action(bool vertical, int action);
+    // A Qt bar's value that the core did not set (the platform's own handling).
+    void bar_value(bool vertical, int value);
+    // After the user resized the frame: pulls it back by the core's sizing rule.
+    void limit_user_resize();
     QColor background_;
+    bool syncing_ = false;    // the bars are being set from the core's records
+    bool laying_out_ = false; // inside layout_scrollbars
+    QRect last_frame_;        // the frame's geometry at the last resize seen
     bool centred_ = false;
     QPoint origin_;
 };

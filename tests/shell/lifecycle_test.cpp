@@ -96,7 +96,9 @@ TEST_F(FrameTest, ArrowAndPageKeysScrollTheZoomedView) {
     ASSERT_GT(f.view()->content_size().width(), f.view()->viewport()->width());
     f.view()->scroll_to(0, 0); // zooming in kept the middle in place
     QTest::keyClick(f.view(), Qt::Key_Right);
-    EXPECT_EQ(view.scroll_x, f.view()->horizontalScrollBar()->singleStep());
+    // One line, as far as the bar's range allows.
+    EXPECT_EQ(view.scroll_x, std::min(f.view()->horizontalScrollBar()->singleStep(),
+                                      f.view()->horizontalScrollBar()->maximum()));
     EXPECT_EQ(view.scroll_image_x, view.scroll_x * 4 / 64);
     QTest::keyClick(f.view(), Qt::Key_PageDown);
     EXPECT_GT(view.scroll_y, 0);

@@ -1,0 +1,40 @@
+#include "shell/frame_sizing.h"
+
+#include <algorithm>
+
+#include "render/scroll.h"
+
+namespace tolven::shell {
+
+namespace {
+
+// The platform's sizing code of a resize, from the sides that moved.
+int32_t edge_of(const QRect& from, const QRect& to) {
+    const bool left = to.left() != from.left() && to.right() == from.right();
+    const bool top = to.top() != from.top() && to.bottom() == from.bottom();
+    if (left && top) return kEdgeTopLeft;
+    if (left) return kEdgeBottomLeft;
+    if (top) return kEdgeTopRight;
+    return kEdgeBottomRight;
+}
+
+} // namespace
+
+QRect frame_geometry_limited(const QRect& old_frame, const QRect& new_frame, QSize view) {
+    Rect r{0, 0, view.width(), view.height()};
+    limit_frame_size(edge_of(old_frame, new_frame), r);
+    if (r.left == 0 && r.top == 0 && r.right == view.width() && r.bottom == view.height())
+        return new_frame;
+    return new_frame.adjusted(r.left, r.top, r.right - view.width(), r.bottom - view.height());
+}
+
+QSize view_size_limit(QSize view) {
+    constexpr int32_t kHuge = 1 << 24;
+    Rect wide{0, 0, kHuge, std::max(view.height(), 0)};
+    limit_frame_size(kEdgeRight, wide);
+    Rect tall{0, 0, std::max(view.width(), 0), kHuge};
+    limit_frame_size(kEdgeBottom, tall);
+    return QSize(wide.right - wide.left, tall.bottom - tall.top);
+}
+
+} // namespace tolven::shell
