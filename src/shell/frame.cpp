@@ -683,7 +683,7 @@ void Frame::resize_view_to(int32_t w, int32_t h) {
     resize(std::max(1, w + extra.width()), std::max(1, h + extra.height()));
     if (layout()) layout()->activate();
     limit_frame_size(extra);
-    view_->layout_if_resized();
+    view_->layout_scrollbars();
 }
 
 void Frame::limit_frame_size(QSize chrome) {
@@ -731,7 +731,7 @@ void Frame::fit_frame_to_doll(int32_t w, int32_t h, bool repaint) {
     fh = std::min(fh, room_h);
     tolven::fit_frame(static_cast<int32_t>(fw), static_cast<int32_t>(fh), repaint);
     // When the window could not take the size asked for, the bars follow the size it has.
-    view_->layout_if_resized();
+    view_->layout_scrollbars();
     if (repaint) view_->viewport()->update();
 }
 

@@ -178,7 +178,7 @@ void ViewWidget::wheelEvent(QWheelEvent* e) {
         QAbstractScrollArea::wheelEvent(e); // the bars' own handling, back through bar_action
 }
 
-void ViewWidget::layout_scrollbars() {
+void ViewWidget::relayout() {
     if (laying_out_) return;
     laying_out_ = true;
     report_system_values();
@@ -187,14 +187,13 @@ void ViewWidget::layout_scrollbars() {
     laying_out_ = false;
 }
 
-void ViewWidget::layout_if_resized() {
-    if (width() != scroll_state.frame_width || height() != scroll_state.frame_height)
-        layout_scrollbars();
+void ViewWidget::layout_scrollbars() {
+    if (width() != scroll_state.frame_width || height() != scroll_state.frame_height) relayout();
 }
 
 void ViewWidget::set_centred(bool on) {
     centred_ = on;
-    layout_scrollbars();
+    relayout();
     viewport()->update();
 }
 
@@ -230,7 +229,7 @@ bool ViewWidget::event(QEvent* e) {
     // The view's whole area (bars included) changed size: the core lays the bars out, and a
     // size the user gave the frame is held to the sizing rule.
     if (e->type() == QEvent::Resize && !laying_out_) {
-        layout_scrollbars();
+        relayout();
         limit_user_resize();
     }
     return r;

@@ -25,12 +25,11 @@ class ViewWidget : public QAbstractScrollArea {
 
     // The playfield's size in window pixels at the current zoom.
     QSize content_size() const;
-    // Lays the core's scroll bars out for the view's whole area (bars included) with
-    // layout_scrollbars: pages, ranges from the viewport, the pending zoom corrections and the
-    // view state's scroll offsets; the Qt bars follow. Cannot fail.
+    // As a size message would: when the view's whole area (bars included) is not the size
+    // the core's bars were laid out for, the core lays them out again (layout_scrollbars:
+    // pages, ranges from the viewport, the pending zoom corrections, the view state's scroll
+    // offsets) and the Qt bars follow. Cannot fail.
     void layout_scrollbars();
-    // The same, only when the area's size is not the one the core's bars were laid out for.
-    void layout_if_resized();
     // The Qt bars take the core's records: range min .. scroll_bar_last, page, position, shown
     // when scroll_bar_shown. Called whenever the core changes them. Cannot fail.
     void sync_bars();
@@ -67,6 +66,8 @@ class ViewWidget : public QAbstractScrollArea {
 
   private:
     void paint_rect(QPainter& p, const QRect& r);
+    // The core's layout for the area's size now, whatever size it had before.
+    void relayout();
     // A Qt bar's action (line, page, thumb) as the core's scroll request.
     void bar_action(bool vertical, int action);
     // A Qt bar's value that the core did not set (the platform's own handling).

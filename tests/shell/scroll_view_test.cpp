@@ -2,8 +2,10 @@
 // pages and positions at several zooms, the bars' actions as the core's requests, "windowsize"
 // fitting the frame to a smaller viewport, and the sizing rule when a frame edge is dragged
 // beyond the doll.
+#include <QApplication>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <string>
 
 #include "fkiss/viewport.h"
@@ -129,6 +131,14 @@ TEST_F(ScrollViewTest, TheBarsActionsAreTheCoresRequestsAtEveryZoom) {
         vbar()->setSliderDown(false);
         EXPECT_EQ(scroll_state.v.pos, scroll_bar_last(scroll_state.v));
         expect_bars_follow_the_core();
+        // A wheel notch toward the user: three lines.
+        v()->scroll_to(0, 0);
+        QPointF at(10, 10);
+        QWheelEvent notch(at, v()->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(v()->viewport(), &notch);
+        EXPECT_EQ(scroll_state.v.pos, std::min(3 * 16 * zf, scroll_bar_last(scroll_state.v)));
+        expect_bars_follow_the_core();
         // A value set by the platform's own handling is taken over by the core.
         hbar()->setValue(3 * zf);
         EXPECT_EQ(scroll_state.h.pos, 3 * zf);
@@ -155,6 +165,17 @@ TEST_F(ScrollViewTest, WindowsizeShrinksTheFrameToTheCentredViewport) {
     QSize chrome = frame->size() - v()->size();
     EXPECT_EQ(frame->maximumWidth(),
               std::max(348 + chrome.width(), frame->minimumSizeHint().width()));
+}
+
+TEST_F(ScrollViewTest, ViewportMovesTheBarsRangesAlong) {
+    open(";@begin() windowsize(-200, -100) viewport(30, -500)\n");
+    EXPECT_EQ(tolven::viewport, (Rect{130, -450, 378, -230}));
+    EXPECT_EQ(v()->size(), QSize(248, 220));
+    EXPECT_EQ(view.scroll_image_x, 130);
+    EXPECT_EQ(view.scroll_image_y, 0) << "limited to the playfield's top";
+    expect_bars_follow_the_core();
+    // The cel at (50, 0) is out of sight; the view shows the background.
+    EXPECT_EQ(view_pixels().pixel(0, 0) & 0xFFFFFF, 0x000000u);
 }
 
 TEST_F(ScrollViewTest, AFrameEdgeDraggedBeyondTheDollIsPulledBack) {
