@@ -292,6 +292,27 @@ TEST_F(PointerViewTest, PanningEmptySpaceScrollsTheZoomedView) {
     }
 }
 
+TEST_F(PointerViewTest, AutoScrollFollowsTheDraggedObjectAndTheBarsShowIt) {
+    open(8);
+    frame->command(kCmdAutoAdjust);
+    const int w = vp()->width();
+    QTest::mousePress(vp(), Qt::LeftButton, Qt::NoModifier, scaled({12, 12}));
+    QTest::mouseMove(vp(), QPoint(w - 4, 24));
+    const int32_t pos = scroll_state.h.pos;
+    EXPECT_GT(pos, 0) << "the object's right edge passed the view's";
+    EXPECT_EQ(frame->view()->horizontalScrollBar()->value(), pos);
+    EXPECT_EQ(view.scroll_x, pos);
+    QTest::mouseRelease(vp(), Qt::LeftButton, Qt::NoModifier, QPoint(w - 4, 24));
+    settle();
+    // Off: the view stays where it is.
+    frame->command(kCmdAutoScroll);
+    EXPECT_FALSE(frame->action(kCmdAutoScroll)->isChecked());
+    qt_gesture({"off", {{at(1).x + 2 - pos / 2, 12}, {at(1).x + 40 - pos / 2, 12}}});
+    EXPECT_EQ(scroll_state.h.pos, pos);
+    frame->command(kCmdAutoScroll);
+    frame->command(kCmdAutoAdjust);
+}
+
 TEST_F(PointerViewTest, TheWheelScrollsShiftHandsOnAndCtrlZoomsAroundTheMiddle) {
     open(8);
     QScrollBar* vbar = frame->view()->verticalScrollBar();
