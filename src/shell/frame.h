@@ -50,9 +50,11 @@ class Frame : public QMainWindow {
     QString title_text() const;
 
     // Fits the frame so that the view shows w x h image pixels at the current zoom, within the
-    // screen's room (scroll bars added where they are needed). Cannot fail.
+    // screen's room (scroll bars added where they are needed), through the core's fit_frame.
+    // Cannot fail.
     void fit_frame_to_doll(int32_t w, int32_t h, bool repaint);
-    // Resizes the frame so that the view's client area is w x h window pixels.
+    // Resizes the frame so that the view's whole area (scroll bars included) is w x h window
+    // pixels; the bars are laid out for the size it got.
     void resize_view_to(int32_t w, int32_t h);
 
     // The set and group on show changed: the Set radio mark, the toolbar button, the Color mark.
@@ -99,8 +101,9 @@ class Frame : public QMainWindow {
     void check(int id, bool on);
     void enable(int id, bool on);
     void rebuild_recent_menu();
-    // The sizing rule: the frame's largest size shows the whole viewport; `chrome` is what
-    // the frame adds around the view (menu bar, toolbar, status bar).
+    // The sizing rule as the frame's maximum size: the largest view the core's
+    // limit_frame_size allows beside the view's current other side; `chrome` is what the
+    // frame adds around the view (menu bar, toolbar, status bar).
     void limit_frame_size(QSize chrome);
 
     ViewWidget* view_ = nullptr;
