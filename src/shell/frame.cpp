@@ -140,6 +140,7 @@ Frame::Frame() {
 
     view_ = new ViewWidget(this);
     view_->key_handler = [this](QKeyEvent* e) { return handle_key(e); };
+    view_->resized = [this] { limit_frame_size(size() - view_->size()); };
     setCentralWidget(view_);
     install_callbacks();
     set_title();

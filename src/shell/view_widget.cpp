@@ -242,11 +242,13 @@ void ViewWidget::limit_user_resize() {
     last_frame_ = now;
     if (shell.full_screen || frame->isFullScreen() || !shell.doll_loaded) return;
     const QRect want = frame_geometry_limited(before, now, size());
-    if (want == now) return;
     // Not from inside the frame's own layout: once this resize is over.
-    QPointer<QWidget> f(frame);
-    QTimer::singleShot(0, frame, [f, want] {
-        if (f && f->geometry() != want) f->setGeometry(want);
+    QPointer<ViewWidget> self(this);
+    QTimer::singleShot(0, this, [self, want, cut = want != now] {
+        if (!self) return;
+        QWidget* f = self->window();
+        if (cut && f->geometry() != want) f->setGeometry(want);
+        if (self->resized) self->resized();
     });
 }
 

@@ -22,6 +22,9 @@ class ViewWidget : public QAbstractScrollArea {
     std::function<bool(QKeyEvent*)> key_handler;
     // Called after every paint with the painted region's bounding box (first-paint timing).
     std::function<void()> painted;
+    // Called once a resize of the view is over and the sizing rule had its turn: the frame
+    // renews its maximum size for the view's new sides.
+    std::function<void()> resized;
 
     // The playfield's size in window pixels at the current zoom.
     QSize content_size() const;

@@ -181,8 +181,12 @@ TEST_F(ScrollViewTest, ViewportMovesTheBarsRangesAlong) {
 TEST_F(ScrollViewTest, AFrameEdgeDraggedBeyondTheDollIsPulledBack) {
     open();
     const int bh = scroll_state.hbar_height;
-    // Narrower than the doll: a horizontal bar, and room below for it.
-    area(300, 320);
+    // Made narrower than the doll by the user: a horizontal bar, and room below for it.
+    QSize chrome0 = frame->size() - v()->size();
+    EXPECT_EQ(frame->maximumHeight(), 320 + chrome0.height());
+    frame->resize(300 + chrome0.width(), frame->height());
+    settle();
+    EXPECT_EQ(v()->size(), QSize(300, 320));
     EXPECT_TRUE(hbar()->isVisible());
     EXPECT_EQ(v()->size(), QSize(300, 320));
     QSize chrome = frame->size() - v()->size();
