@@ -19,8 +19,8 @@
 #include "cli/commands.h"
 #include "cli/dump.h"
 #include "cli/open_doll.h"
+#include "cli/paint_png.h"
 #include "cli/play_pointer.h"
-#include "cli/png_write.h"
 #include "fkiss/alarms.h"
 #include "fkiss/collisions.h"
 #include "fkiss/runtime.h"
@@ -120,35 +120,7 @@ bool write_picture(const std::string& path) {
     Rect window{0, 0, offscreen.width, offscreen.height};
     PaintPlan plan =
         paint_plan(window, 4, 0, 0, offscreen.width, offscreen.height, offscreen.depth, true);
-    std::vector<uint8_t> block;
-    if (!paint_scaled_block(offscreen, plan, block)) {
-        std::fprintf(stderr, "tolven-cli: the picture is too large to paint\n");
-        return false;
-    }
-    std::vector<uint8_t> rgb(static_cast<size_t>(plan.dw) * plan.dh * 3);
-    uint8_t* o = rgb.data();
-    for (int32_t y = 0; y < plan.dh; ++y) {
-        const uint8_t* r = block.data() + static_cast<size_t>(y) * plan.row_bytes;
-        for (int32_t x = 0; x < plan.dw; ++x, o += 3) {
-            if (offscreen.depth == 24) {
-                o[0] = r[3 * x + 2];
-                o[1] = r[3 * x + 1];
-                o[2] = r[3 * x];
-            } else {
-                const Rgbx& c = logical_palette.entries[r[x]];
-                o[0] = c.r;
-                o[1] = c.g;
-                o[2] = c.b;
-            }
-        }
-    }
-    std::string error;
-    if (!png_write(path, plan.dw, plan.dh, 3, rgb.data(), static_cast<size_t>(plan.dw) * 3,
-                   error)) {
-        std::fprintf(stderr, "tolven-cli: %s\n", error.c_str());
-        return false;
-    }
-    return true;
+    return write_painted_png(path, plan);
 }
 
 void trace_to_stdout(void*, const char* text) {
