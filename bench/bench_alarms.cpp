@@ -20,7 +20,6 @@
 #include "fkiss/alarms.h"
 #include "fkiss/collisions.h"
 #include "fkiss/dispatch.h"
-#include "fkiss/hooks.h"
 #include "fkiss/keywords.h"
 #include "fkiss/parser.h"
 #include "fkiss/runtime.h"
@@ -29,6 +28,7 @@
 #include "model/dollfile.h"
 #include "platform/headless_host.h"
 #include "platform/host.h"
+#include "play/stage.h"
 #include "render/compositor.h"
 #include "render/display_mode.h"
 #include "render/offscreen.h"
@@ -38,18 +38,13 @@ using namespace tolven;
 
 namespace {
 
-std::string g_built; // which doll is in memory
-
-void empty_doll() {
-    free_alarms();
-    doll_free(doll);
-    storage_clear(doll);
-    doll_reset(doll);
-    current_set = 0;
-    fkiss_runtime = FkissRuntime{};
-    fkiss_hooks = FkissHooks{};
-    g_built.clear();
-}
+// The headless host without its call record (which would grow with every repaint); the
+// clock and the timer work as on the headless host.
+class QuietHost : public HeadlessHost {
+  public:
+    void invalidate(const Rect&) override {}
+    void paint_now() override {}
+};
 
 // ---------------------------------------------------------------------------------------
 // A checked move
@@ -57,9 +52,7 @@ void empty_doll() {
 // 100 objects of one 24 x 24 cel each (a filled disc, 8-bit) on a 10 x 10 grid 40 pixels
 // apart, and 200 extended handlers: every object in an "in" and a "collide" handler with its
 // right-hand neighbour, a tenth of them also in "stillin"/"out"; the handlers map a cel.
-void build_collision_doll() {
-    if (g_built == "collisions") return;
-    empty_doll();
+void build_collision_doll(Doll& doll) {
     doll.map_width = 448;
     doll.map_height = 448;
     for (int i = 0; i < 100; ++i) {
@@ -95,16 +88,16 @@ void build_collision_doll() {
         parse(";@in(#" + a + ",#" + b + ") map(#" + b + ")\n");
         parse(";@collide(\"c" + a + ".cel\",\"c" + b + ".cel\") map(#" + a + ")\n");
     }
-    g_built = "collisions";
 }
 
 // Object 44 steps 20 pixels right and back: onto its neighbour's disc and off again, so
 // "in" and "collide" fire on every other move.
 void BM_CheckedMove(benchmark::State& state) {
-    build_collision_doll();
-    host_install(Host{});
-    collisions_install();
-    DollObject* obj = object_find(doll, 44);
+    QuietHost host;
+    Stage st(host);
+    build_collision_doll(st.doll);
+    st.collisions_on = true;
+    DollObject* obj = object_find(st.doll, 44);
     if (!obj) {
         state.SkipWithError("the doll could not be built");
         return;
@@ -114,7 +107,7 @@ void BM_CheckedMove(benchmark::State& state) {
     int step = 0;
     for (auto _ : state) {
         Rect pending;
-        move_object(obj, x0 + ((++step & 1) ? 20 : 0), obj->y[0], &pending, check);
+        move_object(st, obj, x0 + ((++step & 1) ? 20 : 0), obj->y[0], &pending, check);
         benchmark::DoNotOptimize(pending);
     }
     state.counters["handlers"] = 200;
@@ -126,67 +119,68 @@ BENCHMARK(BM_CheckedMove)->ArgName("checked")->Arg(1)->Arg(0);
 // alarm_step with 1000 waiting alarms
 
 // Alarms 0-999 due 1000 + 7 n ms apart, each handler starting its alarm again 7000 ms on:
-// the restarted alarm goes to the back of the list.
-void build_alarm_doll() {
-    if (g_built == "alarms") return;
-    empty_doll();
+// the restarted alarm goes behind all the others.
+void build_alarm_doll(Doll& doll) {
     for (int i = 0; i < 1000; ++i) {
         std::string n = std::to_string(i);
         std::string line = ";@alarm(" + n + ") timer(" + n + ",7000)\n";
         fkiss_parse_line(doll, line.c_str());
     }
-    g_built = "alarms";
 }
 
-void start_1000_alarms() {
-    free_alarms();
-    headless_install();
-    alarms_install();
-    fkiss_runtime.event_clock = 0;
-    for (int i = 0; i < 1000; ++i) set_alarm(i, 1000 + 7 * static_cast<uint32_t>(i));
-}
+// The alarm doll on a stage that runs alarms, alarms 0-999 waiting on a fresh host clock.
+struct AlarmStage {
+    HeadlessHost host;
+    Stage st{host};
+    AlarmStage() {
+        build_alarm_doll(st.doll);
+        st.alarms_on = true;
+        st.runtime.event_clock = 0;
+        for (int i = 0; i < 1000; ++i) set_alarm(st, i, 1000 + 7 * static_cast<uint32_t>(i));
+    }
+};
 
 void BM_AlarmStepIdle(benchmark::State& state) {
-    build_alarm_doll();
-    start_1000_alarms();
-    alarm_step(); // arms the timer
-    for (auto _ : state) benchmark::DoNotOptimize(alarm_step());
-    state.counters["waiting"] = alarms_waiting();
+    AlarmStage a;
+    Stage& st = a.st;
+    alarm_step(st); // arms the timer
+    for (auto _ : state) benchmark::DoNotOptimize(alarm_step(st));
+    state.counters["waiting"] = alarms_waiting(st);
 }
 BENCHMARK(BM_AlarmStepIdle);
 
 void BM_AlarmStepFires(benchmark::State& state) {
-    build_alarm_doll();
-    start_1000_alarms();
+    AlarmStage a;
+    Stage& st = a.st;
     for (auto _ : state) {
-        headless().now_ms = alarm_state.alarm_list->due + 1; // the first is just overdue
-        benchmark::DoNotOptimize(alarm_step());
+        a.host.now_ms = alarm_first(st)->due + 1; // the first is just overdue
+        benchmark::DoNotOptimize(alarm_step(st));
     }
-    state.counters["waiting"] = alarms_waiting();
+    state.counters["waiting"] = alarms_waiting(st);
 }
 BENCHMARK(BM_AlarmStepFires);
 
-// The restart the handler makes: the alarm leaves the front and goes to the back.
+// The restart the handler makes: the first alarm starts again behind all the others.
 void BM_SetAlarmRestart(benchmark::State& state) {
-    build_alarm_doll();
-    start_1000_alarms();
+    AlarmStage a;
+    Stage& st = a.st;
     for (auto _ : state) {
-        const PendingAlarm* first = alarm_state.alarm_list;
-        fkiss_runtime.event_clock = first->due;
-        set_alarm(first->number, 7000);
+        const AlarmEntry* first = alarm_first(st);
+        int32_t number = first->number;
+        st.runtime.event_clock = first->due;
+        set_alarm(st, number, 7000);
     }
-    state.counters["waiting"] = alarms_waiting();
+    state.counters["waiting"] = alarms_waiting(st);
 }
 BENCHMARK(BM_SetAlarmRestart);
 
-// The "alarm" dispatch over the 1000 handlers, without alarms set.
+// The "alarm" dispatch over the 1000 handlers, on a stage that sets no alarms.
 void BM_AlarmDispatch(benchmark::State& state) {
-    build_alarm_doll();
-    free_alarms();
-    headless_install();
-    fkiss_hooks = FkissHooks{};
+    HeadlessHost host;
+    Stage st(host);
+    build_alarm_doll(st.doll);
     int n = 0;
-    for (auto _ : state) raise_event_nested(kEvAlarm, EventArg::of_number(++n % 1000));
+    for (auto _ : state) raise_event_nested(st, kEvAlarm, EventArg::of_number(++n % 1000));
 }
 BENCHMARK(BM_AlarmDispatch);
 
@@ -246,29 +240,30 @@ BENCHMARK(BM_PlayFrames)
 void BM_CompositeLargestDoll(benchmark::State& state) {
     std::string archive = std::string(TOLVEN_DOLLS_DIR) + "/" + kLargestDoll;
     std::string folder = scratch_dir() + "/hatter";
-    if (g_built != "hatter") {
-        empty_doll();
+    static bool unpacked = false;
+    if (!unpacked) {
         fs::create_directories(folder);
         std::string cmd = "cd '" + folder + "' && lha -xq '" + archive + "' >/dev/null 2>&1";
         if (std::system(cmd.c_str()) != 0) {
             state.SkipWithError("hatter.lzh could not be unpacked");
             return;
         }
-        storage_push_front(doll, folder.c_str(), kStorageFolder, 0);
-        if (!cnf_read(doll, "1hatter.cnf", true)) {
-            state.SkipWithError("hatter could not be read");
-            return;
-        }
-        g_built = "hatter";
+        unpacked = true;
     }
-    host_install(Host{});
-    display_mode_choose(doll);
-    render_gate = true;
-    if (!offscreen_create()) {
+    QuietHost host;
+    Stage st(host);
+    storage_push_front(st.doll, folder.c_str(), kStorageFolder, 0);
+    if (!cnf_read(st.doll, "1hatter.cnf", true)) {
+        state.SkipWithError("hatter could not be read");
+        return;
+    }
+    display_mode_choose(st);
+    st.render_gate = true;
+    if (!offscreen_create(st)) {
         state.SkipWithError("no image");
         return;
     }
-    for (auto _ : state) render_all();
+    for (auto _ : state) render_all(st);
     state.counters["frames_per_second"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }

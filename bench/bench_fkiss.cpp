@@ -13,13 +13,21 @@
 #include "model/cnf.h"
 #include "model/doll.h"
 #include "model/dollfile.h"
-#include "platform/host.h"
+#include "platform/headless_host.h"
 #include "platform/tempdir.h"
+#include "play/stage.h"
 
 namespace fs = std::filesystem;
 using namespace tolven;
 
 namespace {
+
+// The headless host without its call record (which would grow with every repaint).
+class QuietHost : public HeadlessHost {
+  public:
+    void invalidate(const Rect&) override {}
+    void paint_now() override {}
+};
 
 // Frees the event lists only, leaving the cels and objects the scripts name.
 void free_events(Doll& d) {
@@ -42,18 +50,20 @@ void free_events(Doll& d) {
     d.strict_mode = false;
 }
 
-// hatter.lzh unpacked into a scratch folder and read; its ";@" lines after EventHandler.
-std::vector<std::string> hatter_lines() {
+// hatter.lzh unpacked into a scratch folder and read into `doll`; its ";@" lines after
+// EventHandler.
+std::vector<std::string> hatter_lines(Doll& doll) {
     std::vector<std::string> lines;
-    std::string archive = std::string(TOLVEN_DOLLS_DIR) + "/hatter.lzh";
-    if (!fs::exists(archive)) return lines;
-    std::string folder = private_temp_dir() + "hatter";
-    fs::create_directories(folder);
-    std::string cmd = "cd '" + folder + "' && lha -xq '" + archive + "' >/dev/null 2>&1";
-    if (std::system(cmd.c_str()) != 0) return lines;
-    doll_free(doll);
-    storage_clear(doll);
-    doll_reset(doll);
+    // Unpacked once per run.
+    static const std::string folder = []() -> std::string {
+        std::string archive = std::string(TOLVEN_DOLLS_DIR) + "/hatter.lzh";
+        if (!fs::exists(archive)) return {};
+        std::string f = private_temp_dir() + "hatter";
+        fs::create_directories(f);
+        std::string cmd = "cd '" + f + "' && lha -xq '" + archive + "' >/dev/null 2>&1";
+        return std::system(cmd.c_str()) == 0 ? f : std::string();
+    }();
+    if (folder.empty()) return lines;
     storage_push_front(doll, folder.c_str(), kStorageFolder, 0);
     if (!cnf_read(doll, "1hatter.cnf", true)) return lines;
     std::string text(doll.cnf_text.begin(), doll.cnf_text.end());
@@ -74,12 +84,15 @@ std::vector<std::string> hatter_lines() {
 }
 
 void BM_ParseHatterScripts(benchmark::State& state) {
-    static std::vector<std::string> lines = hatter_lines();
+    QuietHost host;
+    Stage st(host);
+    Doll& doll = st.doll;
+    std::vector<std::string> lines = hatter_lines(doll);
     if (lines.empty()) {
         state.SkipWithError("hatter.lzh is missing or unreadable");
         return;
     }
-    host_install(Host{});
+    free_events(doll);
     for (auto _ : state) {
         for (const std::string& l : lines) fkiss_parse_line(doll, l.c_str());
         state.PauseTiming();
@@ -92,10 +105,7 @@ void BM_ParseHatterScripts(benchmark::State& state) {
 BENCHMARK(BM_ParseHatterScripts);
 
 // 500 objects of one cel each, one "press" handler per object with a map and an unmap.
-void build_press_doll() {
-    doll_free(doll);
-    storage_clear(doll);
-    doll_reset(doll);
+void build_press_doll(Doll& doll) {
     for (int i = 0; i < 500; ++i) {
         Cel tmpl;
         tmpl.w = tmpl.h = tmpl.w0 = tmpl.h0 = 8;
@@ -115,16 +125,17 @@ void build_press_doll() {
 }
 
 void BM_PressDispatch500Handlers(benchmark::State& state) {
-    build_press_doll();
-    host_install(Host{});
+    QuietHost host;
+    Stage st(host);
+    build_press_doll(st.doll);
     Cel* target = nullptr;
-    for (Cel* c = doll.cels; c; c = c->next)
+    for (Cel* c = st.doll.cels; c; c = c->next)
         if (c->obj && c->obj->number == 250) target = c;
     if (!target) {
         state.SkipWithError("the doll could not be built");
         return;
     }
-    for (auto _ : state) raise_event(kEvPress, EventArg::of_cel(target));
+    for (auto _ : state) raise_event(st, kEvPress, EventArg::of_cel(target));
 }
 BENCHMARK(BM_PressDispatch500Handlers);
 

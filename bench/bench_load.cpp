@@ -40,6 +40,7 @@ std::vector<Unpacked> unpack_all(const std::string& scratch) {
 }
 
 void load(benchmark::State& state, const Unpacked* u) {
+    Doll doll;
     for (auto _ : state) {
         doll_free(doll);
         storage_clear(doll);
@@ -85,8 +86,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    doll_free(doll);
-    storage_clear(doll);
     fs::remove_all(scratch);
     return 0;
 }

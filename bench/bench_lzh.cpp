@@ -75,6 +75,7 @@ struct RealData {
 
 RealData collect_real() {
     RealData r;
+    Doll doll;
     for (const std::string& path : real_archives()) {
         Archive a;
         a.path = path;
@@ -94,8 +95,8 @@ RealData collect_real() {
         }
         for (int n = 1; archive_select(a, n) == 0; ++n) {
             size_t at = r.decoded.size();
-            r.decoded.resize(at + static_cast<size_t>(member_size()));
-            r.decoded.resize(at + member_read(r.decoded.data() + at, r.decoded.size() - at));
+            r.decoded.resize(at + static_cast<size_t>(member_size(a)));
+            r.decoded.resize(at + member_read(a, r.decoded.data() + at, r.decoded.size() - at));
         }
         archive_close(a);
     }
@@ -140,6 +141,7 @@ std::vector<Input> make_inputs() {
 
 void tolven_decode(benchmark::State& state, const Input* in) {
     static std::vector<char> buf(65536);
+    Doll doll;
     for (auto _ : state) {
         Archive a;
         a.path = in->path;
@@ -150,7 +152,7 @@ void tolven_decode(benchmark::State& state, const Input* in) {
         size_t total = 0;
         for (int n = 1; archive_select(a, n) == 0; ++n) {
             size_t got;
-            while ((got = member_read(buf.data(), buf.size())) > 0) total += got;
+            while ((got = member_read(a, buf.data(), buf.size())) > 0) total += got;
         }
         archive_close(a);
         if (total != in->unpacked) state.SkipWithError("short decode");

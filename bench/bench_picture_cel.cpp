@@ -131,6 +131,7 @@ void BM_P2sfBlock(benchmark::State& state) {
     Bytes block =
         test::p2sf_block(p.colours, state.range(0) == 0 ? p.alpha : std::vector<uint8_t>{}, kW, kH);
     Cel cel = fresh_cel();
+    Doll doll;
     for (auto _ : state) {
         picture_cel_decode(doll, cel, block.data(), block.size());
         benchmark::DoNotOptimize(cel.pixels.data());
@@ -195,6 +196,7 @@ BENCHMARK(BM_LibjpegAlone)->Unit(benchmark::kMillisecond);
 void BM_JpegBlock(benchmark::State& state) {
     Bytes block = test::jpeg_block(jpeg_stream(), picture().alpha);
     Cel cel = fresh_cel();
+    Doll doll;
     for (auto _ : state) {
         picture_cel_decode(doll, cel, block.data(), block.size());
         benchmark::DoNotOptimize(cel.pixels.data());

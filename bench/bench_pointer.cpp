@@ -1,4 +1,4 @@
-// One pointer move of a drag, from the handler to the painted rectangle: View_OnMouseMove
+// One pointer move of a drag, from the handler to the painted rectangle: pointer_move
 // (limits, the new position, render_rect of the changed area) and then the paint of the
 // window rectangle it invalidated, scaled as the view paints it. Beside it in the same run:
 // render_rect of the same area alone (the compositor's share) and a whole-playfield composite
@@ -20,14 +20,15 @@
 #include "model/cnf.h"
 #include "model/doll.h"
 #include "model/dollfile.h"
-#include "platform/host.h"
+#include "platform/headless_host.h"
+#include "play/hit_test.h"
+#include "play/pointer.h"
+#include "play/scroll.h"
+#include "play/stage.h"
 #include "render/compositor.h"
 #include "render/display_mode.h"
-#include "render/hit_test.h"
 #include "render/offscreen.h"
-#include "render/pointer.h"
 #include "render/scaled_paint.h"
-#include "render/scroll.h"
 #include "render/view_state.h"
 #include "render/zoom.h"
 
@@ -36,29 +37,34 @@ using namespace tolven;
 
 namespace {
 
-// ---- a host that keeps the union of what was invalidated
+// ---- a headless host that keeps the union of what was invalidated instead of its record
 
-Rect g_dirty;
-
-void note_invalid(void*, const Rect& r) {
-    if (r.empty()) return;
-    if (g_dirty.empty()) {
-        g_dirty = r;
-        return;
+class DirtyHost : public HeadlessHost {
+  public:
+    Rect dirty;
+    void invalidate(const Rect& r) override {
+        if (r.empty()) return;
+        if (dirty.empty()) {
+            dirty = r;
+            return;
+        }
+        dirty = Rect{std::min(dirty.left, r.left), std::min(dirty.top, r.top),
+                     std::max(dirty.right, r.right), std::max(dirty.bottom, r.bottom)};
     }
-    g_dirty = Rect{std::min(g_dirty.left, r.left), std::min(g_dirty.top, r.top),
-                   std::max(g_dirty.right, r.right), std::max(g_dirty.bottom, r.bottom)};
-}
+    void paint_now() override {}
+    void resize_view(int32_t, int32_t) override {}
+    void scroll_view(int32_t, int32_t) override {}
+};
 
-void install_host() {
-    Host h;
-    h.invalidate = note_invalid;
-    host_install(h);
-}
+// Each benchmark drags on a stage of its own.
+struct BenchStage {
+    DirtyHost host;
+    Stage st{host};
+};
 
 // ---- dolls
 
-void stress_cel(std::mt19937& rng, int32_t number, bool argb) {
+void stress_cel(Doll& doll, std::mt19937& rng, int32_t number, bool argb) {
     Cel tmpl;
     tmpl.bpp = argb ? 32 : 8;
     for (uint8_t& s : tmpl.sets) s = 1;
@@ -99,10 +105,8 @@ void stress_cel(std::mt19937& rng, int32_t number, bool argb) {
     cel_attach(doll, c, o, false);
 }
 
-bool load_stress() {
-    doll_free(doll);
-    storage_clear(doll);
-    doll_reset(doll);
+bool load_stress(Stage& st) {
+    Doll& doll = st.doll;
     doll.map_width = 640;
     doll.map_height = 480;
     std::mt19937 rng(42);
@@ -112,9 +116,9 @@ bool load_stress() {
                 Rgbx{static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()),
                      static_cast<uint8_t>(rng()), 0};
     doll.next_shared_index = 201;
-    for (int n = 0; n < 300; ++n) stress_cel(rng, n, n % 3 == 0);
+    for (int n = 0; n < 300; ++n) stress_cel(doll, rng, n, n % 3 == 0);
     doll.max_fix = 32767;
-    current_set = 0;
+    st.current_set = 0;
     return true;
 }
 
@@ -150,8 +154,7 @@ const RealDoll* largest_doll() {
         const RealDoll* b = nullptr;
         int64_t area = 0;
         for (const RealDoll& d : dolls) {
-            doll_free(doll);
-            storage_clear(doll);
+            Doll doll;
             storage_push_front(doll, d.folder.c_str(), kStorageFolder, 0);
             if (!cnf_read(doll, d.cnf.c_str(), true)) continue;
             int64_t a = int64_t(doll.map_width) * doll.map_height;
@@ -165,66 +168,72 @@ const RealDoll* largest_doll() {
     return best;
 }
 
-bool load_real() {
+bool load_real(Stage& st) {
     const RealDoll* d = largest_doll();
     if (!d) return false;
-    doll_free(doll);
-    storage_clear(doll);
+    Doll& doll = st.doll;
     storage_push_front(doll, d->folder.c_str(), kStorageFolder, 0);
     if (!cnf_read(doll, d->cnf.c_str(), true)) return false;
-    current_set = 0;
-    while (current_set < kSets - 1 && !doll.set_used[current_set]) ++current_set;
+    st.current_set = 0;
+    while (st.current_set < kSets - 1 && !doll.set_used[st.current_set]) ++st.current_set;
     return true;
 }
 
 // The view at zoom z fitted to the playfield, the image made, and an object caught at the
 // front-most free cel nearest the middle. Returns the client point of the catch, or false.
-bool prepare(bool real, uint32_t z, Point* grab) {
-    install_host();
-    if (!(real ? load_real() : load_stress())) return false;
+bool prepare(Stage& st, bool real, uint32_t z, Point* grab) {
+    if (!(real ? load_real(st) : load_stress(st))) return false;
+    Doll& doll = st.doll;
     doll.rgb_view = true;
-    display_mode = kModeTrueColor;
-    render_gate = true;
-    if (!offscreen_create()) return false;
-    render_all();
-    view = ViewState{};
-    view.zoom = z;
-    view.zoom_factor = zoom_factor_of(z);
-    scroll_state = ScrollState{};
-    viewport_reset(doll);
-    fit_frame(doll.map_width, doll.map_height, false);
-    pointer_settings = PointerSettings{};
-    pointer_settings.auto_scroll = false;
-    pointer_reset();
+    st.display_mode = kModeTrueColor;
+    st.render_gate = true;
+    if (!offscreen_create(st)) return false;
+    render_all(st);
+    st.view = ViewState{};
+    st.view.zoom = z;
+    st.view.zoom_factor = zoom_factor_of(z);
+    st.scroll = ScrollState{};
+    viewport_reset(st);
+    fit_frame(st, doll.map_width, doll.map_height, false);
+    st.pointer = PointerSettings{};
+    st.pointer.auto_scroll = false;
+    pointer_reset(st);
     for (int32_t r = 0; r < std::max(doll.map_width, doll.map_height); r += 4)
         for (int32_t k = 0; k < 8; ++k) {
             int32_t x = doll.map_width / 2 + (k & 1 ? r : -r) * (k & 2 ? 1 : 0);
             int32_t y = doll.map_height / 2 + (k & 4 ? r : -r) * (k & 2 ? 0 : 1);
-            Cel* c = hit_test(x, y);
+            Cel* c = hit_test(st, x, y);
             if (!c || c->obj->fix != 0 || c->obj->body) continue;
-            *grab = {static_cast<int32_t>((x - view.scroll_image_x) * int64_t(z) / 4),
-                     static_cast<int32_t>((y - view.scroll_image_y) * int64_t(z) / 4)};
+            *grab = {static_cast<int32_t>((x - st.view.scroll_image_x) * int64_t(z) / 4),
+                     static_cast<int32_t>((y - st.view.scroll_image_y) * int64_t(z) / 4)};
             return true;
         }
     return false;
 }
 
-void paint_dirty(std::vector<uint8_t>& block) {
-    if (g_dirty.empty()) return;
-    PaintPlan plan = paint_plan(g_dirty, view.zoom, view.scroll_x, view.scroll_y, offscreen.width,
-                                offscreen.height, offscreen.depth, true);
-    if (!plan.empty()) paint_scaled_block(offscreen, plan, block);
-    g_dirty = Rect{};
+void paint_dirty(BenchStage& b, std::vector<uint8_t>& block) {
+    Rect& dirty = b.host.dirty;
+    if (dirty.empty()) return;
+    const Stage& st = b.st;
+    const Offscreen& offscreen = st.offscreen;
+    PaintPlan plan = paint_plan(dirty, st.view.zoom, st.view.scroll_x, st.view.scroll_y,
+                                offscreen.width, offscreen.height, offscreen.depth, true);
+    if (!plan.empty()) paint_scaled_block(st, plan, block);
+    dirty = Rect{};
 }
 
 enum Kind { kMove, kRenderRect, kRenderAll };
 
 void drag_step(benchmark::State& state, bool real, Kind kind) {
     const uint32_t z = static_cast<uint32_t>(state.range(0));
+    BenchStage b;
+    Stage& st = b.st;
+    Rect& dirty = b.host.dirty;
     Point grab;
-    if (!prepare(real, z, &grab)) return state.SkipWithError("no doll or nothing to catch");
-    View_OnLButtonDown(grab.x, grab.y, kKeyLButton);
-    DollObject* o = drag.cur_obj;
+    if (!prepare(st, real, z, &grab)) return state.SkipWithError("no doll or nothing to catch");
+    pointer_press(st, PointerEvent{grab.x, grab.y, PointerButton::kLeft, true});
+    DollObject* o = st.drag.cur_obj;
+    if (!o) return state.SkipWithError("nothing was caught");
     std::vector<uint8_t> block;
     // Eight image pixels per move, back and forth, so the object stays where it was caught.
     const int32_t step = static_cast<int32_t>(8 * z / 4);
@@ -233,22 +242,22 @@ void drag_step(benchmark::State& state, bool real, Kind kind) {
     for (auto _ : state) {
         int32_t dx = (moves++ & 1) ? 0 : step;
         if (kind == kMove) {
-            View_OnMouseMove(grab.x + dx, grab.y, kKeyLButton);
-            painted += int64_t(g_dirty.right - g_dirty.left) * (g_dirty.bottom - g_dirty.top);
-            paint_dirty(block);
+            pointer_move(st, PointerEvent{grab.x + dx, grab.y, PointerButton::kLeft, true});
+            painted += int64_t(dirty.right - dirty.left) * (dirty.bottom - dirty.top);
+            paint_dirty(b, block);
         } else if (kind == kRenderRect) {
-            int32_t x = o->x[current_set];
-            area = Rect{x + o->min_x, o->y[current_set] + o->min_y, x + o->w + 8,
-                        o->y[current_set] + o->h};
-            render_rect(area.left, area.top, area.right, area.bottom);
-            g_dirty = Rect{};
+            int32_t x = o->x[st.current_set];
+            area = Rect{x + o->min_x, o->y[st.current_set] + o->min_y, x + o->w + 8,
+                        o->y[st.current_set] + o->h};
+            render_rect(st, area.left, area.top, area.right, area.bottom);
+            dirty = Rect{};
         } else {
-            render_all();
-            g_dirty = Rect{};
+            render_all(st);
+            dirty = Rect{};
         }
         benchmark::ClobberMemory();
     }
-    View_OnLButtonUp();
+    pointer_release(st);
     if (kind == kMove && moves) state.counters["painted_px"] = double(painted) / double(moves);
     state.counters["object_px"] = double(o->w - o->min_x) * (o->h - o->min_y);
     state.SetLabel(real ? largest_doll()->name : "stress");
@@ -274,8 +283,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    doll_free(doll);
-    storage_clear(doll);
     if (!scratch_dir().empty()) fs::remove_all(scratch_dir());
     return 0;
 }

@@ -22,7 +22,8 @@
 #include "model/cnf.h"
 #include "model/doll.h"
 #include "model/dollfile.h"
-#include "platform/host.h"
+#include "platform/headless_host.h"
+#include "play/stage.h"
 #include "render/blit.h"
 #include "render/compositor.h"
 #include "render/display_mode.h"
@@ -77,35 +78,42 @@ const std::vector<RealDoll>& real_dolls() {
     return dolls;
 }
 
-// Which doll is in memory now, so that each benchmark loads only when it must.
-std::string g_loaded;
+// The headless host without its call record (which would grow with every composite).
+class QuietHost : public HeadlessHost {
+  public:
+    void invalidate(const Rect&) override {}
+    void paint_now() override {}
+};
 
-void quiet_host() {
-    host_install(Host{});
-}
+// Each benchmark composites on a stage of its own.
+struct BenchStage {
+    QuietHost host;
+    Stage st{host};
+};
 
 // Makes the image for the loaded doll at the depth asked for.
-bool make_image(bool rgb) {
-    doll.rgb_view = rgb;
-    display_mode = rgb ? kModeTrueColor : kMode256;
-    render_gate = true;
-    return offscreen_create();
+bool make_image(Stage& st, bool rgb) {
+    st.doll.rgb_view = rgb;
+    st.display_mode = rgb ? kModeTrueColor : kMode256;
+    st.render_gate = true;
+    return offscreen_create(st);
 }
 
-bool load_real(const RealDoll& d) {
-    if (g_loaded == d.name) return true;
-    doll_free(doll);
-    storage_clear(doll);
+bool read_real(Doll& doll, const RealDoll& d) {
     storage_push_front(doll, d.folder.c_str(), kStorageFolder, 0);
-    if (!cnf_read(doll, d.cnf.c_str(), true)) return false;
-    current_set = 0;
-    while (current_set < kSets - 1 && !doll.set_used[current_set]) ++current_set;
-    g_loaded = d.name;
+    return cnf_read(doll, d.cnf.c_str(), true) != 0;
+}
+
+// Reads the doll onto the stage and shows its first used set.
+bool load_real(Stage& st, const RealDoll& d) {
+    if (!read_real(st.doll, d)) return false;
+    st.current_set = 0;
+    while (st.current_set < kSets - 1 && !st.doll.set_used[st.current_set]) ++st.current_set;
     return true;
 }
 
 // A cel of w x h with an elliptic outline (transparent corners), 8-bit or 32-bit.
-Cel* stress_cel(std::mt19937& rng, int32_t number, bool argb) {
+Cel* stress_cel(Doll& doll, std::mt19937& rng, int32_t number, bool argb) {
     Cel tmpl;
     tmpl.bpp = argb ? 32 : 8;
     for (uint8_t& s : tmpl.sets) s = 1;
@@ -148,11 +156,8 @@ Cel* stress_cel(std::mt19937& rng, int32_t number, bool argb) {
     return c;
 }
 
-void load_stress() {
-    if (g_loaded == "stress") return;
-    doll_free(doll);
-    storage_clear(doll);
-    doll_reset(doll);
+void load_stress(Stage& st) {
+    Doll& doll = st.doll;
     doll.map_width = 640;
     doll.map_height = 480;
     std::mt19937 rng(42);
@@ -162,41 +167,42 @@ void load_stress() {
                 Rgbx{static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()),
                      static_cast<uint8_t>(rng()), 0};
     doll.next_shared_index = 201;
-    for (int n = 0; n < 300; ++n) stress_cel(rng, n, n % 3 == 0);
-    current_set = 0;
-    g_loaded = "stress";
+    for (int n = 0; n < 300; ++n) stress_cel(doll, rng, n, n % 3 == 0);
+    st.current_set = 0;
 }
 
 // ---------------------------------------------------------------------------------------
 // Composites
 
 void real_composite(benchmark::State& state, const RealDoll* d, bool rgb, bool vector) {
-    quiet_host();
-    if (!load_real(*d) || !make_image(rgb)) {
+    BenchStage b;
+    Stage& st = b.st;
+    if (!load_real(st, *d) || !make_image(st, rgb)) {
         state.SkipWithError("doll not loaded");
         return;
     }
-    blit_select(vector);
+    select_blits(st, vector);
     for (auto _ : state) {
-        render_all();
+        render_all(st);
         benchmark::ClobberMemory();
     }
-    state.counters["px"] = double(doll.map_width) * doll.map_height;
-    state.SetBytesProcessed(int64_t(state.iterations()) * offscreen.stride * offscreen.height);
-    blit_select(false);
+    state.counters["px"] = double(st.doll.map_width) * st.doll.map_height;
+    state.SetBytesProcessed(int64_t(state.iterations()) * st.offscreen.stride *
+                            st.offscreen.height);
 }
 
 void stress(benchmark::State& state, bool drag, bool vector) {
-    quiet_host();
-    load_stress();
-    if (!make_image(true)) {
+    BenchStage b;
+    Stage& st = b.st;
+    load_stress(st);
+    if (!make_image(st, true)) {
         state.SkipWithError("no image");
         return;
     }
     // The clipped cel boxes the step draws, by kind: what the figure is made of.
     Rect r = drag ? Rect{288, 208, 352, 272} : Rect{0, 0, 640, 480};
     double px_index = 0, px_argb = 0, px_multiply = 0;
-    for (const Cel* c = doll.cels; c; c = c->next) {
+    for (const Cel* c = st.doll.cels; c; c = c->next) {
         int32_t X = c->obj->x[0] + c->x, Y = c->obj->y[0] + c->y;
         int32_t w = std::min(X + c->w, r.right) - std::max(X, r.left);
         int32_t h = std::min(Y + c->h, r.bottom) - std::max(Y, r.top);
@@ -207,15 +213,14 @@ void stress(benchmark::State& state, bool drag, bool vector) {
     state.counters["px_index"] = px_index;
     state.counters["px_argb"] = px_argb;
     state.counters["px_multiply"] = px_multiply;
-    blit_select(vector);
+    select_blits(st, vector);
     for (auto _ : state) {
         if (drag)
-            render_rect(288, 208, 352, 272);
+            render_rect(st, 288, 208, 352, 272);
         else
-            render_all();
+            render_all(st);
         benchmark::ClobberMemory();
     }
-    blit_select(false);
 }
 
 // The normal (not multiply) 32-bit cels of the stress doll, clipped to the playfield.
@@ -225,7 +230,7 @@ struct ArgbRun {
     const uint8_t* src; // first source pixel
 };
 
-std::vector<ArgbRun> argb_runs() {
+std::vector<ArgbRun> argb_runs(const Doll& doll) {
     std::vector<ArgbRun> out;
     for (const Cel* c = doll.cels_tail; c; c = c->prev) {
         if (c->bpp != 32 || c->blend) continue;
@@ -247,30 +252,33 @@ std::vector<ArgbRun> argb_runs() {
 }
 
 void argb_ours(benchmark::State& state, bool vector) {
-    quiet_host();
-    load_stress();
-    if (!make_image(true)) return state.SkipWithError("no image");
-    std::vector<ArgbRun> runs = argb_runs();
-    blit_select(vector);
+    BenchStage b;
+    Stage& st = b.st;
+    const Offscreen& offscreen = st.offscreen;
+    load_stress(st);
+    if (!make_image(st, true)) return state.SkipWithError("no image");
+    std::vector<ArgbRun> runs = argb_runs(st.doll);
+    select_blits(st, vector);
     int64_t px = 0;
     for (const ArgbRun& r : runs) px += int64_t(r.w) * r.h;
     for (auto _ : state) {
         for (const ArgbRun& r : runs)
-            blit_table.argb(offscreen.row(r.y) + 3 * r.x, r.src, r.w, r.h, offscreen.pitch,
-                            r.cel->stride, r.cel->alpha);
+            st.blits.argb(offscreen.row(r.y) + 3 * r.x, r.src, r.w, r.h, offscreen.pitch,
+                          r.cel->stride, r.cel->alpha);
         benchmark::ClobberMemory();
     }
     state.counters["cels"] = double(runs.size());
     state.SetItemsProcessed(state.iterations() * px);
-    blit_select(false);
 }
 
 // The bandwidth floor: each run's destination rows overwritten by memcpy.
 void argb_memcpy(benchmark::State& state) {
-    quiet_host();
-    load_stress();
-    if (!make_image(true)) return state.SkipWithError("no image");
-    std::vector<ArgbRun> runs = argb_runs();
+    BenchStage b;
+    Stage& st = b.st;
+    const Offscreen& offscreen = st.offscreen;
+    load_stress(st);
+    if (!make_image(st, true)) return state.SkipWithError("no image");
+    std::vector<ArgbRun> runs = argb_runs(st.doll);
     int64_t px = 0;
     for (const ArgbRun& r : runs) px += int64_t(r.w) * r.h;
     for (auto _ : state) {
@@ -287,10 +295,12 @@ void argb_memcpy(benchmark::State& state) {
 // pixman's OVER of the same cels (premultiplied copies, the opacity as a solid mask) onto
 // the same 24-bit image (r8g8b8 is blue, green, red in memory).
 void argb_pixman(benchmark::State& state) {
-    quiet_host();
-    load_stress();
-    if (!make_image(true)) return state.SkipWithError("no image");
-    std::vector<ArgbRun> runs = argb_runs();
+    BenchStage bench;
+    Stage& st = bench.st;
+    const Offscreen& offscreen = st.offscreen;
+    load_stress(st);
+    if (!make_image(st, true)) return state.SkipWithError("no image");
+    std::vector<ArgbRun> runs = argb_runs(st.doll);
     pixman_image_t* dst = pixman_image_create_bits(PIXMAN_r8g8b8, offscreen.width, offscreen.height,
                                                    reinterpret_cast<uint32_t*>(offscreen.first_row),
                                                    offscreen.stride);
@@ -342,7 +352,8 @@ const RealDoll* largest_doll() {
         const RealDoll* b = nullptr;
         int64_t area = 0;
         for (const RealDoll& d : real_dolls()) {
-            if (!load_real(d)) continue;
+            Doll doll;
+            if (!read_real(doll, d)) continue;
             int64_t a = int64_t(doll.map_width) * doll.map_height;
             if (a > area) {
                 area = a;
@@ -355,13 +366,15 @@ const RealDoll* largest_doll() {
 }
 
 void scaler(benchmark::State& state, bool rgb, bool gamma) {
-    quiet_host();
+    BenchStage b;
+    Stage& st = b.st;
+    const Offscreen& offscreen = st.offscreen;
     const RealDoll* d = largest_doll();
-    if (!d || !load_real(*d) || !make_image(rgb)) return state.SkipWithError("no doll");
-    render_all();
-    gamma_on = gamma;
-    gamma_table_build(true);
-    scaler_24_select();
+    if (!d || !load_real(st, *d) || !make_image(st, rgb)) return state.SkipWithError("no doll");
+    render_all(st);
+    st.gamma_on = gamma;
+    gamma_table_build(st, true);
+    scaler_24_select(st);
     uint32_t z = static_cast<uint32_t>(state.range(0));
     // One paint of a 1280 x 960 view (or the whole zoomed playfield when smaller).
     Rect window{0, 0,
@@ -371,14 +384,11 @@ void scaler(benchmark::State& state, bool rgb, bool gamma) {
         paint_plan(window, z, 0, 0, offscreen.width, offscreen.height, offscreen.depth, true);
     std::vector<uint8_t> block;
     for (auto _ : state) {
-        paint_scaled_block(offscreen, plan, block);
+        paint_scaled_block(st, plan, block);
         benchmark::DoNotOptimize(block.data());
     }
     state.SetItemsProcessed(state.iterations() * int64_t(plan.dw) * plan.dh);
     state.SetLabel(d->name);
-    gamma_on = false;
-    gamma_table_build(true);
-    scaler_24_select();
 }
 
 void register_all() {
@@ -424,8 +434,6 @@ int main(int argc, char** argv) {
     register_all();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    doll_free(doll);
-    storage_clear(doll);
     if (!scratch_dir().empty()) fs::remove_all(scratch_dir());
     return 0;
 }

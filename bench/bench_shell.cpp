@@ -15,11 +15,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "model/doll.h"
 #include "model/dollfile.h"
+#include "play/stage.h"
 #include "render/view_state.h"
 #include "shell/cmdline.h"
 #include "shell/frame.h"
@@ -146,23 +148,24 @@ void repaint_view(benchmark::State& state, std::string archive, uint32_t zoom) {
     offscreen_app();
     shell::message_box_answer = [](const std::string&, int32_t) { return true; };
     shell::select_cnf_answer = [](const std::vector<std::string>&) { return 1; };
-    storage_clear(doll);
     shell::shell = shell::ShellState{};
-    view = ViewState{};
     auto frame = std::make_unique<shell::Frame>();
     frame->show();
+    Stage& st = frame->stage();
     shell::Switches sw;
-    shell::read_cmdline({archive}, doll, shell::shell, sw);
+    shell::read_cmdline({archive}, st.doll, shell::shell, sw);
     shell::open_cmdline(*frame);
-    while (view.zoom < zoom) frame->command(shell::kCmdZoomIn);
+    while (st.view.zoom < zoom) {
+        uint32_t before = st.view.zoom;
+        frame->command(shell::Command::kZoomIn);
+        if (st.view.zoom == before) break;
+    }
     QApplication::processEvents();
     QWidget* vp = frame->view()->viewport();
     for (auto _ : state) vp->repaint();
     state.counters["pixels"] = double(vp->width()) * vp->height();
     frame->close();
     frame.reset();
-    storage_clear(doll);
-    doll_free(doll);
 }
 
 bool register_all() {

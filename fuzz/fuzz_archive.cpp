@@ -26,30 +26,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fwrite(data, 1, size, f);
     std::fclose(f);
 
+    Doll d; // the messages' doll, one per input
     Archive a;
     a.path = path;
-    if (archive_open(doll, a) != 0) return 0;
+    if (archive_open(d, a) != 0) return 0;
     static uint8_t buf[4096];
     for (int n = 1; n <= kMaxMembers; ++n) {
         ArchiveEntry* e = archive_entry(a, n);
         if (!e) break;
         if (archive_select(a, n) != 0) break;
-        long limit = member_size() < kMaxBytesPerMember ? member_size() : kMaxBytesPerMember;
+        long limit = member_size(a) < kMaxBytesPerMember ? member_size(a) : kMaxBytesPerMember;
         long got = 0;
         while (got < limit) {
             size_t want = static_cast<size_t>(limit - got) < sizeof buf
                               ? static_cast<size_t>(limit - got)
                               : sizeof buf;
-            size_t r = member_read(buf, want);
+            size_t r = member_read(a, buf, want);
             if (r == 0) break;
             got += static_cast<long>(r);
         }
-        member_seek(got / 3, 0);
-        member_getc();
-        member_seek(-1, 1);
-        member_tell();
-        if (member_size() < kMaxBytesPerMember) member_seek(-2, 2);
-        member_getc();
+        member_seek(a, got / 3, 0);
+        member_getc(a);
+        member_seek(a, -1, 1);
+        member_tell(a);
+        if (member_size(a) < kMaxBytesPerMember) member_seek(a, -2, 2);
+        member_getc(a);
         std::string dir = e->dir ? *e->dir : std::string();
         archive_select_name(a, e->full_name.c_str(), dir.empty() ? nullptr : dir.c_str());
     }

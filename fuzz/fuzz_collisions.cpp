@@ -10,17 +10,14 @@
 #include <cstdint>
 #include <string>
 
-#include "fkiss/alarms.h"
 #include "fkiss/collisions.h"
 #include "fkiss/dispatch.h"
-#include "fkiss/drag_history.h"
-#include "fkiss/hooks.h"
 #include "fkiss/parser.h"
-#include "fkiss/runtime.h"
 #include "fkiss/startup.h"
 #include "fkiss/virtual_loop.h"
 #include "model/doll.h"
 #include "platform/headless_host.h"
+#include "play/stage.h"
 
 using namespace tolven;
 
@@ -32,7 +29,7 @@ struct Input {
     uint8_t next() { return pos < size ? data[pos++] : 0; }
 };
 
-void add_cel(Input& in, int index) {
+void add_cel(Doll& doll, Input& in, int index) {
     bool wide = in.next() & 1;
     int w = 1 + in.next() % 32, h = 1 + in.next() % 32;
     int cx = static_cast<int8_t>(in.next()), cy = static_cast<int8_t>(in.next());
@@ -66,14 +63,13 @@ void add_cel(Input& in, int index) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    free_alarms();
-    headless_install();
-    fkiss_hooks = FkissHooks{};
-    alarms_install();
-    collisions_install();
-    fkiss_runtime = FkissRuntime{};
-    current_set = 0;
-    doll_free(doll);
+    // A stage of its own for every input, alarms and collisions on as in the viewer. The host
+    // outlives the stage, which cancels its timer when an alarm still waits.
+    HeadlessHost host;
+    Stage st(host);
+    st.alarms_on = true;
+    st.collisions_on = true;
+    Doll& doll = st.doll;
     doll_reset(doll);
     doll.set_used[0] = 1;
     fkiss_install(doll);
@@ -81,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     Input in{data, size};
     int cels = 1 + in.next() % 4;
-    for (int i = 0; i < cels; ++i) add_cel(in, i);
+    for (int i = 0; i < cels; ++i) add_cel(doll, in, i);
     while (in.pos < size && data[in.pos] != 0) ++in.pos;
     size_t i = in.pos + 1;
     while (i < size) {
@@ -96,19 +92,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         i = end + 1;
     }
 
-    doll_start(doll, true);
+    stage_start(st, true);
     for (DollObject* o = doll.objects; o; o = o->next) {
         for (DollObject* p = doll.objects; p; p = p->next) {
-            move_object(o, p->x[0], p->y[0], nullptr, true);
-            move_object(o, p->x[0] + 3, p->y[0] + 2, nullptr, true);
+            move_object(st, o, p->x[0], p->y[0], nullptr, true);
+            move_object(st, o, p->x[0] + 3, p->y[0] + 2, nullptr, true);
         }
-        fkiss_hooks.collision_snapshot(o);
-        move_object(o, 0, 0, nullptr, false);
-        fkiss_hooks.collision_check(o);
+        // A catch and a drop: the snapshot, an unchecked move, the judgement.
+        check_collisions(st, o, true);
+        move_object(st, o, 0, 0, nullptr, false);
+        check_collisions(st, o, false);
     }
-    virtual_run_through(headless().now_ms + 500);
-    doll_stop(doll);
-    doll_free(doll);
-    move_history_clear_all();
+    virtual_run_through(st, host, host.now_ms + 500);
+    doll_stop(st);
     return 0;
 }

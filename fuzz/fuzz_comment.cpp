@@ -4,8 +4,10 @@
 #include <string_view>
 
 #include "model/doll.h"
-#include "render/comment_format.h"
-#include "render/pointer_popup.h"
+#include "platform/headless_host.h"
+#include "play/comment_format.h"
+#include "play/pointer_popup.h"
+#include "play/stage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -13,19 +15,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string out = tolven::format_comment(text, wrap);
         if (out.size() > tolven::kCommentTextMax) __builtin_trap();
     }
-    // The same bytes as the comments of two cels of one object, shown in the current set.
+    // The same bytes as the comments of two cels of one object of a stage's doll, shown in
+    // the current set.
     using namespace tolven;
+    HeadlessHost host;
+    Stage st(host);
+    doll_reset(st.doll);
+    Cel tmpl;
+    for (int s = 0; s < kSets; ++s) tmpl.sets[s] = 1;
     DollObject obj;
-    Cel a, b;
     size_t half = size / 2;
-    a.comment = std::string(text.substr(0, half));
-    b.comment = std::string(text.substr(half));
-    a.obj = b.obj = &obj;
-    obj.cel = &a;
-    a.sib = &b;
-    for (int s = 0; s < kSets; ++s) a.sets[s] = b.sets[s] = 1;
-    a.name = "a.cel";
-    b.name = "b.cel";
-    for (bool raw : {false, true}) build_comment_popup(&a, raw);
+    tmpl.comment = std::string(text.substr(0, half));
+    Cel* a = cel_create("a.cel", tmpl);
+    if (!a) return 0;
+    if (!cel_attach(st.doll, a, obj, false)) {
+        cel_destroy(a);
+        return 0;
+    }
+    tmpl.comment = std::string(text.substr(half));
+    Cel* b = cel_create(size % 2 ? "A.CEL" : "b.cel", tmpl); // same names: no wrapping
+    if (b && !cel_attach(st.doll, b, obj, false)) cel_destroy(b);
+    for (bool raw : {false, true}) {
+        CommentPopup p = build_comment_popup(st, a, raw);
+        if (!raw && p.comment_text.size() > 1023) __builtin_trap();
+    }
     return 0;
 }

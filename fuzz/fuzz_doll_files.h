@@ -46,19 +46,17 @@ inline void write_defaults() {
     std::string pal = std::string("KiSS\x10\x18\0\0\x10\0\x01\0", 12) + std::string(20, '\0');
     for (int i = 0; i < 16; ++i) pal += std::string(3, static_cast<char>(i * 16));
     write_file("p.kcf", pal);
-    std::string cel = std::string("KiSS\x20\x08\0\0\x02\0\x02\0\x01\0\x01\0", 16) + std::string(16, '\0');
+    std::string cel =
+        std::string("KiSS\x20\x08\0\0\x02\0\x02\0\x01\0\x01\0", 16) + std::string(16, '\0');
     cel += std::string("\x01\x02\x00\x03", 4);
     write_file("a.cel", cel);
 }
 
-// Reads `cnf` from the folder into an emptied doll, then empties it again.
+// Reads `cnf` from the folder into a doll of its own, which frees itself and its locations.
 inline void load(const char* cnf) {
-    doll_free(doll);
-    storage_clear(doll);
+    Doll doll;
     storage_push_front(doll, folder().c_str(), kStorageFolder, 0);
     cnf_read(doll, cnf, true);
-    doll_free(doll);
-    storage_clear(doll);
 }
 
 } // namespace tolven::fuzz

@@ -10,8 +10,7 @@ using namespace tolven;
 
 namespace {
 
-void build_doll() {
-    doll_free(doll);
+void build_doll(Doll& doll) {
     doll_reset(doll);
     const char* names[] = {"a.cel", "b.cel", "c.cel"};
     for (int i = 0; i < 3; ++i) {
@@ -30,7 +29,8 @@ void build_doll() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    build_doll();
+    Doll doll; // a fresh doll for every input; it frees itself
+    build_doll(doll);
     doll.fkiss_enabled = true;
     // Each input line (at most 256 bytes, as the reader hands them) becomes one script line.
     size_t i = 0;
@@ -46,6 +46,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         doll.pending_code = 0;
         i = end + 1;
     }
-    doll_free(doll);
     return 0;
 }

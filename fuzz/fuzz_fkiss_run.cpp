@@ -5,22 +5,19 @@
 #include <string>
 
 #include "fkiss/dispatch.h"
-#include "fkiss/drag_history.h"
-#include "fkiss/hooks.h"
 #include "fkiss/keywords.h"
 #include "fkiss/parser.h"
-#include "fkiss/runtime.h"
 #include "fkiss/set_switch.h"
 #include "fkiss/startup.h"
 #include "model/doll.h"
-#include "platform/host.h"
+#include "platform/headless_host.h"
+#include "play/stage.h"
 
 using namespace tolven;
 
 namespace {
 
-void build_doll() {
-    doll_free(doll);
+void build_doll(Doll& doll) {
     doll_reset(doll);
     const char* names[] = {"a.cel", "b.cel", "c.cel"};
     for (int i = 0; i < 3; ++i) {
@@ -43,14 +40,12 @@ void build_doll() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // A host that answers but records nothing: the headless record would only grow.
-    Host quiet;
-    quiet.clock_ms = [](void*) -> uint32_t { return 0; };
-    host_install(quiet);
-    fkiss_hooks = FkissHooks{};
-    fkiss_runtime = FkissRuntime{};
-    current_set = 0;
-    build_doll();
+    // A stage of its own for every input, on a headless host whose clock stands still. The
+    // host outlives the stage.
+    HeadlessHost host;
+    Stage st(host);
+    Doll& doll = st.doll;
+    build_doll(doll);
     doll.fkiss_enabled = true;
     size_t i = 0;
     while (i < size) {
@@ -64,16 +59,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         doll.pending_code = 0;
         i = end + 1;
     }
-    doll_start(doll, true);
+    stage_start(st, true);
     for (Cel* c = doll.cels; c; c = c->next) {
-        raise_event(kEvPress, EventArg::of_cel(c));
-        raise_event(kEvCatch, EventArg::of_cel(c));
-        raise_event(kEvDrop, EventArg::of_cel(c));
+        raise_event(st, kEvPress, EventArg::of_cel(c));
+        raise_event(st, kEvCatch, EventArg::of_cel(c));
+        raise_event(st, kEvDrop, EventArg::of_cel(c));
     }
-    for (int a = 0; a < 4; ++a) raise_event(kEvAlarm, EventArg::of_number(a));
-    for (int cmd : {121, 122, 131, 132, 133, 134, 141, 153, 190, 130}) set_command(cmd);
-    doll_stop(doll);
-    doll_free(doll);
-    move_history_clear_all();
+    for (int a = 0; a < 4; ++a) raise_event(st, kEvAlarm, EventArg::of_number(a));
+    // Sets 1 and 2, the next and previous set and group, group 1, both Adjust Objects and the
+    // set benchmark.
+    show_set(st, 1);
+    show_set(st, 2);
+    next_set(st);
+    previous_set(st);
+    next_group(st);
+    previous_group(st);
+    show_group(st, 1);
+    adjust_objects_all(st);
+    adjust_objects_from(st, 0);
+    set_benchmark(st);
+    doll_stop(st);
     return 0;
 }

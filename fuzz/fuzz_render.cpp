@@ -1,18 +1,19 @@
 // The compositor and the scaled paint over cel records made from the input: sizes, offsets,
 // strides and data pointers that may disagree with the pixels they describe, any depth,
-// opacity, blend and membership, objects anywhere, either image depth and row order, both
-// blit families, and paint rectangles at any zoom and scroll.
+// opacity, blend and membership, objects anywhere, either image depth, both blit families,
+// and paint rectangles at any zoom and scroll.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "model/doll.h"
-#include "platform/host.h"
+#include "platform/headless_host.h"
 #include "render/blit.h"
 #include "render/compositor.h"
 #include "render/offscreen.h"
 #include "render/palette.h"
 #include "render/scaled_paint.h"
+#include "render/scene.h"
 
 using namespace tolven;
 
@@ -33,13 +34,11 @@ struct Reader {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool once = [] {
-        host_install(Host{});
-        return true;
-    }();
-    (void)once;
+    // A scene of its own for every input, on its own headless host.
+    HeadlessHost host;
+    Scene sc(host);
+    Doll& doll = sc.doll;
     Reader in{data, size};
-    doll_free(doll);
     doll_reset(doll);
     doll.map_width = 1 + static_cast<int32_t>(in.u8() % 96);
     doll.map_height = 1 + static_cast<int32_t>(in.u8() % 64);
@@ -74,25 +73,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         o.y[0] = static_cast<int16_t>(in.s16() % 300);
         cel_attach(doll, c, o, false);
     }
-    current_set = 0;
     uint32_t opts = in.u8();
-    no_dib_section = opts & 2;
     doll.rgb_view = opts & 1;
-    if (!offscreen_create()) return 0;
-    blit_select(opts & 4);
-    render_gate = true;
-    render_rect(in.s16(), in.s16(), in.s16(), in.s16());
-    render_all();
+    if (!offscreen_create(sc)) return 0;
+    select_blits(sc, opts & 4);
+    int32_t l = in.s16(), t = in.s16(), r = in.s16(), b = in.s16();
+    render_rect(sc, l, t, r, b);
+    render_all(sc);
 
     static const uint32_t zooms[] = {2, 3, 4, 8, 16, 32, 64};
     uint32_t z = zooms[in.u8() % 7];
     Rect p{static_cast<int32_t>(in.u8()), static_cast<int32_t>(in.u8()),
            static_cast<int32_t>(in.u16() % 2000), static_cast<int32_t>(in.u16() % 2000)};
     PaintPlan plan = paint_plan(p, z, static_cast<int32_t>(in.u8()), static_cast<int32_t>(in.u8()),
-                                offscreen.width, offscreen.height, offscreen.depth, true);
+                                sc.offscreen.width, sc.offscreen.height, sc.offscreen.depth, true);
     std::vector<uint8_t> block;
-    paint_scaled_block(offscreen, plan, block);
-    blit_select(false);
-    no_dib_section = false;
+    paint_scaled_block(sc, plan, block);
     return 0;
 }

@@ -19,7 +19,7 @@ namespace {
 const char kUsage[] = "usage: tolven-cli cel PATH NAME [--cnf NAME] [--group G] -o OUT.png\n";
 
 // The cel's image as RGBA rows; empty when its records disagree with its pixels.
-std::vector<uint8_t> cel_rgba(const Cel& c, int group) {
+std::vector<uint8_t> cel_rgba(const Doll& doll, const Cel& c, int group) {
     std::vector<uint8_t> out;
     int32_t bytes = c.bpp == 32 ? 4 : 1;
     if (c.w0 < 1 || c.h0 < 1 || c.stride < int64_t(c.w0) * bytes) return out;
@@ -80,7 +80,8 @@ int cmd_cel(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    OpenResult r = open_doll(req);
+    Doll doll;
+    OpenResult r = open_doll(req, doll);
     for (const LoadMessage& m : r.messages) std::fprintf(stderr, "%s\n", format_message(m).c_str());
     if (r.status == 2) return 2;
 
@@ -100,7 +101,7 @@ int cmd_cel(int argc, char** argv) {
         group = doll.set_group[set];
         if (group < 0 || group >= kGroups) group = 0;
     }
-    std::vector<uint8_t> rgba = cel_rgba(*cel, group);
+    std::vector<uint8_t> rgba = cel_rgba(doll, *cel, group);
     if (rgba.empty()) {
         std::fprintf(stderr, "tolven-cli: cel %s has no image\n", name.c_str());
         return 2;

@@ -2,6 +2,7 @@
 
 #include "cli/commands.h"
 #include "cli/open_doll.h"
+#include "model/doll.h"
 
 namespace tolven::cli {
 
@@ -14,7 +15,8 @@ int cmd_check(int argc, char** argv) {
         std::fprintf(stderr, "usage: tolven-cli check PATH [--cnf NAME] [--debug]\n");
         return 2;
     }
-    OpenResult r = open_doll(req);
+    Doll doll;
+    OpenResult r = open_doll(req, doll);
     for (const LoadMessage& m : r.messages) std::printf("%s\n", format_message(m).c_str());
     return r.status;
 }

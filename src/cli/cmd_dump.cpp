@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/dump.h"
 #include "cli/open_doll.h"
+#include "model/doll.h"
 
 namespace tolven::cli {
 
@@ -23,9 +24,10 @@ int cmd_dump(int argc, char** argv) {
         std::fprintf(stderr, "usage: tolven-cli dump --json PATH [--cnf NAME] [--debug]\n");
         return 2;
     }
-    OpenResult r = open_doll(req);
+    Doll doll;
+    OpenResult r = open_doll(req, doll);
     if (r.status == 2 && r.cnf_name.empty()) return 2;
-    std::printf("%s\n", dump_doll_json(r).c_str());
+    std::printf("%s\n", dump_doll_json(doll, r).c_str());
     return r.status;
 }
 

@@ -22,13 +22,13 @@ void to_stderr(void*, const char* text) {
 }
 
 // Writes the current member to `path`, never through a link planted there. False on failure.
-bool write_member(const std::string& path) {
+bool write_member(Archive& a, const std::string& path) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     char buf[65536];
     bool ok = true;
     size_t n;
-    while (ok && (n = member_read(buf, sizeof buf)) > 0) {
+    while (ok && (n = member_read(a, buf, sizeof buf)) > 0) {
         size_t done = 0;
         while (done < n) {
             ssize_t w = ::write(fd, buf + done, n - done);
@@ -62,7 +62,7 @@ int cmd_extract(int argc, char** argv) {
         std::fprintf(stderr, "tolven-cli: cannot make folder %s\n", out_dir.c_str());
         return 2;
     }
-    Doll& d = doll;
+    Doll d;
     d.warning_sink = {to_stderr, nullptr};
     d.error_sink = {to_stderr, nullptr};
     Archive a;
@@ -90,7 +90,7 @@ int cmd_extract(int argc, char** argv) {
             continue;
         }
         std::string path = out_dir + "/" + safe;
-        if (archive_select(a, n) != 0 || !write_member(path)) {
+        if (archive_select(a, n) != 0 || !write_member(a, path)) {
             std::fprintf(stderr, "tolven-cli: cannot write %s\n", path.c_str());
             status = 1;
             continue;

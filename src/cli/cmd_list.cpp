@@ -24,7 +24,7 @@ int cmd_list(int argc, char** argv) {
         std::fprintf(stderr, "usage: tolven-cli list ARCHIVE\n");
         return 2;
     }
-    Doll& d = doll;
+    Doll d;
     d.warning_sink = {to_stderr, nullptr};
     d.error_sink = {to_stderr, nullptr};
     Archive a;

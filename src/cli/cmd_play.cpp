@@ -22,11 +22,10 @@
 #include "cli/paint_png.h"
 #include "cli/play_pointer.h"
 #include "fkiss/alarms.h"
-#include "fkiss/collisions.h"
 #include "fkiss/runtime.h"
 #include "fkiss/set_switch.h"
-#include "fkiss/startup.h"
 #include "fkiss/virtual_loop.h"
+#include "play/stage.h"
 #include "model/doll.h"
 #include "platform/headless_host.h"
 #include "render/blit.h"
@@ -111,45 +110,44 @@ bool write_text(const std::string& path, const std::string& text) {
 }
 
 // What the view paints at 100 % as red-green-blue rows, written as PNG.
-bool write_picture(const std::string& path) {
-    if (!offscreen.first_row) {
-        std::fprintf(stderr, "tolven-cli: no picture for a %d x %d playfield\n", doll.map_width,
-                     doll.map_height);
+bool write_picture(const Stage& st, const std::string& path) {
+    const Offscreen& off = st.offscreen;
+    if (!off.first_row) {
+        std::fprintf(stderr, "tolven-cli: no picture for a %d x %d playfield\n",
+                     st.doll.map_width, st.doll.map_height);
         return false;
     }
-    Rect window{0, 0, offscreen.width, offscreen.height};
-    PaintPlan plan =
-        paint_plan(window, 4, 0, 0, offscreen.width, offscreen.height, offscreen.depth, true);
-    return write_painted_png(path, plan);
+    Rect window{0, 0, off.width, off.height};
+    PaintPlan plan = paint_plan(window, 4, 0, 0, off.width, off.height, off.depth, true);
+    std::string error;
+    if (!write_painted_png(st, path, plan, error)) {
+        std::fprintf(stderr, "tolven-cli: %s\n", error.c_str());
+        return false;
+    }
+    return true;
 }
 
 void trace_to_stdout(void*, const char* text) {
     std::fputs(text, stdout);
 }
 
-uint32_t g_start = 0; // the virtual clock when the doll was opened
-
-void trace_alarm(void*, int32_t number, uint32_t due) {
-    std::printf("%u alarm %d\n", static_cast<unsigned>(due - g_start), number);
-}
-
-// Runs the virtual clock through `ms` after the start, writing a frame every `every`
+// Runs the virtual clock through `ms` after `start`, writing a frame every `every`
 // milliseconds into `dir` when one is given. False when a frame cannot be written.
-bool run_clock(const PlayArgs& args) {
+bool run_clock(Stage& st, HeadlessHost& host, uint32_t start, const PlayArgs& args) {
     if (args.frames.empty()) {
-        if (args.ms > 0) virtual_run_through(g_start + static_cast<uint32_t>(args.ms));
+        if (args.ms > 0) virtual_run_through(st, host, start + static_cast<uint32_t>(args.ms));
         return true;
     }
     std::error_code ec;
     std::filesystem::create_directories(args.frames, ec);
     long index = 0;
     for (long t = 0; t <= args.ms; t += args.every, ++index) {
-        virtual_run_through(g_start + static_cast<uint32_t>(t));
+        virtual_run_through(st, host, start + static_cast<uint32_t>(t));
         char name[32];
         std::snprintf(name, sizeof name, "/frame-%06ld.png", index);
-        if (!write_picture(args.frames + name)) return false;
+        if (!write_picture(st, args.frames + name)) return false;
     }
-    if (args.ms > 0) virtual_run_through(g_start + static_cast<uint32_t>(args.ms));
+    if (args.ms > 0) virtual_run_through(st, host, start + static_cast<uint32_t>(args.ms));
     return true;
 }
 
@@ -165,37 +163,39 @@ int cmd_play(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    headless_install();
-    OpenResult r = open_doll(req);
+    HeadlessHost host;
+    Stage stage(host);
+    Doll& doll = stage.doll;
+    OpenResult r = open_doll(req, doll);
     for (const LoadMessage& m : r.messages) std::fprintf(stderr, "%s\n", format_message(m).c_str());
     if (r.status == 2) return 2;
 
     doll.trace_sink = args.trace ? Sink{trace_to_stdout, nullptr} : Sink{};
-    const Host& h = host();
-    g_start = h.clock_ms ? h.clock_ms(h.user) : 0;
-    fkiss_seed_random(g_start);
-    free_alarms();
-    alarms_install();
-    collisions_install();
-    if (args.trace_alarms) alarm_state.fired_hook = trace_alarm;
-    gamma_table_build(true);
-    scaler_24_select();
-    if (mmx_available() && !mmx_enabled) toggle_mmx();
-    view = ViewState{};
+    const uint32_t start = host.clock_ms(); // the virtual clock when the doll was opened
+    fkiss_seed_random(stage.runtime, start);
+    stage.alarms_on = true;
+    stage.collisions_on = true;
+    if (args.trace_alarms)
+        stage.alarms.on_fired = [start](int32_t number, uint32_t due) {
+            std::printf("%u alarm %d\n", static_cast<unsigned>(due - start), number);
+        };
+    gamma_table_build(stage, true);
+    scaler_24_select(stage);
+    select_blits(stage, true);
 
-    doll_start(doll, true);
-    if (args.set >= 0) change_set(kCmdSet0 + args.set);
-    if (args.group >= 0) change_palette_group(kCmdGroup0 + args.group);
-    play_pointer_run(pointer, g_start);
-    bool frames_ok = run_clock(args);
+    stage_start(stage, true);
+    if (args.set >= 0) show_set(stage, args.set);
+    if (args.group >= 0) show_group(stage, args.group);
+    play_pointer_run(stage, host, pointer, start);
+    bool frames_ok = run_clock(stage, host, start, args);
     std::fflush(stdout);
 
     int status = frames_ok ? r.status : 2;
-    if (!args.dump.empty() && !write_text(args.dump, dump_doll_json(r) + "\n")) {
+    if (!args.dump.empty() && !write_text(args.dump, dump_doll_json(doll, r) + "\n")) {
         std::fprintf(stderr, "tolven-cli: cannot write %s\n", args.dump.c_str());
         status = 2;
     }
-    if (!args.render.empty() && !write_picture(args.render)) status = 2;
+    if (!args.render.empty() && !write_picture(stage, args.render)) status = 2;
     return status;
 }
 

@@ -6,8 +6,7 @@
 
 namespace tolven::cli {
 
-void dump_doll_members(JsonWriter& j, const OpenResult& r) {
-    const Doll& d = doll;
+void dump_doll_members(JsonWriter& j, const Doll& d, const OpenResult& r) {
     j.key("map").begin_object();
     j.key("width").value(d.map_width).key("height").value(d.map_height);
     j.key("stride").value(d.map_stride).end_object();
@@ -90,10 +89,10 @@ void dump_doll_members(JsonWriter& j, const OpenResult& r) {
     j.end_array();
 }
 
-std::string dump_doll_json(const OpenResult& r) {
+std::string dump_doll_json(const Doll& d, const OpenResult& r) {
     JsonWriter j;
     j.begin_object();
-    dump_doll_members(j, r);
+    dump_doll_members(j, d, r);
     j.end_object();
     return j.text();
 }

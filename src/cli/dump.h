@@ -9,9 +9,9 @@
 namespace tolven::cli {
 
 // The whole doll with the load's messages. Cannot fail.
-std::string dump_doll_json(const OpenResult& r);
+std::string dump_doll_json(const Doll& d, const OpenResult& r);
 
 // Writes the doll's members (without the enclosing braces) into an open object.
-void dump_doll_members(JsonWriter& j, const OpenResult& r);
+void dump_doll_members(JsonWriter& j, const Doll& d, const OpenResult& r);
 
 } // namespace tolven::cli

@@ -83,10 +83,9 @@ bool parse_open_args(int argc, char** argv, OpenRequest& req, std::vector<std::s
     return !req.path.empty();
 }
 
-OpenResult open_doll(const OpenRequest& req) {
+OpenResult open_doll(const OpenRequest& req, Doll& d) {
     OpenResult result;
-    Doll& d = doll;
-    debug_mode = req.debug;
+    d.debug = req.debug;
     doll_free(d);
     storage_clear(d);
     d.report_hook = collect_message;

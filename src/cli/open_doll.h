@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+namespace tolven {
+struct Doll;
+}
+
 namespace tolven::cli {
 
 struct OpenRequest {
@@ -31,10 +35,10 @@ struct OpenResult {
 // argument is the path. Unknown options starting with "--" are left in `rest`.
 bool parse_open_args(int argc, char** argv, OpenRequest& req, std::vector<std::string>& rest);
 
-// Frees any doll on show, pushes the locations for the path, chooses the configuration and
-// reads it into `doll` with the messages collected. Says on stderr which configuration was
+// Frees any doll in `d`, pushes the locations for the path, chooses the configuration and
+// reads it into `d` with the messages collected. Says on stderr which configuration was
 // chosen when several matched. Never throws.
-OpenResult open_doll(const OpenRequest& req);
+OpenResult open_doll(const OpenRequest& req, Doll& d);
 
 // The message as the message window shows it: class word, " file(line)", ": ", text.
 std::string format_message(const LoadMessage& m);

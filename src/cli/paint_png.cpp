@@ -7,14 +7,15 @@
 #include "cli/png_write.h"
 #include "render/offscreen.h"
 #include "render/palette.h"
+#include "render/scene.h"
 
 namespace tolven::cli {
 
 namespace {
 
 // The painted block as red-green-blue rows.
-std::vector<uint8_t> block_to_rgb(const PaintPlan& plan, const std::vector<uint8_t>& block,
-                                  int32_t depth) {
+std::vector<uint8_t> block_to_rgb(const Scene& s, const PaintPlan& plan,
+                                  const std::vector<uint8_t>& block, int32_t depth) {
     std::vector<uint8_t> rgb(static_cast<size_t>(plan.dw) * plan.dh * 3);
     uint8_t* o = rgb.data();
     for (int32_t y = 0; y < plan.dh; ++y) {
@@ -25,7 +26,7 @@ std::vector<uint8_t> block_to_rgb(const PaintPlan& plan, const std::vector<uint8
                 o[1] = r[3 * x + 1];
                 o[2] = r[3 * x];
             } else {
-                const Rgbx& c = logical_palette.entries[r[x]];
+                const Rgbx& c = s.display_colors.entries[r[x]];
                 o[0] = c.r;
                 o[1] = c.g;
                 o[2] = c.b;
@@ -37,20 +38,16 @@ std::vector<uint8_t> block_to_rgb(const PaintPlan& plan, const std::vector<uint8
 
 } // namespace
 
-bool write_painted_png(const std::string& path, const PaintPlan& plan) {
+bool write_painted_png(const Scene& s, const std::string& path, const PaintPlan& plan,
+                       std::string& error) {
     std::vector<uint8_t> block;
-    if (!paint_scaled_block(offscreen, plan, block)) {
-        std::fprintf(stderr, "tolven-cli: the picture is too large to paint\n");
+    if (!paint_scaled_block(s, plan, block)) {
+        error = "the picture is too large to paint";
         return false;
     }
-    std::vector<uint8_t> rgb = block_to_rgb(plan, block, offscreen.depth);
-    std::string error;
-    if (!png_write(path, plan.dw, plan.dh, 3, rgb.data(), static_cast<size_t>(plan.dw) * 3,
-                   error)) {
-        std::fprintf(stderr, "tolven-cli: %s\n", error.c_str());
-        return false;
-    }
-    return true;
+    std::vector<uint8_t> rgb = block_to_rgb(s, plan, block, s.offscreen.depth);
+    return png_write(path, plan.dw, plan.dh, 3, rgb.data(), static_cast<size_t>(plan.dw) * 3,
+                     error);
 }
 
 } // namespace tolven::cli

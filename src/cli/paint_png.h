@@ -5,11 +5,16 @@
 
 #include "render/scaled_paint.h"
 
+namespace tolven {
+struct Scene;
+}
+
 namespace tolven::cli {
 
-// Paints the offscreen image through `plan` with the program's own scaler, as the view does,
-// and writes the result as red-green-blue PNG rows to `path`. False, with the reason on
-// standard error, when the picture cannot be painted or written.
-bool write_painted_png(const std::string& path, const PaintPlan& plan);
+// Paints the scene's offscreen image through `plan` with the program's own scaler, as the view
+// does, and writes the result as red-green-blue PNG rows to `path`. False, with the reason in
+// `error`, when the picture cannot be painted or written.
+bool write_painted_png(const Scene& s, const std::string& path, const PaintPlan& plan,
+                       std::string& error);
 
 } // namespace tolven::cli

@@ -3,11 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "fkiss/viewport.h"
 #include "fkiss/virtual_loop.h"
-#include "render/pointer.h"
-#include "render/scroll.h"
-#include "render/view_hooks.h"
+#include "platform/headless_host.h"
+#include "play/pointer.h"
+#include "play/pointer_popup.h"
+#include "play/scroll.h"
+#include "play/stage.h"
 #include "render/view_state.h"
 
 namespace tolven::cli {
@@ -62,34 +63,37 @@ PopupOutcome print_popup(const PopupMenu& menu, int32_t, int32_t) {
 
 // Playfield pixels to client pixels with the view's zoom and scroll when the gesture began.
 struct ToClient {
-    int32_t sx = view.scroll_image_x, sy = view.scroll_image_y;
-    uint32_t z = view.zoom ? view.zoom : 4;
+    explicit ToClient(const Stage& st)
+        : sx(st.view.scroll_image_x), sy(st.view.scroll_image_y),
+          z(st.view.zoom ? st.view.zoom : 4) {}
+    int32_t sx, sy;
+    uint32_t z;
     std::pair<int32_t, int32_t> operator()(std::pair<int32_t, int32_t> p) const {
         return {static_cast<int32_t>((int64_t(p.first) - sx) * z / 4),
                 static_cast<int32_t>((int64_t(p.second) - sy) * z / 4)};
     }
 };
 
-void run_gesture(const PointerStep& s) {
-    const ToClient to_client;
-    const uint32_t keys = s.shift ? uint32_t{kKeyShift} : 0u;
+void run_gesture(Stage& st, const PointerStep& s) {
+    const ToClient to_client(st);
     auto [x, y] = to_client(s.points.front());
+    PointerEvent e{x, y, PointerButton::kLeft, true, s.shift, false};
     switch (s.kind) {
     case PointerStep::kClick:
-        View_OnLButtonDown(x, y, kKeyLButton | keys);
-        View_OnLButtonUp();
+        pointer_press(st, e);
+        pointer_release(st);
         break;
     case PointerStep::kDrag:
-        View_OnLButtonDown(x, y, kKeyLButton | keys);
+        pointer_press(st, e);
         for (size_t i = 1; i < s.points.size(); ++i) {
             auto [mx, my] = to_client(s.points[i]);
-            View_OnMouseMove(mx, my, kKeyLButton | keys);
+            pointer_move(st, PointerEvent{mx, my, PointerButton::kLeft, true, s.shift, false});
         }
-        View_OnLButtonUp();
+        pointer_release(st);
         break;
     case PointerStep::kRight:
-        View_OnRButtonDown(x, y);
-        View_OnRButtonUp(x, y, keys);
+        pointer_press(st, PointerEvent{x, y, PointerButton::kRight, false, s.shift, false});
+        pointer_release(st, PointerEvent{x, y, PointerButton::kRight, false, s.shift, false});
         break;
     case PointerStep::kClock:
         break;
@@ -140,20 +144,22 @@ bool play_pointer_parse(std::vector<std::string>& rest, PointerScript& script) {
     return true;
 }
 
-void play_pointer_run(const PointerScript& script, uint32_t start_ms) {
+void play_pointer_run(Stage& st, HeadlessHost& host, const PointerScript& script,
+                      uint32_t start_ms) {
     if (script.empty()) return;
-    pointer_install_fkiss_hooks();
-    view_hooks.popup = print_popup;
+    st.window_view = true;
+    host.popup_answer = print_popup;
     // The headless window shows the viewport, as the viewer's frame would after opening.
-    scroll_state.frame_width = scroll_state.frame_height = 0;
-    fit_frame(viewport.right - viewport.left, viewport.bottom - viewport.top, false);
+    st.scroll.frame_width = st.scroll.frame_height = 0;
+    fit_frame(st, st.viewport.right - st.viewport.left, st.viewport.bottom - st.viewport.top,
+              false);
     uint32_t elapsed = 0;
     for (const PointerStep& s : script.steps) {
         if (s.kind == PointerStep::kClock) {
             elapsed += s.ms;
-            virtual_run_through(start_ms + elapsed);
+            virtual_run_through(st, host, start_ms + elapsed);
         } else {
-            run_gesture(s);
+            run_gesture(st, s);
         }
     }
     std::fflush(stdout);

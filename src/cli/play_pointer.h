@@ -13,6 +13,11 @@
 #include <string>
 #include <vector>
 
+namespace tolven {
+struct Stage;
+class HeadlessHost;
+} // namespace tolven
+
 namespace tolven::cli {
 
 struct PointerStep {
@@ -36,6 +41,7 @@ bool play_pointer_parse(std::vector<std::string>& rest, PointerScript& script);
 // the headless window is fitted to the viewport, clock steps run the virtual clock on from
 // `start_ms` (the clock at the start) and "--right" prints each line of the popup to
 // standard output. Nothing for an empty script. Cannot fail.
-void play_pointer_run(const PointerScript& script, uint32_t start_ms);
+void play_pointer_run(Stage& st, HeadlessHost& host, const PointerScript& script,
+                      uint32_t start_ms);
 
 } // namespace tolven::cli

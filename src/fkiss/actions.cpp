@@ -13,7 +13,8 @@
 #include <string>
 
 #include "fkiss/dispatch.h"
-#include "fkiss/hooks.h"
+#include "fkiss/alarms.h"
+#include "fkiss/script_scene.h"
 #include "fkiss/keywords.h"
 #include "fkiss/runtime.h"
 #include "fkiss/set_switch.h"
@@ -33,39 +34,32 @@ std::string text_of(const FkissAction& a) {
     return a.arg_text ? a.arg_text : "";
 }
 
-// Hands a text to a desktop mascot; false when none took it.
-bool tell_mascot(const std::string& utf8) {
-    const Host& h = host();
-    return h.tell_mascot && h.tell_mascot(h.user, utf8);
+void do_debug(ScriptScene& st, const FkissAction& a) {
+    std::string text = cp932_to_utf8(text_of(a));
+    if (!st.host->tell_mascot(text)) fkiss_trace(st.doll, "%s", text.c_str());
 }
 
-void do_debug(Doll& d, const FkissAction& a) {
+void do_notify(ScriptScene& st, const FkissAction& a) {
     std::string text = cp932_to_utf8(text_of(a));
-    if (!tell_mascot(text)) fkiss_trace(d, "%s", text.c_str());
-}
-
-void do_notify(const FkissAction& a) {
-    std::string text = cp932_to_utf8(text_of(a));
-    if (tell_mascot(text)) return;
-    const Host& h = host();
-    if (h.message_box) h.message_box(h.user, text, kBoxInfo);
+    if (st.host->tell_mascot(text)) return;
+    st.host->message_box(text, kBoxInfo);
 }
 
 // A doll's command runs only in debug mode, and only after the user has seen it and agreed:
 // the text comes from the doll, so it is never run behind the user's back.
-void do_shell(Doll& d, const FkissAction& a) {
+void do_shell(ScriptScene& st, const FkissAction& a) {
     std::string text = cp932_to_utf8(text_of(a));
-    const Host& h = host();
-    if (!debug_mode || !h.run_command) {
+    const Doll& d = st.doll;
+    if (!d.debug) {
         fkiss_trace(d, "%s\n", text.c_str());
         return;
     }
     std::string question = "次のコマンドを実行しますか？\n" + text;
-    if (h.message_box && !h.message_box(h.user, question, kBoxQuestion)) {
+    if (!st.host->message_box(question, kBoxQuestion)) {
         fkiss_trace(d, "%s\n", text.c_str());
         return;
     }
-    h.run_command(h.user, text);
+    st.host->run_command(text);
 }
 
 bool has_wav_extension(const std::string& path) {
@@ -73,23 +67,20 @@ bool has_wav_extension(const std::string& path) {
     return dot != std::string::npos && ascii_iequal(std::string_view(path).substr(dot + 1), "wav");
 }
 
-void do_sound(const FkissAction& a) {
+void do_sound(ScriptScene& st, const FkissAction& a) {
     std::string path = text_of(a);
-    const Host& h = host();
-    if (has_wav_extension(path)) {
-        if (h.play_wave) h.play_wave(h.user, path, fkiss_runtime.sound_sync_mode);
-    } else if (h.play_media) {
-        h.play_media(h.user, path, false);
-    }
+    if (has_wav_extension(path))
+        st.host->play_wave(path, st.runtime.sound_sync_mode);
+    else
+        st.host->play_media(path, false);
 }
 
-void do_music(const FkissAction& a) {
-    const Host& h = host();
-    if (h.play_media) h.play_media(h.user, text_of(a), true);
+void do_music(ScriptScene& st, const FkissAction& a) {
+    st.host->play_media(text_of(a), true);
 }
 
-void set_alarm(int32_t number, uint32_t delay) {
-    if (fkiss_hooks.set_alarm) fkiss_hooks.set_alarm(number, delay);
+void start_alarm(ScriptScene& st, int32_t number, uint32_t delay) {
+    if (st.alarms_on) set_alarm(st, number, delay);
 }
 
 uint32_t unsigned16(int16_t v) {
@@ -111,9 +102,10 @@ bool change_mapping(Cel& cel, int16_t code) {
     return true;
 }
 
-void do_mapping(Doll& d, const FkissAction& a, Rect* pending, int32_t redraw) {
+void do_mapping(ScriptScene& st, const FkissAction& a, Rect* pending, int32_t redraw) {
+    Doll& d = st.doll;
     auto apply = [&](Cel& cel) {
-        if (change_mapping(cel, a.code) && redraw == 1) add_pending_rect(pending, cel_rect(cel));
+        if (change_mapping(cel, a.code) && redraw == 1) add_pending_rect(st, pending, cel_rect(st, cel));
     };
     if (a.arg_kind == kArgCel) {
         apply(*static_cast<Cel*>(a.arg_ptr));
@@ -125,20 +117,21 @@ void do_mapping(Doll& d, const FkissAction& a, Rect* pending, int32_t redraw) {
 
 // Lowers a cel's opacity by `amount` (raises it for a negative one) within 0-255; false when
 // that changes nothing.
-bool change_opacity(Cel& cel, int32_t amount, int32_t redraw, Rect* pending) {
+bool change_opacity(ScriptScene& st, Cel& cel, int32_t amount, int32_t redraw, Rect* pending) {
     int32_t alpha = std::clamp(static_cast<int32_t>(cel.alpha) - amount, 0, 255);
     if (alpha == cel.alpha) return false;
     cel.alpha = static_cast<uint16_t>(alpha);
-    if (redraw == 1) add_pending_rect(pending, cel_rect(cel));
+    if (redraw == 1) add_pending_rect(st, pending, cel_rect(st, cel));
     return true;
 }
 
-void do_transparent(Doll& d, const FkissAction& a, Rect* pending, int32_t redraw) {
+void do_transparent(ScriptScene& st, const FkissAction& a, Rect* pending, int32_t redraw) {
+    Doll& d = st.doll;
     if (a.arg_kind == kArgCel) {
-        change_opacity(*static_cast<Cel*>(a.arg_ptr), a.value1, redraw, pending);
+        change_opacity(st, *static_cast<Cel*>(a.arg_ptr), a.value1, redraw, pending);
     } else if (a.arg_kind == kArgObject) {
         for (Cel* c = d.cels; c; c = c->next)
-            if (c->obj == a.arg_ptr && !change_opacity(*c, a.value1, redraw, pending)) break;
+            if (c->obj == a.arg_ptr && !change_opacity(st, *c, a.value1, redraw, pending)) break;
     }
 }
 
@@ -154,10 +147,10 @@ Cel* cel_arg(const FkissAction& a) {
 }
 
 // The condition of the six "if" actions.
-bool condition_holds(const FkissAction& a) {
+bool condition_holds(const ScriptScene& st, const FkissAction& a) {
     DollObject* obj = object_arg(a);
     Cel* cel = cel_arg(a);
-    int s = current_set;
+    int s = st.current_set;
     switch (a.code) {
     case kAcIfFixed:
         return obj && obj->fix > 0;
@@ -176,10 +169,11 @@ bool condition_holds(const FkissAction& a) {
     }
 }
 
-void do_move(Doll& d, const FkissAction& a, Rect* pending) {
+void do_move(ScriptScene& st, const FkissAction& a, Rect* pending) {
+    const Doll& d = st.doll;
     DollObject* obj = object_arg(a);
     if (!obj) return;
-    int s = current_set;
+    int s = st.current_set;
     int32_t x = obj->x[s], y = obj->y[s];
     switch (a.code) {
     case kAcMove:
@@ -201,27 +195,27 @@ void do_move(Doll& d, const FkissAction& a, Rect* pending) {
         break;
     }
     case kAcMoveRandX:
-        x += rand_between(a.value1, a.value2);
+        x += rand_between(st.runtime, a.value1, a.value2);
         break;
     case kAcMoveRandY:
-        y += rand_between(a.value1, a.value2);
+        y += rand_between(st.runtime, a.value1, a.value2);
         break;
     case kAcMoveToRand:
-        x = rand_between(0, d.map_width - obj->w0);
-        y = rand_between(0, d.map_height - obj->h0);
+        x = rand_between(st.runtime, 0, d.map_width - obj->w0);
+        y = rand_between(st.runtime, 0, d.map_height - obj->h0);
         break;
     default:
         return;
     }
-    move_object_clamped(obj, x, y, pending, true);
+    move_object_clamped(st, obj, x, y, pending, true);
 }
 
-void do_setfix(const FkissAction& a) {
+void do_setfix(ScriptScene& st, const FkissAction& a) {
     DollObject* obj = object_arg(a);
     if (!obj) return;
     int32_t old = obj->fix;
     obj->fix = a.value1;
-    if (old != 0 && a.value1 == 0) raise_event(kEvUnfix, EventArg::of_object(obj));
+    if (old != 0 && a.value1 == 0) raise_event(st, kEvUnfix, EventArg::of_object(obj));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -231,7 +225,9 @@ int32_t clamp32(int64_t v, int64_t lo, int64_t hi) {
     return static_cast<int32_t>(std::clamp(v, lo, hi));
 }
 
-void do_windowsize(Doll& d, const FkissAction& a) {
+void do_windowsize(ScriptScene& st, const FkissAction& a) {
+    const Doll& d = st.doll;
+    Rect& viewport = st.viewport;
     int64_t w = static_cast<int64_t>(viewport.right) - viewport.left + a.arg_number;
     int64_t h = static_cast<int64_t>(viewport.bottom) - viewport.top + a.value1;
     int32_t width = clamp32(w, 0, d.map_width);
@@ -242,25 +238,25 @@ void do_windowsize(Doll& d, const FkissAction& a) {
     viewport.bottom = viewport.top + height;
     fkiss_trace(d, "(%d,%d)-(%d,%d)\n", viewport.left, viewport.top, viewport.right,
                 viewport.bottom);
-    view_fit(width, height);
+    view_fit(st, width, height);
 }
 
-void do_viewport(Doll& d, const FkissAction& a) {
+void do_viewport(ScriptScene& st, const FkissAction& a) {
+    Rect& viewport = st.viewport;
     int32_t sx = 0, sy = 0;
-    view_scroll_position(&sx, &sy);
-    trace_printf("V(%d,%d)\n", sx, sy);
+    view_scroll_position(st, &sx, &sy);
+    trace_printf(st.doll, "V(%d,%d)\n", sx, sy);
     constexpr int64_t lo = INT32_MIN, hi = INT32_MAX;
     viewport.left = clamp32(static_cast<int64_t>(viewport.left) + a.arg_number, lo, hi);
     viewport.right = clamp32(static_cast<int64_t>(viewport.right) + a.arg_number, lo, hi);
     viewport.top = clamp32(static_cast<int64_t>(viewport.top) + a.value1, lo, hi);
     viewport.bottom = clamp32(static_cast<int64_t>(viewport.bottom) + a.value1, lo, hi);
-    view_scroll_limited(d, a.arg_number, a.value1);
+    view_scroll_limited(st, a.arg_number, a.value1);
 }
 
-void do_quit() {
-    if (fkiss_hooks.cancel_capture) fkiss_hooks.cancel_capture();
-    const Host& h = host();
-    if (h.close_main) h.close_main(h.user);
+void do_quit(ScriptScene& st) {
+    st.end_drag();
+    st.host->close_main();
 }
 
 } // namespace
@@ -268,26 +264,26 @@ void do_quit() {
 // ---------------------------------------------------------------------------------------
 // 5. action_apply
 
-void action_apply(Doll& d, const FkissAction& a, Rect* pending, int32_t redraw) {
+void action_apply(ScriptScene& st, const FkissAction& a, Rect* pending, int32_t redraw) {
     // Positions are read per set; there is nothing to act on without a set on show.
-    if (current_set < 0 || current_set >= kSets) return;
+    if (st.current_set < 0 || st.current_set >= kSets) return;
     switch (a.code) {
     case kAcDebug:
-        do_debug(d, a);
+        do_debug(st, a);
         break;
     case kAcShell:
-        do_shell(d, a);
+        do_shell(st, a);
         break;
     case kAcNotify:
-        do_notify(a);
+        do_notify(st, a);
         break;
     case kAcUnmap:
     case kAcMap:
     case kAcAltMap:
-        do_mapping(d, a, pending, redraw);
+        do_mapping(st, a, pending, redraw);
         break;
     case kAcTransparent:
-        do_transparent(d, a, pending, redraw);
+        do_transparent(st, a, pending, redraw);
         break;
     case kAcMove:
     case kAcMoveTo:
@@ -296,22 +292,22 @@ void action_apply(Doll& d, const FkissAction& a, Rect* pending, int32_t redraw) 
     case kAcMoveRandX:
     case kAcMoveRandY:
     case kAcMoveToRand:
-        do_move(d, a, pending);
+        do_move(st, a, pending);
         break;
     case kAcSound:
-        do_sound(a);
+        do_sound(st, a);
         break;
     case kAcMusic:
-        do_music(a);
+        do_music(st, a);
         break;
     case kAcTimer:
-        set_alarm(a.arg_number, unsigned16(a.value1));
+        start_alarm(st, a.arg_number, unsigned16(a.value1));
         break;
     case kAcRandomTimer: {
         uint32_t range = unsigned16(a.value2);
         if (range == 0) range = 1;
-        set_alarm(a.arg_number,
-                  unsigned16(a.value1) + static_cast<uint32_t>(fkiss_random()) % range);
+        start_alarm(st, a.arg_number,
+                    unsigned16(a.value1) + static_cast<uint32_t>(fkiss_random(st.runtime)) % range);
         break;
     }
     case kAcIfFixed:
@@ -320,26 +316,25 @@ void action_apply(Doll& d, const FkissAction& a, Rect* pending, int32_t redraw) 
     case kAcIfNotFixed:
     case kAcIfNotMapped:
     case kAcIfNotMoved:
-        if (condition_holds(a)) set_alarm(a.value1, unsigned16(a.value2));
+        if (condition_holds(st, a)) start_alarm(st, a.value1, unsigned16(a.value2));
         break;
     case kAcQuit:
-        do_quit();
+        do_quit(st);
         break;
     case kAcChangeSet:
-        if (a.arg_number >= 0 && a.arg_number < kSets) change_set(kCmdSet0 + a.arg_number);
+        if (a.arg_number >= 0 && a.arg_number < kSets) show_set(st, a.arg_number);
         break;
     case kAcChangeCol:
-        if (a.arg_number >= 0 && a.arg_number < kGroups)
-            change_palette_group(kCmdGroup0 + a.arg_number);
+        if (a.arg_number >= 0 && a.arg_number < kGroups) show_group(st, a.arg_number);
         break;
     case kAcWindowSize:
-        do_windowsize(d, a);
+        do_windowsize(st, a);
         break;
     case kAcViewport:
-        do_viewport(d, a);
+        do_viewport(st, a);
         break;
     case kAcSetFix:
-        do_setfix(a);
+        do_setfix(st, a);
         break;
     default:
         break;

@@ -8,9 +8,11 @@
 
 namespace tolven {
 
+struct ScriptScene;
+
 // Carries out one action: changes to the picture go to `pending` (cel changes only when
 // `redraw` is 1); alarms, sounds, set changes and view requests go out at once. An action
 // whose target is of the wrong kind does nothing. Cannot fail.
-void action_apply(Doll& d, const FkissAction& a, Rect* pending, int32_t redraw);
+void action_apply(ScriptScene& st, const FkissAction& a, Rect* pending, int32_t redraw);
 
 } // namespace tolven

@@ -1,17 +1,14 @@
 #include "fkiss/alarms.h"
 
-#include <new>
+#include <algorithm>
 
 #include "fkiss/dispatch.h"
-#include "fkiss/hooks.h"
 #include "fkiss/keywords.h"
-#include "fkiss/runtime.h"
+#include "fkiss/script_scene.h"
 #include "model/trace.h"
 #include "platform/host.h"
 
 namespace tolven {
-
-AlarmState alarm_state;
 
 namespace {
 
@@ -24,146 +21,144 @@ int32_t number_diff(int32_t a, int32_t b) {
     return signed_diff(static_cast<uint32_t>(a), static_cast<uint32_t>(b));
 }
 
-uint32_t clock_now() {
-    const Host& h = host();
-    return h.clock_ms ? h.clock_ms(h.user) : 0;
+// The heap's order: true when a falls due after b (so that the earliest is on top).
+bool later(const AlarmEntry& a, const AlarmEntry& b) {
+    int32_t d = signed_diff(a.due, b.due);
+    return d > 0 || (d == 0 && number_diff(a.number, b.number) > 0);
 }
 
-void release(PendingAlarm* a) {
-    a->next = alarm_state.free_list;
-    alarm_state.free_list = a;
+bool is_live(const AlarmState& s, const AlarmEntry& e) {
+    auto it = s.live.find(e.number);
+    return it != s.live.end() && it->second == e.generation;
 }
 
-PendingAlarm* take_entry() {
-    if (PendingAlarm* a = alarm_state.free_list) {
-        alarm_state.free_list = a->next;
-        a->next = nullptr;
-        return a;
-    }
-    PendingAlarm* a = new (std::nothrow) PendingAlarm;
-    if (a) ++alarm_state.allocated;
-    return a;
+// Marks the waiting alarm of `number`, if any, as gone.
+void forget(AlarmState& s, int32_t number) {
+    auto it = s.live.find(number);
+    if (it == s.live.end() || it->second == 0) return;
+    it->second = 0;
+    --s.waiting;
 }
 
-// Takes the waiting alarm with this number out of the list onto the free list.
-void cancel(int32_t number) {
-    for (PendingAlarm** link = &alarm_state.alarm_list; *link; link = &(*link)->next) {
-        PendingAlarm* a = *link;
-        if (a->number != number) continue;
-        *link = a->next;
-        release(a);
-        return; // at most one alarm per number waits
+// Drops stale entries from the top, so that the top is the first waiting alarm.
+void drop_stale(AlarmState& s) {
+    while (!s.heap.empty() && !is_live(s, s.heap.front())) {
+        std::pop_heap(s.heap.begin(), s.heap.end(), later);
+        s.heap.pop_back();
     }
 }
 
-// Puts an entry after every alarm due earlier and after those due at the same tick whose
-// number is not greater; before all others.
-void insert(PendingAlarm* entry) {
-    PendingAlarm** link = &alarm_state.alarm_list;
-    while (*link) {
-        const PendingAlarm& p = **link;
-        int32_t d = signed_diff(p.due, entry->due);
-        if (d > 0 || (d == 0 && number_diff(p.number, entry->number) > 0)) break;
-        link = &(*link)->next;
-    }
-    entry->next = *link;
-    *link = entry;
+// Rebuilds the heap from its live entries when the stale ones outnumber them.
+void compact(AlarmState& s) {
+    if (s.heap.size() <= 2 * static_cast<size_t>(s.waiting) + 64) return;
+    std::erase_if(s.heap, [&](const AlarmEntry& e) { return !is_live(s, e); });
+    std::make_heap(s.heap.begin(), s.heap.end(), later);
 }
 
-void arm_timer(uint32_t delay_ms) {
-    const Host& h = host();
-    if (!h.timer_arm) return;
-    alarm_state.timer_armed.store(true);
-    alarm_state.armed_due = alarm_state.alarm_list->due;
-    h.timer_arm(h.user, delay_ms, alarm_timer_proc);
+void arm_timer(ScriptScene& st, uint32_t delay_ms) {
+    AlarmState& s = st.alarms;
+    drop_stale(s);
+    if (s.heap.empty()) return;
+    s.timer_armed = true;
+    s.armed_due = s.heap.front().due;
+    ScriptScene* scene = &st;
+    st.host->timer_arm(delay_ms, [scene] { alarm_timer_proc(*scene); });
 }
 
 // Fires the first alarm, which is `late` milliseconds overdue.
-void fire_first(uint32_t late) {
-    PendingAlarm* a = alarm_state.alarm_list;
-    alarm_state.alarm_list = a->next;
-    int32_t number = a->number;
-    uint32_t due = a->due;
-    release(a);
-
+void fire_first(ScriptScene& st, uint32_t late) {
+    AlarmState& s = st.alarms;
+    AlarmEntry a = s.heap.front();
+    std::pop_heap(s.heap.begin(), s.heap.end(), later);
+    s.heap.pop_back();
+    forget(s, a.number);
     // An alarm may fire from a modal loop inside a running handler (a message box); that
     // handler's later alarms still count from its own event clock.
-    bool inside_dispatch = fkiss_runtime.dispatch_depth > 0;
-    uint32_t outer_clock = fkiss_runtime.event_clock;
-    fkiss_runtime.event_clock = due;
-    ++alarm_state.fired;
-    if (alarm_state.fired_hook) alarm_state.fired_hook(alarm_state.fired_hook_user, number, due);
-    raise_event_nested(kEvAlarm, EventArg::of_number(number));
-    if (late > kAlarmMaxLateness) Adjust(late);
-    if (inside_dispatch) fkiss_runtime.event_clock = outer_clock;
+    FkissRuntime& rt = st.runtime;
+    bool inside_dispatch = rt.dispatch_depth > 0;
+    uint32_t outer_clock = rt.event_clock;
+    rt.event_clock = a.due;
+    ++s.fired;
+    if (s.on_fired) s.on_fired(a.number, a.due);
+    raise_event_nested(st, kEvAlarm, EventArg::of_number(a.number));
+    if (late > kAlarmMaxLateness) Adjust(st, late);
+    if (inside_dispatch) rt.event_clock = outer_clock;
 }
 
 } // namespace
 
-void set_alarm(int32_t number, uint32_t delay_ms) {
-    cancel(number);
-    if (delay_ms == 0) return;
-    PendingAlarm* a = take_entry();
-    if (!a) return;
-    a->number = number;
-    a->due = fkiss_runtime.event_clock + delay_ms;
-    insert(a);
+ScriptScene::~ScriptScene() {
+    if (alarms.timer_armed) host->timer_cancel();
 }
 
-bool alarm_step() {
-    PendingAlarm* first = alarm_state.alarm_list;
+void set_alarm(ScriptScene& st, int32_t number, uint32_t delay_ms) {
+    AlarmState& s = st.alarms;
+    forget(s, number);
+    if (delay_ms == 0) return;
+    // Generation 0 means "none waits"; a wrap of the counter skips it.
+    uint32_t generation = s.next_generation++;
+    if (generation == 0) generation = s.next_generation++;
+    s.live[number] = generation;
+    ++s.waiting;
+    s.heap.push_back(AlarmEntry{st.runtime.event_clock + delay_ms, number, generation});
+    std::push_heap(s.heap.begin(), s.heap.end(), later);
+    compact(s);
+}
+
+const AlarmEntry* alarm_first(ScriptScene& st) {
+    drop_stale(st.alarms);
+    return st.alarms.heap.empty() ? nullptr : &st.alarms.heap.front();
+}
+
+bool alarm_step(ScriptScene& st) {
+    AlarmState& s = st.alarms;
+    const AlarmEntry* first = alarm_first(st);
     if (!first) return false;
-    int32_t d = signed_diff(first->due, clock_now());
+    int32_t d = signed_diff(first->due, st.host->clock_ms());
     if (d < 0) {
-        fire_first(0u - static_cast<uint32_t>(d));
+        fire_first(st, 0u - static_cast<uint32_t>(d));
         return true;
     }
     if (d < kAlarmPollWindow) return true;
-    if (alarm_state.timer_armed.load() && signed_diff(first->due, alarm_state.armed_due) >= 0)
-        return false;
+    if (s.timer_armed && signed_diff(first->due, s.armed_due) >= 0) return false;
     // No timer is expected, or it waits for a later alarm: the host keeps one timer, so this
     // one replaces it, and the step when it calls back arms it again for the rest.
-    arm_timer(static_cast<uint32_t>(d));
+    arm_timer(st, static_cast<uint32_t>(d));
     return false;
 }
 
-void alarm_timer_proc() {
-    alarm_state.timer_armed.exchange(false);
-    uint64_t fired_before = alarm_state.fired;
-    if (!alarm_step() || !alarm_state.alarm_list) return;
+void alarm_timer_proc(ScriptScene& st) {
+    AlarmState& s = st.alarms;
+    s.timer_armed = false;
+    uint64_t fired_before = s.fired;
+    if (!alarm_step(st) || !alarm_first(st)) return;
     // After an alarm fired, the next may be overdue as well: step again at once. While the
     // first is merely close, poll every millisecond: a timer of 0 would come back before the
     // clock moved and spin on a clock that only moves between messages.
-    arm_timer(alarm_state.fired != fired_before ? 0 : 1);
+    arm_timer(st, s.fired != fired_before ? 0 : 1);
 }
 
-void Adjust(uint32_t lateness) {
-    trace_printf("Adjust: %lu\n", static_cast<unsigned long>(lateness));
-    for (PendingAlarm* a = alarm_state.alarm_list; a; a = a->next) a->due += lateness;
+void Adjust(ScriptScene& st, uint32_t lateness) {
+    trace_printf(st.doll, "Adjust: %lu\n", static_cast<unsigned long>(lateness));
+    // Every entry moves by the same amount, so the heap's order stays as it is.
+    for (AlarmEntry& e : st.alarms.heap) e.due += lateness;
 }
 
-void free_alarms() {
-    for (PendingAlarm** list : {&alarm_state.alarm_list, &alarm_state.free_list}) {
-        while (PendingAlarm* a = *list) {
-            *list = a->next;
-            delete a;
-        }
+void free_alarms(ScriptScene& st) {
+    AlarmState& s = st.alarms;
+    s.heap.clear();
+    s.heap.shrink_to_fit();
+    s.live.clear();
+    s.waiting = 0;
+    if (s.timer_armed) {
+        s.timer_armed = false;
+        st.host->timer_cancel();
     }
-    if (alarm_state.timer_armed.exchange(false)) {
-        const Host& h = host();
-        if (h.timer_cancel) h.timer_cancel(h.user);
-    }
-    alarm_state.armed_due = 0;
+    s.armed_due = 0;
 }
 
-int32_t alarms_waiting() {
-    int32_t n = 0;
-    for (const PendingAlarm* a = alarm_state.alarm_list; a; a = a->next) ++n;
-    return n;
-}
-
-void alarms_install() {
-    fkiss_hooks.set_alarm = set_alarm;
+int32_t alarms_waiting(const ScriptScene& st) {
+    return st.alarms.waiting;
 }
 
 } // namespace tolven

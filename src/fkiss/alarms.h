@@ -1,76 +1,83 @@
 // FKiSS alarms: numbered one-shot timers that raise the "alarm" event when they fall due.
 //
-// The waiting alarms sit on `alarm_list` in ascending due time, alarms due at the same tick in
-// ascending number. The front end gives them turns: its idle turn calls alarm_step whenever
-// no message waits (again at once while it answers busy), and the host's one-shot timer calls
+// The waiting alarms are kept in a binary heap ordered by due time, alarms due at the same
+// tick by number; at most one alarm per number waits, so restarting one marks its old entry
+// stale (the heap drops stale entries when they reach the top, and is rebuilt when they
+// outnumber the live ones). Starting, cancelling and firing an alarm cost O(log n).
+//
+// The front end gives the alarms turns: its idle turn calls alarm_step whenever no message
+// waits (again at once while it answers busy), and the host's one-shot timer calls
 // alarm_timer_proc, which keeps the alarms running while a modal loop holds the thread. Due
 // times are millisecond ticks of the host clock; every comparison uses the signed difference
 // of two 32-bit values, so the order stays right when the tick count wraps.
 //
-// User-interface thread only. Spent entries are kept on a free list and reused, so steady
-// animation allocates nothing.
+// The thread that runs the stage only.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <vector>
 
 namespace tolven {
 
-// One waiting alarm.
-struct PendingAlarm {
-    PendingAlarm* next = nullptr;
-    int32_t number = 0;
+struct ScriptScene;
+
+// One entry of the heap: a waiting alarm, or a stale one when its generation is no longer
+// the live generation of its number.
+struct AlarmEntry {
     uint32_t due = 0; // host clock tick
+    int32_t number = 0;
+    uint32_t generation = 0;
 };
 
 // Alarms due within this many milliseconds are met by polling, later ones by the timer.
 inline constexpr int32_t kAlarmPollWindow = 55;
+
 // A fired alarm later than this shifts every waiting alarm by its lateness (Adjust).
 inline constexpr uint32_t kAlarmMaxLateness = 500;
 
 struct AlarmState {
-    PendingAlarm* alarm_list = nullptr;   // waiting alarms, the earliest first
-    PendingAlarm* free_list = nullptr;    // spent entries, reused before new memory is taken
-    std::atomic<bool> timer_armed{false}; // the one-shot timer is expected to call back
-    uint32_t armed_due = 0;               // due time the timer was armed for
-    // Counters for tests and traces: alarms fired, entries taken from memory.
+    std::vector<AlarmEntry> heap;                // earliest on top (std heap functions)
+    // Number -> generation of its waiting alarm; 0 when none waits. Entries stay once made, so
+    // that steady animation (alarms restarting themselves) allocates nothing once warm.
+    std::unordered_map<int32_t, uint32_t> live;
+    int32_t waiting = 0; // numbers with a waiting alarm
+    uint32_t next_generation = 1;
+    bool timer_armed = false; // the one-shot timer is expected to call back
+    uint32_t armed_due = 0;   // due time the timer was armed for
     uint64_t fired = 0;
-    uint64_t allocated = 0;
-    // Told of every alarm just before its "alarm" event is raised (tolven-cli's trace).
-    void (*fired_hook)(void* user, int32_t number, uint32_t due) = nullptr;
-    void* fired_hook_user = nullptr;
+    // Told of every alarm that fires, before its handlers run (tolven-cli's alarm trace).
+    std::function<void(int32_t number, uint32_t due)> on_fired;
 };
 
-// The alarms of the process.
-extern AlarmState alarm_state;
-
 // Starts or restarts alarm `number` to fall due `delay_ms` after the event clock; a delay of 0
-// only cancels a waiting alarm of that number. An alarm restarted loses its old place. When
-// no memory is left the alarm is not started (no message). Cannot fail otherwise.
-void set_alarm(int32_t number, uint32_t delay_ms);
+// only cancels a waiting alarm of that number. An alarm restarted loses its old place.
+// Cannot fail.
+void set_alarm(ScriptScene& st, int32_t number, uint32_t delay_ms);
+
+// The first waiting alarm, or none. Cannot fail.
+const AlarmEntry* alarm_first(ScriptScene& st);
 
 // Fires at most one due alarm. True (busy) when the caller should call again soon: an alarm
 // fired, or the first is due within the polling window. False (idle) when nothing is due
 // before the one-shot timer calls back, or nothing waits. Cannot fail.
-bool alarm_step();
+bool alarm_step(ScriptScene& st);
 
 // The callback of the host's one-shot timer: steps the alarms and, while that is busy, arms
 // the timer again so that stepping goes on inside modal loops: at once (0 ms) after an alarm
 // fired, after 1 ms while the first alarm is merely close. Cannot fail.
-void alarm_timer_proc();
+void alarm_timer_proc(ScriptScene& st);
 
 // Shifts every waiting alarm by `lateness` milliseconds, after tracing "Adjust: %lu\n".
 // Cannot fail.
-void Adjust(uint32_t lateness);
+void Adjust(ScriptScene& st, uint32_t lateness);
 
-// Discards every waiting alarm and every spent entry and stops the timer; a doll being
-// unloaded leaves no alarm behind. Cannot fail.
-void free_alarms();
+// Discards every waiting alarm and stops the timer; a doll being unloaded leaves no alarm
+// behind. Cannot fail.
+void free_alarms(ScriptScene& st);
 
 // Number of alarms waiting. Cannot fail.
-int32_t alarms_waiting();
-
-// Routes the "timer", "randomtimer" and conditional actions to set_alarm. Cannot fail.
-void alarms_install();
+int32_t alarms_waiting(const ScriptScene& st);
 
 } // namespace tolven

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "fkiss/dispatch.h"
-#include "fkiss/hooks.h"
+#include "fkiss/script_scene.h"
 #include "fkiss/keywords.h"
 #include "fkiss/runtime.h"
 #include "platform/host.h"
@@ -131,29 +131,29 @@ bool is_cel_event(int16_t code) {
 // Runs a handler's actions with the busy mark set. Handler runs share the budget of nested
 // dispatches, so handlers that keep moving each other end as dispatches that raise each
 // other do.
-void run_marked(FkissEvent& ev) {
-    if (++fkiss_runtime.nested_dispatches > kMaxNestedDispatches) return;
+void run_marked(ScriptScene& st, FkissEvent& ev) {
+    if (++st.runtime.nested_dispatches > kMaxNestedDispatches) return;
     ev.overlap_state |= kOverlapBusy;
-    run_actions(doll, ev.actions, 1);
+    run_actions(st, ev.actions, 1);
     ev.overlap_state &= ~kOverlapBusy;
 }
 
-void object_event(FkissEvent& ev, const DollObject* obj, bool snapshot, int32_t s) {
+void object_event(ScriptScene& st, FkissEvent& ev, const DollObject* obj, bool snapshot, int32_t s) {
     if (ev.target_kind != kArgObject || ev.second_kind != kArgObject) return;
     auto* first = static_cast<DollObject*>(ev.target_ptr);
     auto* second = static_cast<DollObject*>(ev.second_target);
     if (!first || !second || (obj != first && obj != second)) return;
     uint32_t old = ev.overlap_state;
-    bool now = rect_overlap(*first, *second);
+    bool now = rect_overlap(s, *first, *second);
     ev.overlap_state = state_of(now ? kOverlapRects : 0, s, old);
     if (snapshot || (old & kOverlapBusy)) return;
     bool before = overlap_state_overlaps(old, s);
     bool run = now ? (ev.code == kEvIn && !before) || ev.code == kEvStillIn
                    : (ev.code == kEvOut && before) || ev.code == kEvStillOut;
-    if (run) run_marked(ev);
+    if (run) run_marked(st, ev);
 }
 
-void cel_event(FkissEvent& ev, const DollObject* obj, bool snapshot, int32_t s) {
+void cel_event(ScriptScene& st, FkissEvent& ev, const DollObject* obj, bool snapshot, int32_t s) {
     if (ev.target_kind != kArgCel || ev.second_kind != kArgCel) return;
     auto* first = static_cast<Cel*>(ev.target_ptr);
     auto* second = static_cast<Cel*>(ev.second_target);
@@ -161,21 +161,13 @@ void cel_event(FkissEvent& ev, const DollObject* obj, bool snapshot, int32_t s) 
     for (const Cel* c = obj->cel; c; c = c->sib) {
         if (c != first && c != second) continue;
         uint32_t old = ev.overlap_state;
-        bool now = pixel_overlap(*first, *second);
+        bool now = pixel_overlap(s, *first, *second);
         ev.overlap_state = state_of(now ? kOverlapPixels : 0, s, old);
         if (snapshot || (old & kOverlapBusy)) continue;
         bool before = overlap_state_overlaps(old, s);
         int16_t transition = now && !before ? kEvCollide : !now && before ? kEvApart : 0;
-        if (transition == ev.code) run_marked(ev);
+        if (transition == ev.code) run_marked(st, ev);
     }
-}
-
-void hook_snapshot(DollObject* obj) {
-    check_collisions(obj, true);
-}
-
-void hook_check(DollObject* obj) {
-    check_collisions(obj, false);
 }
 
 } // namespace
@@ -185,8 +177,7 @@ bool overlap_state_overlaps(uint32_t state, int32_t s) {
     return (state & ((kOverlapRects << s) | (kOverlapPixels << s))) != 0;
 }
 
-bool rect_overlap(const DollObject& a, const DollObject& b) {
-    int32_t s = current_set;
+bool rect_overlap(int32_t s, const DollObject& a, const DollObject& b) {
     if (!valid_set(s) || a.min_x0 == kNoMinimum || b.min_x0 == kNoMinimum) return false;
     int64_t ax = a.x[s], ay = a.y[s], bx = b.x[s], by = b.y[s];
     if (a.min_x0 + ax >= b.w0 + bx || a.min_y0 + ay >= b.h0 + by || b.min_x0 + bx >= a.w0 + ax ||
@@ -201,8 +192,7 @@ bool rect_overlap(const DollObject& a, const DollObject& b) {
     return false;
 }
 
-bool pixel_overlap(const Cel& first, const Cel& second) {
-    int32_t s = current_set;
+bool pixel_overlap(int32_t s, const Cel& first, const Cel& second) {
     if (!valid_set(s) || !first.obj || !second.obj) return false;
     Box a = trimmed_box(first, s), b = trimmed_box(second, s);
     if (!boxes_overlap(a, b)) return false;
@@ -232,29 +222,22 @@ bool pixel_overlap(const Cel& first, const Cel& second) {
     return false;
 }
 
-void check_collisions(DollObject* obj, bool snapshot) {
-    int32_t s = current_set;
-    if (!obj || !valid_set(s)) return;
-    if (fkiss_runtime.dispatch_depth++ == 0) {
-        fkiss_runtime.nested_dispatches = 0;
-        if (!snapshot) {
-            const Host& h = host();
-            if (h.clock_ms) fkiss_runtime.event_clock = h.clock_ms(h.user);
-        }
+void check_collisions(ScriptScene& st, DollObject* obj, bool snapshot) {
+    int32_t s = st.current_set;
+    if (!st.collisions_on || !obj || !valid_set(s)) return;
+    FkissRuntime& rt = st.runtime;
+    if (rt.dispatch_depth++ == 0) {
+        rt.nested_dispatches = 0;
+        if (!snapshot) rt.event_clock = st.host->clock_ms();
     }
-    for (FkissEvent* ev = doll.extended_event_list; ev; ev = ev->next) {
+    for (FkissEvent* ev = st.doll.extended_event_list; ev; ev = ev->next) {
         if (snapshot && (ev->overlap_state & (1u << s))) continue;
         if (is_object_event(ev->code))
-            object_event(*ev, obj, snapshot, s);
+            object_event(st, *ev, obj, snapshot, s);
         else if (is_cel_event(ev->code))
-            cel_event(*ev, obj, snapshot, s);
+            cel_event(st, *ev, obj, snapshot, s);
     }
-    --fkiss_runtime.dispatch_depth;
-}
-
-void collisions_install() {
-    fkiss_hooks.collision_snapshot = hook_snapshot;
-    fkiss_hooks.collision_check = hook_check;
+    --rt.dispatch_depth;
 }
 
 } // namespace tolven

@@ -18,6 +18,8 @@
 
 namespace tolven {
 
+struct ScriptScene;
+
 inline constexpr uint32_t kOverlapRects = 1u << 10;  // result of a rectangle overlap
 inline constexpr uint32_t kOverlapPixels = 1u << 20; // result of a pixel overlap
 inline constexpr uint32_t kOverlapBusy = 1u << 30;   // the handler's actions are running
@@ -25,24 +27,21 @@ inline constexpr uint32_t kOverlapBusy = 1u << 30;   // the handler's actions ar
 // Whether a state records an overlap (of either kind) computed in set `s`. Cannot fail.
 bool overlap_state_overlaps(uint32_t state, int32_t s);
 
-// With `snapshot` records the state of every extended handler that involves the object and
+// Does nothing unless the scene runs collisions. With `snapshot` records the state of every extended handler that involves the object and
 // has no state in the current set yet; without it recomputes those states and runs the
 // handlers whose transition (or lasting condition) now holds, each at most once in a chain
 // of nested checks. Cannot fail.
-void check_collisions(DollObject* obj, bool snapshot);
+void check_collisions(ScriptScene& st, DollObject* obj, bool snapshot);
 
 // Whether a visible, mapped cel of A and one of B overlap as rectangles from their cel file
-// headers at the objects' positions in the current set (the objects' extents reject first).
+// headers at the objects' positions in `set` (the objects' extents reject first).
 // No for an object without visible cels. Cannot fail.
-bool rect_overlap(const DollObject& a, const DollObject& b);
+bool rect_overlap(int32_t set, const DollObject& a, const DollObject& b);
 
-// Whether two cels, both shown in the current set and mapped, have an opaque pixel at the
+// Whether two cels, both shown in `set` and mapped, have an opaque pixel at the
 // same playfield position (colour index not 0, or alpha not 0). Opacity plays no part.
 // No for a cel without object or without a usable image. Cannot fail.
-bool pixel_overlap(const Cel& first, const Cel& second);
+bool pixel_overlap(int32_t set, const Cel& first, const Cel& second);
 
-// The snapshot and evaluation of checked moves, catches and drops: fills the runtime's
-// collision hooks. Cannot fail.
-void collisions_install();
 
 } // namespace tolven

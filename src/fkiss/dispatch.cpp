@@ -1,12 +1,15 @@
 #include "fkiss/dispatch.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "fkiss/actions.h"
-#include "fkiss/hooks.h"
+#include "fkiss/collisions.h"
+#include "fkiss/event_index.h"
 #include "fkiss/keywords.h"
 #include "fkiss/runtime.h"
 #include "model/doll.h"
+#include "fkiss/script_scene.h"
 #include "render/compositor.h"
 
 namespace tolven {
@@ -23,7 +26,8 @@ constexpr int32_t kMaxMoveDepth = 5;
 constexpr int32_t kMaxDispatchDepth = 64;
 
 // Whether a handler runs for this argument, and with which redraw flag.
-bool handler_matches(const FkissEvent& ev, const EventArg& arg, int32_t* redraw) {
+bool handler_matches(const ScriptScene& st, const FkissEvent& ev, const EventArg& arg,
+                     int32_t* redraw) {
     switch (ev.code) {
     case kEvInitialize:
         *redraw = 0;
@@ -37,7 +41,7 @@ bool handler_matches(const FkissEvent& ev, const EventArg& arg, int32_t* redraw)
         *redraw = 1;
         return ev.target_kind == kArgNumber && ev.target_number == arg.number;
     case kEvSet:
-        *redraw = fkiss_runtime.set_event_redraw;
+        *redraw = st.runtime.set_event_redraw;
         return ev.target_kind == kArgNumber && ev.target_number == arg.number;
     case kEvVersion:
         *redraw = 0;
@@ -60,19 +64,70 @@ bool handler_matches(const FkissEvent& ev, const EventArg& arg, int32_t* redraw)
     }
 }
 
-void dispatch(int32_t code, const EventArg& arg) {
-    if (fkiss_runtime.dispatch_depth == 0)
-        fkiss_runtime.nested_dispatches = 0;
-    else if (fkiss_runtime.dispatch_depth >= kMaxDispatchDepth ||
-             ++fkiss_runtime.nested_dispatches > kMaxNestedDispatches)
-        return;
-    ++fkiss_runtime.dispatch_depth;
-    for (FkissEvent* ev = doll.event_list; ev; ev = ev->next) {
-        if (ev->code != code) continue;
-        int32_t redraw = 0;
-        if (handler_matches(*ev, arg, &redraw)) run_actions(doll, ev->actions, redraw);
+// Where the handlers that may match an event are filed: under the number for number events,
+// under the cel and under its object for pointer events, under 0 for the rest.
+bool is_pointer_event(int32_t code) {
+    switch (code) {
+    case kEvPress:
+    case kEvRelease:
+    case kEvCatch:
+    case kEvDrop:
+    case kEvFixCatch:
+    case kEvFixDrop:
+    case kEvUnfix:
+        return true;
+    default:
+        return false;
     }
-    --fkiss_runtime.dispatch_depth;
+}
+
+// Calls `visit` with every handler that may match, in configuration order, without
+// allocating (dispatch runs on every alarm and pointer event). No event is added while a
+// dispatch runs, so the index's lists stay as they are meanwhile.
+template <typename Visit>
+void for_each_candidate(ScriptScene& st, int32_t code, const EventArg& arg, Visit visit) {
+    const Doll& d = st.doll;
+    if (code == kEvAlarm || code == kEvCol || code == kEvSet) {
+        for (const EventIndex::Entry& e :
+             event_handlers(st.handlers, d, code, static_cast<uint32_t>(arg.number)))
+            visit(e.second);
+        return;
+    }
+    if (!is_pointer_event(code)) {
+        for (const EventIndex::Entry& e : event_handlers(st.handlers, d, code, 0)) visit(e.second);
+        return;
+    }
+    DollObject* owner = arg.object ? arg.object : arg.cel ? arg.cel->obj : nullptr;
+    static const std::vector<EventIndex::Entry> kNone;
+    const auto& by_cel =
+        arg.cel ? event_handlers(st.handlers, d, code, reinterpret_cast<uintptr_t>(arg.cel))
+                : kNone;
+    const auto& by_object =
+        owner ? event_handlers(st.handlers, d, code, reinterpret_cast<uintptr_t>(owner)) : kNone;
+    // Both lists are in configuration order: merge them.
+    size_t i = 0, j = 0;
+    while (i < by_cel.size() || j < by_object.size()) {
+        if (j == by_object.size() || (i < by_cel.size() && by_cel[i].first < by_object[j].first))
+            visit(by_cel[i++].second);
+        else
+            visit(by_object[j++].second);
+    }
+}
+
+void dispatch(ScriptScene& st, int32_t code, const EventArg& arg) {
+    FkissRuntime& rt = st.runtime;
+    if (rt.dispatch_depth == 0)
+        rt.nested_dispatches = 0;
+    else if (rt.dispatch_depth >= kMaxDispatchDepth ||
+             ++rt.nested_dispatches > kMaxNestedDispatches)
+        return;
+    ++rt.dispatch_depth;
+    for_each_candidate(st, code, arg, [&](FkissEvent* ev) {
+        int32_t redraw = 0;
+        if (ev->code == code && handler_matches(st, *ev, arg, &redraw))
+            run_actions(st, ev->actions, redraw);
+    });
+    --rt.dispatch_depth;
 }
 
 bool overlaps(const Rect& a, const Rect& b) {
@@ -87,26 +142,25 @@ Rect extent_at(const DollObject& obj, int32_t x, int32_t y) {
 
 } // namespace
 
-void raise_event(int32_t code, EventArg arg) {
-    if (fkiss_runtime.dispatch_depth == 0 && host().clock_ms)
-        fkiss_runtime.event_clock = host().clock_ms(host().user);
-    dispatch(code, arg);
+void raise_event(ScriptScene& st, int32_t code, EventArg arg) {
+    if (st.runtime.dispatch_depth == 0) st.runtime.event_clock = st.host->clock_ms();
+    dispatch(st, code, arg);
 }
 
-void raise_event_nested(int32_t code, EventArg arg) {
-    dispatch(code, arg);
+void raise_event_nested(ScriptScene& st, int32_t code, EventArg arg) {
+    dispatch(st, code, arg);
 }
 
-void run_actions(Doll& d, FkissAction* first, int32_t redraw) {
+void run_actions(ScriptScene& st, FkissAction* first, int32_t redraw) {
     Rect pending;
-    for (FkissAction* a = first; a; a = a->next) action_apply(d, *a, &pending, redraw);
+    for (FkissAction* a = first; a; a = a->next) action_apply(st, *a, &pending, redraw);
     if (redraw == 1) {
-        if (!pending.empty()) render_rect(pending.left, pending.top, pending.right, pending.bottom);
-        if (host().paint_now) host().paint_now(host().user);
+        if (!pending.empty()) render_rect(st, pending);
+        st.host->paint_now();
     }
 }
 
-void add_pending_rect(Rect* pending, const Rect& r) {
+void add_pending_rect(ScriptScene& st, Rect* pending, const Rect& r) {
     if (r.empty()) return;
     // An empty pending rectangle simply becomes r (joining it would stretch r to the origin).
     if (pending->empty()) {
@@ -120,43 +174,49 @@ void add_pending_rect(Rect* pending, const Rect& r) {
         pending->bottom = std::max(pending->bottom, r.bottom);
         return;
     }
-    render_rect(pending->left, pending->top, pending->right, pending->bottom);
+    render_rect(st, *pending);
     *pending = r;
 }
 
-Rect cel_rect(const Cel& cel) {
-    if (!cel.obj || current_set < 0 || current_set >= kSets) return {};
-    int32_t ox = cel.obj->x[current_set], oy = cel.obj->y[current_set];
+Rect cel_rect(const ScriptScene& st, const Cel& cel) {
+    const int32_t set = st.current_set;
+    if (!cel.obj || set < 0 || set >= kSets) return {};
+    int32_t ox = cel.obj->x[set], oy = cel.obj->y[set];
     return Rect{ox + cel.x, oy + cel.y, ox + cel.x + cel.w, oy + cel.y + cel.h};
 }
 
-void move_object(DollObject* obj, int32_t x, int32_t y, Rect* pending, bool check) {
-    if (!obj || current_set < 0 || current_set >= kSets) return;
-    if (++fkiss_runtime.move_depth > kMaxMoveDepth) {
-        --fkiss_runtime.move_depth;
+void move_object(ScriptScene& st, DollObject* obj, int32_t x, int32_t y, Rect* pending,
+                 bool check) {
+    const int32_t set = st.current_set;
+    if (!obj || set < 0 || set >= kSets) return;
+    FkissRuntime& rt = st.runtime;
+    if (++rt.move_depth > kMaxMoveDepth) {
+        --rt.move_depth;
         return;
     }
-    Rect old_rect = extent_at(*obj, obj->x[current_set], obj->y[current_set]);
-    if (check && fkiss_hooks.collision_snapshot) fkiss_hooks.collision_snapshot(obj);
-    obj->x[current_set] = static_cast<int16_t>(x);
-    obj->y[current_set] = static_cast<int16_t>(y);
-    Rect new_rect = extent_at(*obj, obj->x[current_set], obj->y[current_set]);
-    if (check && fkiss_hooks.collision_check) fkiss_hooks.collision_check(obj);
+    Rect old_rect = extent_at(*obj, obj->x[set], obj->y[set]);
+    if (check) check_collisions(st, obj, true);
+    obj->x[set] = static_cast<int16_t>(x);
+    obj->y[set] = static_cast<int16_t>(y);
+    Rect new_rect = extent_at(*obj, obj->x[set], obj->y[set]);
+    if (check) check_collisions(st, obj, false);
     Rect local;
     Rect* target = pending ? pending : &local;
-    add_pending_rect(target, old_rect);
-    add_pending_rect(target, new_rect);
-    if (!pending && !local.empty()) render_rect(local.left, local.top, local.right, local.bottom);
-    --fkiss_runtime.move_depth;
+    add_pending_rect(st, target, old_rect);
+    add_pending_rect(st, target, new_rect);
+    if (!pending && !local.empty()) render_rect(st, local);
+    --rt.move_depth;
 }
 
-void move_object_clamped(DollObject* obj, int32_t x, int32_t y, Rect* pending, bool check) {
+void move_object_clamped(ScriptScene& st, DollObject* obj, int32_t x, int32_t y, Rect* pending,
+                         bool check) {
     if (!obj) return;
+    const Doll& d = st.doll;
     if (x < 0) x = 0;
     if (y < 0) y = 0;
-    if (static_cast<int64_t>(x) + obj->w0 > doll.map_width) x = doll.map_width - obj->w0;
-    if (static_cast<int64_t>(y) + obj->h0 > doll.map_height) y = doll.map_height - obj->h0;
-    move_object(obj, x, y, pending, check);
+    if (static_cast<int64_t>(x) + obj->w0 > d.map_width) x = d.map_width - obj->w0;
+    if (static_cast<int64_t>(y) + obj->h0 > d.map_height) y = d.map_height - obj->h0;
+    move_object(st, obj, x, y, pending, check);
 }
 
 } // namespace tolven

@@ -9,6 +9,8 @@
 
 namespace tolven {
 
+struct ScriptScene;
+
 // The argument an event is raised with: a number (alarm, set, group, version), a cel
 // (pointer events), an object ("unfix" raised by "setfix") or nothing.
 struct EventArg {
@@ -21,33 +23,34 @@ struct EventArg {
     static EventArg of_object(DollObject* o) { return {0, nullptr, o}; }
 };
 
-// Runs every matching handler of `event_list`, in list order (outer form: refreshes
+// Runs every matching handler of `event_list`, in list order (found through the handler index) (outer form: refreshes
 // `event_clock` from the host clock when nothing is being dispatched). A dispatch nested
 // more than 64 deep, or after 1000 nested dispatches of one outer dispatch, is dropped.
 // Cannot fail.
-void raise_event(int32_t code, EventArg arg = EventArg::none());
+void raise_event(ScriptScene& st, int32_t code, EventArg arg = EventArg::none());
 
 // The nested form, used by alarms: leaves `event_clock` as the caller set it. Cannot fail.
-void raise_event_nested(int32_t code, EventArg arg = EventArg::none());
+void raise_event_nested(ScriptScene& st, int32_t code, EventArg arg = EventArg::none());
 
 // Carries out an action list in order; with `redraw` 1 the changed area is composited and
 // painted at the end, with 0 the caller repaints everything itself. Cannot fail.
-void run_actions(Doll& d, FkissAction* first, int32_t redraw);
+void run_actions(ScriptScene& st, FkissAction* first, int32_t redraw);
 
 // Adds a changed rectangle to the pending one: overlapping rectangles are joined, a far one
 // sends the pending rectangle to the compositor and takes its place. Empty ones are ignored.
-void add_pending_rect(Rect* pending, const Rect& r);
+void add_pending_rect(ScriptScene& st, Rect* pending, const Rect& r);
 
 // The cel's rectangle on the playfield in the current set (empty for a cel without object).
-Rect cel_rect(const Cel& cel);
+Rect cel_rect(const ScriptScene& st, const Cel& cel);
 
 // Moves an object to (x, y) in the current set and adds the old and new extents to
 // `pending` (or composites them at once without one); with `check` the collisions of the
 // object are evaluated. Moves nested deeper than five are dropped. Cannot fail.
-void move_object(DollObject* obj, int32_t x, int32_t y, Rect* pending, bool check);
+void move_object(ScriptScene& st, DollObject* obj, int32_t x, int32_t y, Rect* pending, bool check);
 
 // move_object after keeping the object's whole image extent (w0 x h0) inside the playfield
 // where it fits: x and y at least 0, and the right and bottom edges pulled in. Cannot fail.
-void move_object_clamped(DollObject* obj, int32_t x, int32_t y, Rect* pending, bool check);
+void move_object_clamped(ScriptScene& st, DollObject* obj, int32_t x, int32_t y, Rect* pending,
+                         bool check);
 
 } // namespace tolven

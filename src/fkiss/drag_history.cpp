@@ -2,45 +2,25 @@
 
 namespace tolven {
 
-MoveHistory move_history;
-MoveHistory move_history_slots[kSets];
-
-namespace {
-
-// Frees the sentinel and every entry linked after it.
-void free_history(MoveHistory& h) {
-    MoveRecord* r = h.sentinel;
-    while (r) {
-        MoveRecord* next = r->newer;
-        delete r;
-        r = next;
-    }
-    h = MoveHistory{};
+void move_history_record(MoveHistory& h, DollObject* obj, int16_t x, int16_t y) {
+    if (h.current == h.records.size()) h.records.emplace_back();
+    h.records[h.current] = MoveRecord{obj, x, y};
+    ++h.current;
+    h.newest = h.current;
 }
 
-bool in_range(int32_t set) {
-    return set >= 0 && set < kSets;
+MoveRecord* move_history_undo(MoveHistory& h) {
+    if (h.current == 0) return nullptr;
+    return &h.records[--h.current];
 }
 
-} // namespace
-
-void move_history_store(int32_t set) {
-    if (in_range(set)) move_history_slots[set] = move_history;
+MoveRecord* move_history_redo(MoveHistory& h) {
+    if (h.current >= h.newest) return nullptr;
+    return &h.records[h.current++];
 }
 
-void move_history_restore(int32_t set) {
-    if (in_range(set)) move_history = move_history_slots[set];
-}
-
-void move_history_clear_all() {
-    // The working history is also stored in the slot of the set on show; free each list once.
-    for (MoveHistory& slot : move_history_slots) {
-        if (slot.sentinel == move_history.sentinel)
-            slot = MoveHistory{};
-        else
-            free_history(slot);
-    }
-    free_history(move_history);
+void move_history_clear_all(MoveHistory (&histories)[kSets]) {
+    for (MoveHistory& h : histories) h = MoveHistory{};
 }
 
 } // namespace tolven

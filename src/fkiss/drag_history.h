@@ -1,41 +1,42 @@
 // The drag history of each set: the records that undo and redo of drags walk. The pointer
-// code fills and walks `move_history`; switching sets keeps one history per set.
+// code fills and walks the history of the set on show; each set keeps its own.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "model/doll.h"
 
 namespace tolven {
 
+// One recorded drag: the object and the position it had before (after an undo: the
+// position to redo to).
 struct MoveRecord {
-    MoveRecord* newer = nullptr;
-    MoveRecord* older = nullptr;
     DollObject* obj = nullptr;
     int16_t x = 0, y = 0;
 };
 
-// One set's history: a sentinel entry with the recorded drags behind it, the current entry
-// (the next to undo) and the newest entry. All three are none until the first drag.
+// One set's history. `records` is kept when drags are undone, so that redo can walk forward
+// again; a new drag after an undo reuses the next record and makes it the newest.
+// `current` counts the drags that can be undone (0: none), `newest` the drags that exist.
 struct MoveHistory {
-    MoveRecord* sentinel = nullptr;
-    MoveRecord* current = nullptr;
-    MoveRecord* newest = nullptr;
+    std::vector<MoveRecord> records;
+    size_t current = 0;
+    size_t newest = 0;
 };
 
-// The history of the set on show.
-extern MoveHistory move_history;
+// Records a drag of `obj` from (x, y) after the current record; later records stay in memory
+// but are no longer reachable by redo. Cannot fail.
+void move_history_record(MoveHistory& h, DollObject* obj, int16_t x, int16_t y);
 
-// The stored histories of the sets that are not on show.
-extern MoveHistory move_history_slots[kSets];
+// The record to undo next (then current steps back), or none when nothing can be undone.
+MoveRecord* move_history_undo(MoveHistory& h);
 
-// Stores the working history in the slot of `set` (0-9). Cannot fail.
-void move_history_store(int32_t set);
+// The record to redo next (then current steps forward), or none when nothing can be redone.
+MoveRecord* move_history_redo(MoveHistory& h);
 
-// Brings back the history of `set` (0-9) as the working history. Cannot fail.
-void move_history_restore(int32_t set);
-
-// Frees the entries of every set and of the working history (unloading a doll). Cannot fail.
-void move_history_clear_all();
+// Forgets every set's history (opening a doll: the objects recorded are gone). Cannot fail.
+void move_history_clear_all(MoveHistory (&histories)[kSets]);
 
 } // namespace tolven

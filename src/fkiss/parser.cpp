@@ -63,10 +63,9 @@ void action_free(FkissAction* a) {
     delete a;
 }
 
-// An owned copy of the text; none when memory runs out.
+// An owned copy of the text. Cannot fail.
 char* copy_text(const std::string& s) {
-    char* out = new (std::nothrow) char[s.size() + 1];
-    if (!out) return nullptr;
+    char* out = new char[s.size() + 1];
     std::memcpy(out, s.data(), s.size());
     out[s.size()] = '\0';
     return out;
@@ -81,6 +80,7 @@ void event_append(Doll& d, FkissEvent* ev) {
     else
         head = ev;
     tail = ev;
+    ++d.script_revision;
 }
 
 // The event that the next action belongs to, or none.
@@ -216,12 +216,12 @@ int16_t low16(int32_t v) {
 }
 
 // Fills the action's argument from the text at `p`; leaves its kind none when it must not be
-// stored. Returns the position after what was read. False only when memory ran out.
-bool parse_action_args(Doll& d, const char*& p, FkissAction& a) {
+// stored; `p` moves past what was read. Cannot fail.
+void parse_action_args(Doll& d, const char*& p, FkissAction& a) {
     int32_t v[3] = {};
     switch (a.code) {
     case kAcNop:
-        return true;
+        return;
     case kAcDebug:
     case kAcShell:
     case kAcNotify:
@@ -232,23 +232,22 @@ bool parse_action_args(Doll& d, const char*& p, FkissAction& a) {
         if ((a.code == kAcSound || a.code == kAcMusic) && !text.empty()) {
             PendingAside aside(d);
             text = doll_real_path(d, text.c_str());
-            trace_printf("WAV: %s\n", text.c_str());
+            trace_printf(d, "WAV: %s\n", text.c_str());
         }
         a.arg_text = copy_text(text);
-        if (!a.arg_text) return false;
         a.arg_kind = kArgText;
-        return true;
+        return;
     }
     case kAcMap:
     case kAcUnmap:
     case kAcAltMap:
         p = parse_map_target(d, p, true, a);
-        return true;
+        return;
     case kAcTransparent:
         p = parse_map_target(d, p, false, a);
         // An amount left out changes nothing: it counts as 0.
         if (read_integers(p, v, 1, true) == 1) a.value1 = low16(v[0]);
-        return true;
+        return;
     case kAcMove:
     case kAcMoveTo:
     case kAcMoveRandX:
@@ -256,62 +255,62 @@ bool parse_action_args(Doll& d, const char*& p, FkissAction& a) {
         ScriptTarget t;
         p = parse_target(d, p, &t);
         int n = read_integers(p, v, 2, true);
-        if (n < 2) return true;
+        if (n < 2) return;
         set_action_object(a, t);
         a.value1 = low16(v[0]);
         a.value2 = low16(v[1]);
-        return true;
+        return;
     }
     case kAcMoveToRand: {
         ScriptTarget t;
         p = parse_target(d, p, &t);
         set_action_object(a, t);
-        return true;
+        return;
     }
     case kAcTimer:
-        if (read_integers(p, v, 2, false) < 2) return true;
+        if (read_integers(p, v, 2, false) < 2) return;
         a.arg_kind = kArgNumber;
         a.arg_number = v[0];
         a.value1 = low16(v[1]);
-        return true;
+        return;
     case kAcRandomTimer:
-        if (read_integers(p, v, 3, false) < 3) return true;
+        if (read_integers(p, v, 3, false) < 3) return;
         a.arg_kind = kArgNumber;
         a.arg_number = v[0];
         a.value1 = low16(v[1]);
         a.value2 = low16(v[2]);
         if (a.value2 == 0) a.value2 = 1;
-        return true;
+        return;
     case kAcQuit:
         a.arg_kind = kArgBare;
-        return true;
+        return;
     case kAcChangeSet:
     case kAcChangeCol:
         p = read_decimal(p, &v[0]);
         a.arg_kind = kArgNumber;
         a.arg_number = v[0];
-        return true;
+        return;
     case kAcWindowSize:
     case kAcViewport:
-        if (read_integers(p, v, 2, false) < 2) return true;
+        if (read_integers(p, v, 2, false) < 2) return;
         a.arg_kind = kArgNumber;
         a.arg_number = v[0];
         a.value1 = low16(v[1]);
         d.strict_mode = true;
-        return true;
+        return;
     case kAcMoveByX:
     case kAcMoveByY: {
         ScriptTarget t, ref;
         p = parse_target(d, p, &t);
         p = skip_script_blanks(p, true);
-        if (*p != ',') return true;
+        if (*p != ',') return;
         p = parse_target(d, p + 1, &ref);
-        if (read_integers(p, v, 1, true) < 1) return true;
-        if (!ref.owner()) return true;
+        if (read_integers(p, v, 1, true) < 1) return;
+        if (!ref.owner()) return;
         set_action_object(a, t);
         a.second = ref.owner();
         a.value2 = low16(v[0]);
-        return true;
+        return;
     }
     case kAcIfFixed:
     case kAcIfMapped:
@@ -321,28 +320,28 @@ bool parse_action_args(Doll& d, const char*& p, FkissAction& a) {
     case kAcIfNotMoved: {
         ScriptTarget t;
         p = parse_target(d, p, &t);
-        if (read_integers(p, v, 2, true) < 2) return true;
+        if (read_integers(p, v, 2, true) < 2) return;
         set_action_target(a, t);
         a.value1 = low16(v[0]);
         a.value2 = low16(v[1]);
-        return true;
+        return;
     }
     case kAcSetFix: {
-        if (*p != '#') return true;
+        if (*p != '#') return;
         int32_t number = 0;
         const char* q = read_decimal(p + 1, &number);
-        if (q == p + 1) return true;
+        if (q == p + 1) return;
         p = q;
-        if (read_integers(p, v, 1, true) < 1) return true;
+        if (read_integers(p, v, 1, true) < 1) return;
         DollObject* obj = object_find(d, number);
-        if (!obj) return true;
+        if (!obj) return;
         a.arg_kind = kArgObject;
         a.arg_ptr = obj;
         a.value1 = low16(v[0]);
-        return true;
+        return;
     }
     default:
-        return true;
+        return;
     }
 }
 
@@ -423,11 +422,7 @@ const char* fkiss_parse_line(Doll& d, const char* line) {
         }
         if (fkiss_is_event(k->code)) {
             d.last_event_code = 0;
-            FkissEvent* ev = new (std::nothrow) FkissEvent;
-            if (!ev) {
-                set_pending(d, kWarnNoMemory);
-                return line_end(p);
-            }
+            FkissEvent* ev = new FkissEvent;
             ev->code = k->code;
             p = parse_event_args(d, p, *ev);
             if (d.pending_code != 0) {
@@ -443,17 +438,9 @@ const char* fkiss_parse_line(Doll& d, const char* line) {
                 set_pending(d, kWarnActionNoEvent);
                 return line_end(p);
             }
-            FkissAction* a = new (std::nothrow) FkissAction;
-            if (!a) {
-                set_pending(d, kWarnNoMemory);
-                return line_end(p);
-            }
+            FkissAction* a = new FkissAction;
             a->code = k->code;
-            if (!parse_action_args(d, p, *a)) {
-                action_free(a);
-                set_pending(d, kWarnNoMemory);
-                return line_end(p);
-            }
+            parse_action_args(d, p, *a);
             if (paren) p = close_paren(d, p);
             if (a->arg_kind != kArgNone)
                 action_append(owner, a);

@@ -10,8 +10,6 @@
 
 namespace tolven {
 
-FkissRuntime fkiss_runtime;
-
 void fkiss_trace(const Doll& d, const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
@@ -30,24 +28,24 @@ void fkiss_trace(const Doll& d, const char* fmt, ...) {
     if (d.trace_sink.fn)
         d.trace_sink.fn(d.trace_sink.user, text.c_str());
     else
-        trace_printf("%s", text.c_str());
+        trace_printf(d, "%s", text.c_str());
 }
 
-void fkiss_seed_random(uint32_t seed) {
-    fkiss_runtime.random_state = seed;
+void fkiss_seed_random(FkissRuntime& rt, uint32_t seed) {
+    rt.random_state = seed;
 }
 
 // A linear congruential generator with the classic C library constants; scripts only need
 // "some number", and a fixed seed makes runs repeatable in tests.
-int32_t fkiss_random() {
-    fkiss_runtime.random_state = fkiss_runtime.random_state * 214013u + 2531011u;
-    return static_cast<int32_t>((fkiss_runtime.random_state >> 16) & 0x7FFF);
+int32_t fkiss_random(FkissRuntime& rt) {
+    rt.random_state = rt.random_state * 214013u + 2531011u;
+    return static_cast<int32_t>((rt.random_state >> 16) & 0x7FFF);
 }
 
-int32_t rand_between(int32_t a, int32_t b) {
+int32_t rand_between(FkissRuntime& rt, int32_t a, int32_t b) {
     int64_t lo = std::min(a, b), hi = std::max(a, b);
     int64_t span = hi - lo + 1;
-    return static_cast<int32_t>(lo + fkiss_random() % span);
+    return static_cast<int32_t>(lo + fkiss_random(rt) % span);
 }
 
 } // namespace tolven

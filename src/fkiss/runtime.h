@@ -1,9 +1,11 @@
-// Process-wide state of the FKiSS runtime and the random generator.
+// The FKiSS runtime's own state and the random generator.
 #pragma once
 
 #include <cstdint>
 
 namespace tolven {
+
+struct Doll;
 
 struct FkissRuntime {
     uint32_t event_clock = 0;       // millisecond tick of the dispatch under way
@@ -15,25 +17,21 @@ struct FkissRuntime {
     uint32_t random_state = 1;
 };
 
-extern FkissRuntime fkiss_runtime;
-
 // Dispatches (and collision handler runs) allowed within one outermost dispatch; beyond it
 // they are dropped without a message.
 inline constexpr uint32_t kMaxNestedDispatches = 1000;
-
-struct Doll;
 
 // printf to the doll's trace sink, or through trace_printf when the doll has none (the FKiSS
 // "debug", "shell" and "windowsize" texts and the set benchmark). Cannot fail.
 void fkiss_trace(const Doll& d, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
 // Seeds the random generator (the shell seeds it from the clock at start-up). Cannot fail.
-void fkiss_seed_random(uint32_t seed);
+void fkiss_seed_random(FkissRuntime& rt, uint32_t seed);
 
 // The next pseudo-random integer, 0 to 32767. Cannot fail.
-int32_t fkiss_random();
+int32_t fkiss_random(FkissRuntime& rt);
 
 // lo + (r mod (hi - lo + 1)) with lo and hi the smaller and larger bound. Cannot fail.
-int32_t rand_between(int32_t a, int32_t b);
+int32_t rand_between(FkissRuntime& rt, int32_t a, int32_t b);
 
 } // namespace tolven

@@ -2,9 +2,9 @@
 
 #include "fkiss/dispatch.h"
 #include "fkiss/drag_history.h"
-#include "fkiss/hooks.h"
 #include "fkiss/keywords.h"
 #include "fkiss/runtime.h"
+#include "fkiss/script_scene.h"
 #include "model/messages.h"
 #include "platform/host.h"
 #include "render/compositor.h"
@@ -21,35 +21,20 @@ bool set_in_range(int32_t s) {
 }
 
 // The palette group stored for the set on show, as written in the configuration.
-int32_t shown_group() {
-    return set_in_range(current_set) ? doll.set_group[current_set] : 0;
+int32_t shown_group(const ScriptScene& st) {
+    return set_in_range(st.current_set) ? st.doll.set_group[st.current_set] : 0;
 }
 
-void notify_shown() {
-    if (fkiss_hooks.set_shown) fkiss_hooks.set_shown(current_set, shown_group());
-}
-
-// The set's group into the display palette and the window background.
-void apply_palette(int32_t group) {
-    if (fkiss_hooks.apply_palette)
-        fkiss_hooks.apply_palette(group);
-    else
-        palette_apply_current();
+void notify_shown(ScriptScene& st) {
+    st.host->set_shown(st.current_set, shown_group(st));
 }
 
 // With an 8-bit view the changed colour table is shown by repainting the whole view.
-bool realize_palette() {
-    if (fkiss_hooks.realize_palette) return fkiss_hooks.realize_palette();
-    if (!offscreen.first_row) return false;
-    view_invalidate_image();
-    const Host& h = host();
-    if (h.paint_now) h.paint_now(h.user);
+bool realize_palette(ScriptScene& st) {
+    if (!st.offscreen.first_row) return false;
+    view_invalidate_image(st);
+    st.host->paint_now();
     return true;
-}
-
-uint32_t ticks() {
-    const Host& h = host();
-    return h.clock_ms ? h.clock_ms(h.user) : 0;
 }
 
 } // namespace
@@ -60,72 +45,68 @@ int32_t first_used_set(const Doll& d) {
     return 0;
 }
 
-void switch_set(int32_t command) {
-    int32_t s = command - kCmdSet0;
-    if (!set_in_range(s)) return;
-    move_history_store(current_set);
-    current_set = s;
-    notify_shown();
-    move_history_restore(current_set);
+void switch_set(ScriptScene& st, int32_t set) {
+    if (!set_in_range(set)) return;
+    st.current_set = set;
+    notify_shown(st);
 }
 
-void change_set(int32_t command) {
-    int32_t s = command - kCmdSet0;
-    if (!set_in_range(s) || s == current_set) return;
-    int32_t old_group = shown_group();
-    switch_set(command);
-    raise_event(kEvSet, EventArg::of_number(s));
-    if (old_group != doll.set_group[s]) raise_event(kEvCol, EventArg::of_number(doll.set_group[s]));
+void show_set(ScriptScene& st, int32_t set) {
+    if (!set_in_range(set) || set == st.current_set) return;
+    int32_t old_group = shown_group(st);
+    switch_set(st, set);
+    raise_event(st, kEvSet, EventArg::of_number(set));
+    if (old_group != st.doll.set_group[set])
+        raise_event(st, kEvCol, EventArg::of_number(st.doll.set_group[set]));
     // Handlers may have changed the set again; what is shown is the set now on show.
-    apply_palette(shown_group());
-    render_all_now();
+    palette_apply_current(st);
+    render_all_now(st);
 }
 
-void change_palette_group(int32_t command) {
-    int32_t g = command - kCmdGroup0;
-    if (g < 0 || g >= kGroups || !set_in_range(current_set)) return;
-    if (doll.set_group[current_set] == g) return;
-    doll.set_group[current_set] = g;
-    notify_shown();
-    raise_event(kEvCol, EventArg::of_number(g));
-    apply_palette(shown_group());
+void show_group(ScriptScene& st, int32_t g) {
+    if (g < 0 || g >= kGroups || !set_in_range(st.current_set)) return;
+    if (st.doll.set_group[st.current_set] == g) return;
+    st.doll.set_group[st.current_set] = g;
+    notify_shown(st);
+    raise_event(st, kEvCol, EventArg::of_number(g));
+    palette_apply_current(st);
     // A 24-bit view is composited again; an 8-bit view only needs its colour table changed.
-    if (doll.rgb_view || !realize_palette()) render_all_now();
+    if (st.doll.rgb_view || !realize_palette(st)) render_all_now(st);
 }
 
-void next_set() {
-    for (int32_t s = current_set + 1; s < kSets; ++s)
-        if (doll.set_used[s]) return change_set(kCmdSet0 + s);
+void next_set(ScriptScene& st) {
+    for (int32_t s = st.current_set + 1; s < kSets; ++s)
+        if (st.doll.set_used[s]) return show_set(st, s);
 }
 
-void previous_set() {
-    for (int32_t s = current_set - 1; s >= 0; --s)
-        if (doll.set_used[s]) return change_set(kCmdSet0 + s);
+void previous_set(ScriptScene& st) {
+    for (int32_t s = st.current_set - 1; s >= 0; --s)
+        if (st.doll.set_used[s]) return show_set(st, s);
 }
 
-void next_palette_group() {
-    int32_t g = shown_group() + 1;
-    if (g < doll.max_groups) change_palette_group(kCmdGroup0 + g);
+void next_group(ScriptScene& st) {
+    int32_t g = shown_group(st) + 1;
+    if (g < st.doll.max_groups) show_group(st, g);
 }
 
-void previous_palette_group() {
-    int32_t g = shown_group() - 1;
-    if (g >= 0) change_palette_group(kCmdGroup0 + g);
+void previous_group(ScriptScene& st) {
+    int32_t g = shown_group(st) - 1;
+    if (g >= 0) show_group(st, g);
 }
 
-void adjust_objects_from(int32_t command) {
-    int32_t k = command - kCmdAdjustFrom0;
-    if (!set_in_range(k) || k == current_set || !set_in_range(current_set)) return;
-    for (Cel* c = doll.cels; c; c = c->next) {
-        if (!c->obj || !c->sets[current_set] || !c->sets[k]) continue;
-        c->obj->x[current_set] = c->obj->x[k];
-        c->obj->y[current_set] = c->obj->y[k];
+void adjust_objects_from(ScriptScene& st, int32_t k) {
+    const int32_t cur = st.current_set;
+    if (!set_in_range(k) || k == cur || !set_in_range(cur)) return;
+    for (Cel* c = st.doll.cels; c; c = c->next) {
+        if (!c->obj || !c->sets[cur] || !c->sets[k]) continue;
+        c->obj->x[cur] = c->obj->x[k];
+        c->obj->y[cur] = c->obj->y[k];
     }
-    render_all();
+    render_all(st);
 }
 
-void adjust_objects_all() {
-    for (Cel* c = doll.cels; c; c = c->next) {
+void adjust_objects_all(ScriptScene& st) {
+    for (Cel* c = st.doll.cels; c; c = c->next) {
         if (!c->obj) continue;
         int32_t first = -1;
         for (int32_t s = 0; s < kSets; ++s) {
@@ -138,54 +119,31 @@ void adjust_objects_all() {
             c->obj->y[s] = c->obj->y[first];
         }
     }
-    if (current_set != 0) render_all();
+    if (st.current_set != 0) render_all(st);
 }
 
-int32_t set_benchmark() {
-    uint32_t t0 = ticks();
+int32_t set_benchmark(ScriptScene& st) {
+    uint32_t t0 = st.host->clock_ms();
     uint32_t n = 0;
     for (int32_t s = 0; s < kSets; ++s) {
-        if (!doll.set_used[s]) continue;
+        if (!st.doll.set_used[s]) continue;
         ++n;
-        change_set(kCmdSet0 + s);
-        if (fkiss_hooks.toolbar_repaint) fkiss_hooks.toolbar_repaint();
+        show_set(st, s);
+        st.host->toolbar_repaint();
     }
-    if (doll.set_used[0]) {
+    if (st.doll.set_used[0]) {
         ++n;
-        change_set(kCmdSet0);
+        show_set(st, 0);
     }
-    uint32_t t = ticks() - t0;
-    fkiss_trace(doll, "%d set(s) displayed.\n%lu.%03lu sec. elapsed.\n", static_cast<int>(n),
+    uint32_t t = st.host->clock_ms() - t0;
+    const Doll& d = st.doll;
+    fkiss_trace(d, "%d set(s) displayed.\n%lu.%03lu sec. elapsed.\n", static_cast<int>(n),
                 static_cast<unsigned long>(t / 1000), static_cast<unsigned long>(t % 1000));
     if (t == 0)
-        fkiss_trace(doll, "KISS bench: Infinite(^^;\n");
+        fkiss_trace(d, "KISS bench: Infinite(^^;\n");
     else
-        fkiss_trace(doll, "KISS bench: %lu\n", static_cast<unsigned long>(n * 60000u / t));
+        fkiss_trace(d, "KISS bench: %lu\n", static_cast<unsigned long>(n * 60000u / t));
     return static_cast<int32_t>(n);
-}
-
-bool set_command(int32_t command) {
-    if (command >= kCmdSet0 && command < kCmdSet0 + kSets)
-        change_set(command);
-    else if (command == kCmdSetBenchmark)
-        set_benchmark();
-    else if (command == kCmdNextSet)
-        next_set();
-    else if (command == kCmdPreviousSet)
-        previous_set();
-    else if (command == kCmdNextGroup)
-        next_palette_group();
-    else if (command == kCmdPreviousGroup)
-        previous_palette_group();
-    else if (command >= kCmdGroup0 && command < kCmdGroup0 + kGroups)
-        change_palette_group(command);
-    else if (command == kCmdAdjustAll)
-        adjust_objects_all();
-    else if (command >= kCmdAdjustFrom0 && command < kCmdAdjustFrom0 + kSets)
-        adjust_objects_from(command);
-    else
-        return false;
-    return true;
 }
 
 } // namespace tolven

@@ -1,6 +1,7 @@
 #include "fkiss/virtual_loop.h"
 
 #include "fkiss/alarms.h"
+#include "fkiss/script_scene.h"
 #include "platform/headless_host.h"
 
 namespace tolven {
@@ -13,26 +14,26 @@ int32_t signed_diff(uint32_t a, uint32_t b) {
 
 } // namespace
 
-void virtual_run_through(uint32_t through) {
-    HeadlessHost& hh = headless();
+void virtual_run_through(ScriptScene& st, HeadlessHost& hh, uint32_t through) {
     uint32_t end = through + 1;
     for (;;) {
         // Handlers may take time and carry the clock past the end: then only the alarms due
         // by `through` still fire.
         bool past = signed_diff(hh.now_ms, end) >= 0;
         if (past) {
-            const PendingAlarm* first = alarm_state.alarm_list;
+            const AlarmEntry* first = alarm_first(st);
             if (!first || signed_diff(first->due, through) > 0) return;
         }
         // A due timer is a message: it is handled before the idle turn.
         if (hh.timer_armed && signed_diff(hh.timer_due, hh.now_ms) <= 0) {
             hh.timer_armed = false;
-            if (hh.timer_fire) hh.timer_fire();
+            std::function<void()> fire = hh.timer_fire;
+            if (fire) fire();
             continue;
         }
-        uint64_t fired_before = alarm_state.fired;
-        bool busy = alarm_step();
-        if (alarm_state.fired != fired_before || past) continue;
+        uint64_t fired_before = st.alarms.fired;
+        bool busy = alarm_step(st);
+        if (st.alarms.fired != fired_before || past) continue;
         uint32_t next = end;
         if (busy)
             next = hh.now_ms + 1;

@@ -170,8 +170,7 @@ void extend(AlphaDictionary& d, const uint8_t* string, int length) {
 
 size_t alpha_decode(uint8_t* pixels, const uint8_t* block, size_t length, size_t count) {
     if (length < 2 || count == 0) return 0;
-    std::unique_ptr<AlphaDictionary> dict(new (std::nothrow) AlphaDictionary);
-    if (!dict) return 0;
+    auto dict = std::make_unique<AlphaDictionary>();
     AlphaDictionary& d = *dict;
     for (int c = 0; c < kCodes; ++c) {
         d.first_child[c] = kNone;

@@ -213,15 +213,9 @@ int read_directory(Archive& a) {
     int64_t pos = find_first_header(a.file);
     if (pos < 0) return kHeaderMalformed;
     for (;;) {
-        ArchiveEntry* e = new (std::nothrow) ArchiveEntry;
-        if (!e) return kHeaderNoMemory;
+        ArchiveEntry* e = new ArchiveEntry;
         int64_t next = 0;
-        int r;
-        try {
-            r = read_header(a.file, pos, *e, &next);
-        } catch (const std::bad_alloc&) {
-            r = kHeaderNoMemory;
-        }
+        int r = read_header(a.file, pos, *e, &next);
         if (r != kHeaderOk) {
             delete e; // the entry meant for the ending header
             return r;

@@ -42,12 +42,12 @@ int archive_select(Archive& a, int n);
 // 0, or -1 when there is none.
 int archive_select_name(Archive& a, const char* name, const char* dir);
 
-// The decompressed stream of the current member (one stream in the whole program). Selecting
-// any entry of any archive abandons the previous stream.
-int member_getc();                              // next byte, or -1 at the end
-size_t member_read(void* buffer, size_t count); // bytes delivered (fewer only at the end)
-int member_seek(long offset, int whence);       // 0 on success, -1 on failure
-long member_tell();                             // current position
-long member_size();                             // unpacked size of the current member, -1 none
+// The decompressed stream of the archive's current member (one stream per archive).
+// Selecting another entry of the same archive abandons the previous stream.
+int member_getc(Archive& a);                              // next byte, or -1 at the end
+size_t member_read(Archive& a, void* buffer, size_t count); // bytes delivered (fewer: the end)
+int member_seek(Archive& a, long offset, int whence);       // 0 on success, -1 on failure
+long member_tell(const Archive& a);                         // current position
+long member_size(const Archive& a); // unpacked size of the current member, -1 none
 
 } // namespace tolven

@@ -134,9 +134,9 @@ bool cel_read(Doll& d, Cel& cel) {
         identity = identity && lut[i] == i;
     }
     bool in_place = (bpp == 32 && length == mem) || (bpp == 8 && identity);
-    // The file's bytes land in one buffer kept from cel to cel: it is overwritten before use,
-    // so it is neither zeroed nor given back between cels.
-    static std::vector<uint8_t> scratch;
+    // The file's bytes land in one buffer kept by the doll from cel to cel: it is overwritten
+    // before use, so it is neither zeroed nor given back between cels.
+    std::vector<uint8_t>& scratch = d.read_scratch;
     uint8_t* src = cel.pixels.data();
     if (!in_place) {
         if (scratch.size() < length) {

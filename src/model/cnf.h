@@ -2,25 +2,41 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
+#include <vector>
 
 namespace tolven {
 
 struct Doll;
 
-// Reads the configuration `path` (looked up through the doll's locations) into the doll:
-// fresh resets it first, otherwise the cels are added to the doll on show. 0 when the
-// configuration cannot be found or read, else 1 (also when errors ended the walk early).
-int cnf_read(Doll& d, const char* path, bool fresh);
+// Where a configuration's bytes come from: the file found through the doll's locations, or a
+// span of memory standing for it (tests and fuzzing read configurations without files). Cels,
+// palettes and INCLUDE archives are found through the locations either way.
+struct CnfSource {
+    bool in_memory = false;
+    std::string_view bytes; // in_memory: the whole configuration
+    static CnfSource file() { return {}; }
+    static CnfSource memory(std::string_view text) { return {true, text}; }
+};
 
-// Reads the whole open doll file into a new `cnf_text` followed by 0x1A. False with pending
-// code 2 (size unknown or 0), 4 (no memory) or 5 (short read).
-bool cnf_load_text(Doll& d);
+// Reads the configuration `path` into the doll: fresh resets it first, otherwise the cels are
+// added to the doll on show. The text comes from `source` (by default the file `path` looked
+// up through the doll's locations). 0 when the configuration cannot be found or read, else 1
+// (also when errors ended the walk early). The doll keeps the text in `cnf_text`.
+int cnf_read(Doll& d, const char* path, bool fresh, const CnfSource& source = CnfSource::file());
+
+// The reading cursor of one load: the whole text followed by 0x1A, and the next unread
+// character.
+struct CnfCursor {
+    std::vector<char> text;
+    size_t pos = 0;
+};
 
 // Size of the line buffer cnf_getline fills: 256 characters and the terminating NUL.
 inline constexpr size_t kLineBuffer = 257;
 
-// Copies the next line of `cnf_text` into `buf` (at most 256 characters with its line feed,
+// Copies the next line of the text into `buf` (at most 256 characters with its line feed,
 // CR LF and a lone CR becoming LF); returns the number copied, 0 when the text is exhausted.
-size_t cnf_getline(Doll& d, char* buf);
+size_t cnf_getline(CnfCursor& c, char* buf);
 
 } // namespace tolven

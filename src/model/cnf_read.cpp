@@ -89,6 +89,7 @@ int32_t stride_for(int32_t width) {
 
 struct Walk {
     Doll& d;
+    CnfCursor& text;
     int set_lines = 0;
     int32_t position_object = 0;
     Cel cel_tmpl;
@@ -116,8 +117,8 @@ Stop read_positions(Walk& w, int s, const char* p) {
     for (;;) {
         if (*p == '\n' || *p == '\0') {
             int32_t len = static_cast<int32_t>(p - w.line);
-            if (d.read_pos < d.cnf_text.size() && d.cnf_text[d.read_pos] == ' ' &&
-                len < d.wrap_min)
+            const CnfCursor& t = w.text;
+            if (t.pos < t.text.size() && t.text[t.pos] == ' ' && len < d.wrap_min)
                 d.wrap_min = len;
             if (len > d.wrap_max) d.wrap_max = len;
         }
@@ -170,9 +171,7 @@ void load_cel(Walk& w, const std::string& name) {
     Doll& d = w.d;
     Cel* cel = cel_create(name.c_str(), w.cel_tmpl);
     bool ok = false;
-    if (!cel) {
-        set_pending(d, 0x0007); // no memory for the cel record: shown as "Unknown error."
-    } else if (!doll_open_file(d, name.c_str(), true)) {
+    if (!doll_open_file(d, name.c_str(), true)) {
         if (d.pending_code == 0 || d.pending_code == kErrCancelled) d.pending_code = kWarnCelOpen;
     } else {
         ok = cel_read(d, *cel);
@@ -183,17 +182,9 @@ void load_cel(Walk& w, const std::string& name) {
             cel->data = cel_trim(*cel, row, 0, true, &dx, &dy, cel->pixels.data());
         }
     }
-    if (ok && !cel_attach(d, cel, w.obj_tmpl, false)) {
-        // The cel would stay on the list without an object; take it off again.
-        if (cel->prev) cel->prev->next = cel->next;
-        else d.cels = cel->next;
-        if (cel->next) cel->next->prev = cel->prev;
-        else d.cels_tail = cel->prev;
-        set_pending(d, 0x0007);
-        ok = false;
-    }
+    if (ok) cel_attach(d, cel, w.obj_tmpl, false);
     if (!ok) {
-        if (cel) cel_destroy(cel);
+        cel_destroy(cel);
         if (d.pending_code != 0 && !is_warning(d.pending_code)) {
             report(d, d.pending_code);
             w.end = true;
@@ -315,8 +306,8 @@ Stop palette_line(Walk& w) {
         report(d, kErrNotFound);
         return end;
     }
-    static uint8_t buffer[kPaletteBuffer];
-    palette_read(d, buffer, name.c_str());
+    std::vector<uint8_t> buffer(kPaletteBuffer);
+    palette_read(d, buffer.data(), name.c_str());
     doll_close_file(d);
     if (d.pending_code != 0) {
         bool error = !is_warning(d.pending_code);
@@ -435,8 +426,8 @@ void check_line_end(Walk& w, Stop stop) {
 }
 
 // Walks every line; returns the number of set lines read.
-int walk_lines(Doll& d) {
-    Walk w{d, 0, 0, Cel{}, DollObject{}, false, nullptr};
+int walk_lines(Doll& d, CnfCursor& text) {
+    Walk w{d, text, 0, 0, Cel{}, DollObject{}, false, nullptr};
     std::memset(d.set_used, 0, sizeof d.set_used);
 
     d.cnf_saveable = true;
@@ -453,7 +444,7 @@ int walk_lines(Doll& d) {
     bool offering_title = true;
     int32_t title_score = 0;
     while (!w.end) {
-        size_t n = cnf_getline(d, buf);
+        size_t n = cnf_getline(text, buf);
         if (n == 0) break;
         d.pending_code = 0;
         if (n == kLineBuffer - 1 && buf[n - 1] != '\n') {
@@ -461,7 +452,7 @@ int walk_lines(Doll& d) {
             // The rest of the physical line is dropped up to and including its line feed.
             char rest[kLineBuffer];
             size_t m;
-            while ((m = cnf_getline(d, rest)) > 0 && rest[m - 1] != '\n') {}
+            while ((m = cnf_getline(text, rest)) > 0 && rest[m - 1] != '\n') {}
         }
         w.line = buf;
         if (offering_title) {
@@ -499,7 +490,7 @@ void post_process(Doll& d, int set_lines, bool from_step_one) {
                 while (c && c->ordinal < ord) c = c->next;
                 if (!c || c->ordinal != ord) d.missing_cels.push_back(ord);
             }
-            trace_printf("count=%d, actual=%d, i=%d\n", d.cel_lines, d.cels_loaded,
+            trace_printf(d, "count=%d, actual=%d, i=%d\n", d.cel_lines, d.cels_loaded,
                          static_cast<int>(d.missing_cels.size()));
         }
         d.palette_count_at_end = d.palette_count;
@@ -524,10 +515,55 @@ void post_process(Doll& d, int set_lines, bool from_step_one) {
     mark_bodies(d, true);
 }
 
+// Reads the whole open doll file into `text` followed by 0x1A. False with pending code 2
+// (size unknown or 0), 4 (no memory) or 5 (short read).
+bool load_text_from_file(Doll& d, std::vector<char>& text) {
+    long size = doll_file_size(d);
+    if (size <= 0 || doll_seek(d, 0, 0) != 0) {
+        set_pending(d, kErrFileOp);
+        return false;
+    }
+    try {
+        text.assign(static_cast<size_t>(size) + 2, '\0');
+    } catch (const std::exception&) {
+        text.clear();
+        set_pending(d, kErrNoMemory);
+        return false;
+    }
+    size_t got = 0;
+    while (got < static_cast<size_t>(size)) {
+        size_t n = doll_read(d, text.data() + got, static_cast<size_t>(size) - got);
+        if (n == 0) break;
+        got += n;
+    }
+    if (got < static_cast<size_t>(size)) {
+        text.clear();
+        text.shrink_to_fit();
+        set_pending(d, kErrShortRead);
+        return false;
+    }
+    text[static_cast<size_t>(size)] = 0x1A;
+    text.resize(static_cast<size_t>(size) + 1);
+    return true;
+}
+
+// The same from memory: an empty text is what an empty file is (pending code 2).
+bool load_text_from_memory(Doll& d, std::string_view bytes, std::vector<char>& text) {
+    if (bytes.empty()) {
+        set_pending(d, kErrFileOp);
+        return false;
+    }
+    text.assign(bytes.begin(), bytes.end());
+    text.push_back(0x1A);
+    return true;
+}
+
 // The load proper: the text, the reset, the picture importer or the walk, post-processing.
-int load_proper(Doll& d, bool fresh) {
+int load_proper(Doll& d, bool fresh, const CnfSource& source) {
+    CnfCursor cursor;
     if (d.load_mode != 5 && d.load_mode != 6) {
-        bool ok = cnf_load_text(d);
+        bool ok = source.in_memory ? load_text_from_memory(d, source.bytes, cursor.text)
+                                   : load_text_from_file(d, cursor.text);
         doll_close_file(d);
         if (!ok) {
             report(d, d.pending_code);
@@ -543,7 +579,9 @@ int load_proper(Doll& d, bool fresh) {
         post_process(d, 0, false);
         return picture > 0 ? 1 : 0;
     }
-    int set_lines = walk_lines(d);
+    int set_lines = walk_lines(d, cursor);
+    // The doll keeps what it was read from (the writer rewrites it line by line).
+    d.cnf_text = std::move(cursor.text);
     post_process(d, set_lines, true);
     return 1;
 }
@@ -553,41 +591,10 @@ int load_proper(Doll& d, bool fresh) {
 // ---------------------------------------------------------------------------------------
 // 2. The text and its lines
 
-bool cnf_load_text(Doll& d) {
-    long size = doll_file_size(d);
-    if (size <= 0 || doll_seek(d, 0, 0) != 0) {
-        set_pending(d, kErrFileOp);
-        return false;
-    }
-    try {
-        d.cnf_text.assign(static_cast<size_t>(size) + 2, '\0');
-    } catch (const std::exception&) {
-        d.cnf_text.clear();
-        set_pending(d, kErrNoMemory);
-        return false;
-    }
-    size_t got = 0;
-    while (got < static_cast<size_t>(size)) {
-        size_t n = doll_read(d, d.cnf_text.data() + got, static_cast<size_t>(size) - got);
-        if (n == 0) break;
-        got += n;
-    }
-    if (got < static_cast<size_t>(size)) {
-        d.cnf_text.clear();
-        d.cnf_text.shrink_to_fit();
-        set_pending(d, kErrShortRead);
-        return false;
-    }
-    d.cnf_text[static_cast<size_t>(size)] = 0x1A;
-    d.cnf_text.resize(static_cast<size_t>(size) + 1);
-    d.read_pos = 0;
-    return true;
-}
-
-size_t cnf_getline(Doll& d, char* buf) {
+size_t cnf_getline(CnfCursor& cursor, char* buf) {
     size_t n = 0;
-    const std::vector<char>& t = d.cnf_text;
-    size_t& pos = d.read_pos;
+    const std::vector<char>& t = cursor.text;
+    size_t& pos = cursor.pos;
     while (n < kLineBuffer - 1 && pos < t.size()) {
         char c = t[pos];
         if (c == 0x1A) break;
@@ -607,35 +614,36 @@ size_t cnf_getline(Doll& d, char* buf) {
 // ---------------------------------------------------------------------------------------
 // 6. cnf_read
 
-int cnf_read(Doll& d, const char* path, bool fresh) {
+int cnf_read(Doll& d, const char* path, bool fresh, const CnfSource& source) {
     try {
         clock_t start = clock();
         if (!d.ask_location_default) d.ask_location_default = [](Doll&, const char*) { return 0; };
         d.ask_location = d.ask_location_default;
         if (!d.trace_sink.fn)
-            d.trace_sink.fn = [](void*, const char* text) { trace_printf("%s", text); };
+            d.trace_sink = {[](void* u, const char* text) { trace_printf(*static_cast<Doll*>(u), "%s", text); }, &d};
         d.cnf_path = path;
-        trace_printf("%s\n", path);
+        trace_printf(d, "%s\n", path);
 
         d.archive_dir.reset();
         clock_t before_lookup = clock() - start;
         clock_t lookup = clock();
-        Storage* loc = doll_open_file(d, path, false);
+        // Text from memory stands for a file in the first location.
+        Storage* loc = source.in_memory ? d.locations : doll_open_file(d, path, false);
         d.cnf_location = loc;
-        if (!loc) {
+        if (!loc && !source.in_memory) {
             report(d, kErrNotFound);
             return 0;
         }
         if (d.from_archive && d.cur_archive && d.cur_archive->entry_count &&
             d.cur_archive->current && d.cur_archive->current->dir) {
             d.archive_dir = *d.cur_archive->current->dir;
-            trace_printf("cnf_read: %s\n", d.archive_dir->c_str());
+            trace_printf(d, "cnf_read: %s\n", d.archive_dir->c_str());
         }
 
-        int result = load_proper(d, fresh);
+        int result = load_proper(d, fresh, source);
         sink_printf(d.warning_sink, "%s", "");
-        trace_printf("min = %d, max = %d\n", d.wrap_min, d.wrap_max);
-        trace_printf("%ld %ld %ld\n", static_cast<long>(before_lookup), 0L,
+        trace_printf(d, "min = %d, max = %d\n", d.wrap_min, d.wrap_max);
+        trace_printf(d, "%ld %ld %ld\n", static_cast<long>(before_lookup), 0L,
                      static_cast<long>(clock() - lookup));
         return result;
     } catch (const std::exception&) {

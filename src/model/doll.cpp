@@ -2,7 +2,7 @@
 #include "model/doll.h"
 
 #include <cstring>
-#include <new>
+#include <iterator>
 
 #include "model/dollfile.h"
 #include "model/messages.h"
@@ -10,9 +10,6 @@
 #include "model/trace.h"
 
 namespace tolven {
-
-Doll doll;
-int32_t current_set = 0;
 
 namespace {
 
@@ -84,27 +81,22 @@ void doll_reset(Doll& d) {
     for (int g = 0; g < kGroups; ++g) d.shared_tables[g] = d.shared_palette[g];
 }
 
+Doll::~Doll() {
+    doll_free(*this);
+    storage_clear(*this);
+}
+
 void doll_free(Doll& d) {
-    int objects = 0;
-    for (Cel* c = d.cels; c;) {
-        Cel* next = c->next;
-        cel_destroy(c);
-        c = next;
-    }
-    for (DollObject* o = d.objects; o;) {
-        DollObject* next = o->next;
-        delete o;
-        ++objects;
-        o = next;
-    }
+    int objects = static_cast<int>(d.object_store.size());
     d.cels = d.cels_tail = nullptr;
     d.objects = nullptr;
-    trace_printf("total cel objects = %d\n", objects);
+    d.cel_store.clear();
+    d.object_store.clear();
+    d.object_index.clear();
+    trace_printf(d, "total cel objects = %d\n", objects);
 
     d.cnf_text.clear();
     d.cnf_text.shrink_to_fit();
-    d.read_pos = 0;
-    for (PrivatePalette* p : d.private_tables) delete p;
     d.private_tables.clear();
 
     // The extended events go after the ordinary ones and all are freed together.
@@ -112,33 +104,30 @@ void doll_free(Doll& d) {
     event_list_free(d, d.event_list, events, actions);
     event_list_free(d, d.extended_event_list, events, actions);
     d.event_list = d.event_list_tail = nullptr;
+    ++d.script_revision;
     d.extended_event_list = d.extended_event_list_tail = nullptr;
-    trace_printf("total exevents/actions = %d/%d\n", events, actions);
+    trace_printf(d, "total exevents/actions = %d/%d\n", events, actions);
 
     d.include_groups.clear();
     d.missing_cels.clear();
 }
 
 Cel* cel_create(const char* name, const Cel& tmpl) {
-    try {
-        Cel* c = new Cel(tmpl);
-        c->next = c->prev = c->sib = nullptr;
-        c->obj = nullptr;
-        c->pixels.clear();
-        c->data = nullptr;
-        c->alpha0 = tmpl.alpha;
-        c->name = name;
-        if (c->comment && !c->comment->empty() && c->comment->back() == '\n')
-            c->comment->pop_back();
-        return c;
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    Cel* c = new Cel(tmpl);
+    c->next = c->prev = c->sib = nullptr;
+    c->obj = nullptr;
+    c->pixels.clear();
+    c->data = nullptr;
+    c->alpha0 = tmpl.alpha;
+    c->name = name;
+    if (c->comment && !c->comment->empty() && c->comment->back() == '\n') c->comment->pop_back();
+    return c;
 }
 
 void cel_destroy(Cel* cel) { delete cel; }
 
 void cel_list_insert(Doll& d, Cel* cel, bool at_head, bool from_attach) {
+    d.cel_store.emplace_back(cel);
     if (at_head) {
         cel->prev = nullptr;
         cel->next = d.cels;
@@ -160,17 +149,27 @@ void cel_list_insert(Doll& d, Cel* cel, bool at_head, bool from_attach) {
 bool cel_attach(Doll& d, Cel* cel, const DollObject& tmpl, bool at_head) {
     cel_list_insert(d, cel, at_head, true);
 
-    DollObject** link = &d.objects;
-    while (*link && (*link)->number < tmpl.number) link = &(*link)->next;
-    DollObject* obj = *link;
-    if (!obj || obj->number != tmpl.number) {
-        obj = new (std::nothrow) DollObject(tmpl);
-        if (!obj) return false;
+    auto found = d.object_index.lower_bound(tmpl.number);
+    DollObject* obj = found != d.object_index.end() && found->first == tmpl.number
+                          ? found->second
+                          : nullptr;
+    if (!obj) {
+        d.object_store.push_back(std::make_unique<DollObject>(tmpl));
+        obj = d.object_store.back().get();
         obj->cel = nullptr;
         obj->prev = nullptr;
         obj->follow_next = obj->follow_leader = nullptr;
-        obj->next = *link;
-        *link = obj;
+        // The list stays in ascending number order: the new object goes after the one with
+        // the next lower number, or first.
+        auto at = d.object_index.emplace_hint(found, tmpl.number, obj);
+        if (at == d.object_index.begin()) {
+            obj->next = d.objects;
+            d.objects = obj;
+        } else {
+            DollObject* before = std::prev(at)->second;
+            obj->next = before->next;
+            before->next = obj;
+        }
     }
 
     cel->obj = obj;
@@ -194,9 +193,8 @@ bool cel_attach(Doll& d, Cel* cel, const DollObject& tmpl, bool at_head) {
 }
 
 DollObject* object_find(const Doll& d, int32_t number) {
-    for (DollObject* o = d.objects; o; o = o->next)
-        if (o->number == number) return o;
-    return nullptr;
+    auto it = d.object_index.find(number);
+    return it == d.object_index.end() ? nullptr : it->second;
 }
 
 Cel* cel_find(Doll& d, const char* name) {
@@ -241,7 +239,7 @@ void mark_bodies(Doll& d, bool copy_loaded_positions) {
         if (!qualifies(o, area)) continue;
         for (int s = 0; s < kSets; ++s) {
             if (area >= max_area[s] && in_set(o, s)) {
-                trace_printf("Set %d: max_area has been updated (%ld=>%ld).\n", s, max_area[s],
+                trace_printf(d, "Set %d: max_area has been updated (%ld=>%ld).\n", s, max_area[s],
                              area);
                 max_area[s] = area;
             }
@@ -253,7 +251,7 @@ void mark_bodies(Doll& d, bool copy_loaded_positions) {
         for (int s = 0; s < kSets; ++s) {
             if (area >= max_area[s] && in_set(o, s)) {
                 o->body = 1;
-                trace_printf("Set %d: #%d has been marked as a body.\n", s, o->number);
+                trace_printf(d, "Set %d: #%d has been marked as a body.\n", s, o->number);
             }
         }
     }

@@ -3,8 +3,8 @@
 // A doll is what one configuration file describes: the playfield (the map), the cels with
 // their pixels, the objects that group cels and carry one position per set, the ten sets
 // with their palette groups, the palette files merged into one shared palette (or given
-// private colour tables), and the FKiSS event lists. Exactly one doll exists in the process
-// (`doll`); every record is owned by one of its lists and freed together by `doll_free`.
+// private colour tables), and the FKiSS event lists. A stage owns one doll; every record is
+// owned by one of its lists and freed together by `doll_free`.
 //
 // Index of this header:
 //   1. Limits and small types
@@ -18,6 +18,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -152,9 +154,19 @@ struct IncludeGroup {
 };
 
 // ---------------------------------------------------------------------------------------
-// 6. Doll: the process-wide record.
+// 6. Doll: everything one configuration describes, and how it is being read.
 
 struct Doll {
+    // The shared colour tables point at the shared palette from the start, so that cels built
+    // by hand (tests, fuzzing) have colours before the first doll_reset.
+    Doll() {
+        for (int g = 0; g < kGroups; ++g) shared_tables[g] = shared_palette[g];
+    }
+    Doll(const Doll&) = delete;
+    Doll& operator=(const Doll&) = delete;
+    // Frees every record and the locations.
+    ~Doll();
+
     // Playfield and drawing state
     int32_t map_width = 448;
     int32_t map_height = 320;
@@ -162,12 +174,18 @@ struct Doll {
     int32_t border_index = 5;
     Cel* cels = nullptr;      // first listed cel, drawn on top
     Cel* cels_tail = nullptr; // last listed cel
-    DollObject* objects = nullptr;
+    DollObject* objects = nullptr; // ascending number order
+    // Owners of the records the lists link: every cel put on the list, every object made,
+    // and the objects by number (finding and inserting one costs O(log n)).
+    std::vector<std::unique_ptr<Cel>> cel_store;
+    std::vector<std::unique_ptr<DollObject>> object_store;
+    std::map<int32_t, DollObject*> object_index;
     FkissEvent* event_list = nullptr;
     FkissEvent* event_list_tail = nullptr;
     FkissEvent* extended_event_list = nullptr;
     FkissEvent* extended_event_list_tail = nullptr;
     int32_t last_event_code = 0;
+    uint64_t script_revision = 0; // changes whenever an event is added or the lists are freed
     int32_t max_fix = 0;
     int32_t named_max_fix = 0;
     bool rgb_required = false;
@@ -189,15 +207,14 @@ struct Doll {
     int32_t next_shared_index = 0;
     int32_t registered_colors = 0;
     int32_t first_private = kNoMinimum;
-    std::vector<PrivatePalette*> private_tables;
+    std::vector<std::unique_ptr<PrivatePalette>> private_tables;
     int32_t max_groups = 0;
 
     // Loading state
     std::string cnf_path;
     int32_t line_no = 1;
     int32_t pending_code = 0;
-    std::vector<char> cnf_text; // the whole configuration text followed by 0x1A
-    size_t read_pos = 0;        // next unread character of cnf_text
+    std::vector<char> cnf_text; // the whole configuration text followed by 0x1A, once read
     Storage* locations = nullptr;
     Storage* locations_last = nullptr;
     Storage* cnf_location = nullptr;
@@ -211,6 +228,7 @@ struct Doll {
     AskLocation ask_location_default = nullptr;
     AskLocation ask_location = nullptr;
     Sink error_sink, warning_sink, trace_sink;
+    bool debug = false; // the program's traces go to standard output (kept across loads)
     bool fkiss_enabled = false;
     bool fkiss_disabled = false;
     bool strict_mode = false;
@@ -226,6 +244,7 @@ struct Doll {
     int32_t palette_lines = 0;
     int32_t palette_count_at_end = 0;
     std::vector<IncludeGroup> include_groups; // a stack: the back is the most recent
+    std::vector<uint8_t> read_scratch;        // file bytes of the cel being read
 
     // Told of every reported message besides the sinks: code, file (none without a line),
     // line and the finished UTF-8 text.
@@ -240,12 +259,6 @@ struct Doll {
     void (*sound_wait)() = nullptr;
 };
 
-// The doll of the process.
-extern Doll doll;
-
-// The set on show, 0-9 (changed only by set switching).
-extern int32_t current_set;
-
 // ---------------------------------------------------------------------------------------
 // 7. Operations on the doll
 
@@ -258,21 +271,24 @@ void doll_reset(Doll& d);
 void doll_free(Doll& d);
 
 // Allocates a copy of the template cel with `name`, `alpha0` set to the template's alpha and
-// its comment without one trailing line feed. No list is touched. None when memory runs out.
+// its comment without one trailing line feed. No list is touched: the caller puts it on the
+// list (which takes it over) or frees it with cel_destroy. Cannot fail.
 Cel* cel_create(const char* name, const Cel& tmpl);
 
-// Frees a cel that is on no list. Cannot fail.
+// Frees a cel that was never put on the list. Cannot fail.
 void cel_destroy(Cel* cel);
 
-// Puts the cel at the head (drawn on top) or tail of the cel list and marks `set_used`; with
-// `from_attach` also sets `translucency_used` when the cel is not opaque. Cannot fail.
+// Puts the cel at the head (drawn on top) or tail of the cel list, which owns it from now on,
+// and marks `set_used`; with `from_attach` also sets `translucency_used` when the cel is not
+// opaque. Cannot fail.
 void cel_list_insert(Doll& d, Cel* cel, bool at_head, bool from_attach = false);
 
 // Links the cel into the cel list and into the object with the template's number, creating
-// that object from the template when absent. False only when memory runs out.
+// that object from the template when absent. Always true (running out of memory ends the
+// program).
 bool cel_attach(Doll& d, Cel* cel, const DollObject& tmpl, bool at_head);
 
-// The first object with this number, or none.
+// The object with this number, or none. O(log n).
 DollObject* object_find(const Doll& d, int32_t number);
 
 // The first cel whose name matches ignoring ASCII case; reports warning 0x1017 when absent.

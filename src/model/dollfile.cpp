@@ -20,17 +20,13 @@ namespace tolven {
 namespace {
 
 Storage* storage_new(const char* path, int kind, int temp_depth) {
-    Storage* s = new (std::nothrow) Storage;
-    if (!s) return nullptr;
-    try {
-        s->kind = kind;
-        s->temp_depth = temp_depth;
-        if (kind == kStorageArchive) s->archive.path = path;
-        else s->folder = path;
-    } catch (const std::bad_alloc&) {
-        delete s;
-        return nullptr;
-    }
+    Storage* s = new Storage;
+    s->kind = kind;
+    s->temp_depth = temp_depth;
+    if (kind == kStorageArchive)
+        s->archive.path = path;
+    else
+        s->folder = path;
     return s;
 }
 
@@ -63,7 +59,8 @@ std::string ascii_lower(std::string s) {
 
 // The entry of `dir` whose name equals `want` with ASCII case ignored, or empty.
 std::string find_ignoring_case(const std::string& dir, const std::string& want) {
-    static FolderListing cache;
+    // One listing per thread: stages on other threads keep theirs.
+    thread_local FolderListing cache;
     const std::string where = dir.empty() ? "." : dir;
     struct stat st;
     if (stat(where.c_str(), &st) != 0) return {};
@@ -309,7 +306,7 @@ Storage* doll_open_file(Doll& d, const char* name_in, bool try_short_name) {
             to_visit = n;
             continue;
         }
-        trace_printf("%s not found.\n", name_in);
+        trace_printf(d, "%s not found.\n", name_in);
         if (n < 0) {
             set_pending(d, kErrCancelled);
             d.ask_location = [](Doll&, const char*) { return 0; };
@@ -320,25 +317,25 @@ Storage* doll_open_file(Doll& d, const char* name_in, bool try_short_name) {
 }
 
 size_t doll_read(Doll& d, void* buffer, size_t count) {
-    if (d.from_archive) return member_read(buffer, count);
+    if (d.from_archive) return d.cur_archive ? member_read(*d.cur_archive, buffer, count) : 0;
     if (!d.file) return 0;
     return std::fread(buffer, 1, count, d.file);
 }
 
 int doll_seek(Doll& d, long offset, int whence) {
-    if (d.from_archive) return member_seek(offset, whence);
+    if (d.from_archive) return d.cur_archive ? member_seek(*d.cur_archive, offset, whence) : -1;
     if (!d.file) return -1;
     return std::fseek(d.file, offset, whence) == 0 ? 0 : -1;
 }
 
 long doll_tell(Doll& d) {
-    if (d.from_archive) return member_tell();
+    if (d.from_archive) return d.cur_archive ? member_tell(*d.cur_archive) : -1;
     if (!d.file) return -1;
     return std::ftell(d.file);
 }
 
 long doll_file_size(Doll& d) {
-    if (d.from_archive) return member_size();
+    if (d.from_archive) return d.cur_archive ? member_size(*d.cur_archive) : -1;
     if (!d.file) return -1;
     struct stat st;
     if (fstat(fileno(d.file), &st) != 0) return -1;
@@ -347,7 +344,7 @@ long doll_file_size(Doll& d) {
 
 void doll_close_file(Doll& d) {
     if (d.file) {
-        if (std::fclose(d.file) != 0) trace_printf("fclose error!!\n");
+        if (std::fclose(d.file) != 0) trace_printf(d, "fclose error!!\n");
         d.file = nullptr;
     }
 }
@@ -377,7 +374,7 @@ std::string doll_real_path(Doll& d, const char* name) {
     if (FILE* out = std::fopen(path.c_str(), "wb")) {
         char buf[16384];
         size_t n;
-        while ((n = member_read(buf, sizeof buf)) > 0) std::fwrite(buf, 1, n, out);
+        while ((n = member_read(loc->archive, buf, sizeof buf)) > 0) std::fwrite(buf, 1, n, out);
         std::fclose(out);
     }
     d.from_archive = false;

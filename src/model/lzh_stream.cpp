@@ -9,6 +9,8 @@
 //   5. Delivering and seeking
 #include "model/lzh_stream.h"
 
+#include <memory>
+
 #include <algorithm>
 #include <cstring>
 
@@ -31,6 +33,8 @@ using namespace lzh;
 // 1. The stream record
 
 constexpr uint32_t kLargestDict = 1u << 16;
+
+} // namespace
 
 struct MemberStream {
     Archive* archive = nullptr;
@@ -59,7 +63,13 @@ struct MemberStream {
     uint8_t dict[kLargestDict];
 };
 
-MemberStream g_stream;
+namespace {
+
+// The archive's stream, made when its first member is started.
+MemberStream& stream_of(const Archive& a) {
+    if (!a.stream) a.stream = std::make_shared<MemberStream>();
+    return *a.stream;
+}
 
 // ---------------------------------------------------------------------------------------
 // 2. Method front ends. decode_c gives a literal below 256 or 256 + a length code;
@@ -217,7 +227,7 @@ void stream_reset(MemberStream& s) {
 } // namespace
 
 int member_start(Archive& a) {
-    MemberStream& s = g_stream;
+    MemberStream& s = stream_of(a);
     if (s.entry != a.current || s.archive != &a) s.starts = 0;
     s.archive = &a;
     s.entry = a.current;
@@ -275,8 +285,8 @@ int member_start(Archive& a) {
 }
 
 void member_abandon(const Archive& a) {
-    MemberStream& s = g_stream;
-    if (s.archive != &a) return;
+    if (!a.stream) return;
+    MemberStream& s = *a.stream;
     s.archive = nullptr;
     s.entry = nullptr;
     s.src = ByteSource{};
@@ -284,8 +294,8 @@ void member_abandon(const Archive& a) {
     s.ended = true;
 }
 
-MemberStreamInfo member_stream_info() {
-    const MemberStream& s = g_stream;
+MemberStreamInfo member_stream_info(const Archive& a) {
+    const MemberStream& s = stream_of(a);
     MemberStreamInfo info;
     info.block_start = s.block_start;
     info.block_length = s.block_len;
@@ -298,14 +308,14 @@ MemberStreamInfo member_stream_info() {
 // ---------------------------------------------------------------------------------------
 // 5. Delivering and seeking
 
-int member_getc() {
-    MemberStream& s = g_stream;
+int member_getc(Archive& a) {
+    MemberStream& s = stream_of(a);
     if (s.cursor >= s.block_len && !produce_block(s)) return -1;
     return s.dict[s.cursor++];
 }
 
-size_t member_read(void* buffer, size_t count) {
-    MemberStream& s = g_stream;
+size_t member_read(Archive& a, void* buffer, size_t count) {
+    MemberStream& s = stream_of(a);
     uint8_t* out = static_cast<uint8_t*>(buffer);
     size_t done = 0;
     while (done < count) {
@@ -318,19 +328,19 @@ size_t member_read(void* buffer, size_t count) {
     return done;
 }
 
-long member_tell() {
-    const MemberStream& s = g_stream;
+long member_tell(const Archive& a) {
+    const MemberStream& s = stream_of(a);
     return static_cast<long>(s.block_start + s.cursor);
 }
 
-long member_size() {
-    const MemberStream& s = g_stream;
+long member_size(const Archive& a) {
+    const MemberStream& s = stream_of(a);
     return s.entry ? static_cast<long>(s.unpacked) : -1;
 }
 
-int member_seek(long offset, int whence) {
-    MemberStream& s = g_stream;
-    if (!s.entry || !s.archive) return -1;
+int member_seek(Archive& a, long offset, int whence) {
+    MemberStream& s = stream_of(a);
+    if (!s.entry) return -1;
     int64_t position = s.block_start + s.cursor;
     int64_t target = offset;
     if (whence == 1)
@@ -346,7 +356,7 @@ int member_seek(long offset, int whence) {
         return 0;
     }
     if (target < position) {
-        member_start(*s.archive);
+        member_start(a);
         position = 0;
     }
     int64_t skip = target - position;

@@ -1,5 +1,5 @@
-// The one decompressed member stream of the program: starting a member and what tests and
-// tools may observe of it. The reading calls (member_getc, member_read, member_seek,
+// The decompressed member stream of an archive (each archive keeps its own): starting a
+// member and what tests and tools may observe of it. The reading calls (member_getc, member_read, member_seek,
 // member_tell, member_size) are declared in archive.h.
 #pragma once
 
@@ -9,7 +9,7 @@
 
 namespace tolven {
 
-// Starts decompressing the archive's `current` entry, abandoning any previous member.
+// Starts decompressing the archive's `current` entry, abandoning the archive's previous member.
 // 0, or 1 when the archive file cannot be positioned at the data (the member then reads as
 // empty). Cannot fail otherwise.
 int member_start(Archive& a);
@@ -27,6 +27,6 @@ struct MemberStreamInfo {
 };
 
 // The stream's counters. Never fails.
-MemberStreamInfo member_stream_info();
+MemberStreamInfo member_stream_info(const Archive& a);
 
 } // namespace tolven

@@ -77,18 +77,35 @@ void cut_utf8(std::string& s, size_t limit) {
 
 } // namespace
 
-const char* message_text(int32_t code) {
-    static std::string syntax;
+std::string message_text(int32_t code) {
     if (code >= 0x100 && code <= 0x1FF) {
         // The blank between the apostrophes becomes the line's first character.
-        syntax = "' '構文エラーです。";
+        std::string syntax = "' '構文エラーです。";
         syntax[1] = static_cast<char>(code & 0xFF);
-        if ((code & 0xFF) == '%') syntax.replace(1, 1, "%%");
-        return syntax.c_str();
+        return syntax;
     }
     for (const MessageEntry& m : kMessages)
         if (m.code == code) return m.text;
     return "Unknown error.";
+}
+
+std::string format_message(int32_t code, const MessageArg& arg) {
+    std::string t = message_text(code);
+    // Syntax errors carry their character in the text itself: no placeholder to fill.
+    if (code >= 0x100 && code <= 0x1FF) return t;
+    size_t at = t.find('%');
+    if (at == std::string::npos || at + 1 >= t.size()) return t;
+    // The placeholder decides how the argument is written.
+    std::string value;
+    char conversion = t[at + 1];
+    if (arg.kind == MessageArg::Kind::kText)
+        value = arg.text;
+    else if (arg.kind != MessageArg::Kind::kNone && conversion == 'c')
+        value = std::string(1, static_cast<char>(arg.number));
+    else if (arg.kind != MessageArg::Kind::kNone)
+        value = std::to_string(arg.number);
+    t.replace(at, 2, value);
+    return t;
 }
 
 void set_pending(Doll& d, int32_t code) { d.pending_code = code; }
@@ -117,18 +134,11 @@ void sink_printf(const Sink& sink, const char* fmt, ...) {
     va_end(ap);
 }
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-int report(Doll& d, int32_t code, ...) {
+int report(Doll& d, int32_t code, const MessageArg& arg) {
     if (d.pending_code == 0) d.pending_code = code;
     int32_t c = d.pending_code;
 
-    va_list ap;
-    va_start(ap, code);
-    char buf[kReportBuffer * 2];
-    std::vsnprintf(buf, sizeof buf, message_text(c), ap);
-    va_end(ap);
-    std::string text = buf;
+    std::string text = format_message(c, arg);
     cut_utf8(text, kReportBuffer - 1);
 
     bool warning = is_warning(c);
@@ -145,6 +155,5 @@ int report(Doll& d, int32_t code, ...) {
     d.pending_code = 0;
     return 0;
 }
-#pragma GCC diagnostic pop
 
 } // namespace tolven

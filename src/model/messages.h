@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace tolven {
 
@@ -62,17 +64,36 @@ constexpr int32_t syntax_error(unsigned char first) { return 0x100 | first; }
 
 constexpr bool is_warning(int32_t code) { return code >= 0x1000; }
 
-// The UTF-8 printf template of a code: the table text, the syntax-error template with its
-// character filled in, or "Unknown error.". Never fails; the result lives until the next call.
-const char* message_text(int32_t code);
+// The one argument a message template may take: a number (%d), a text (%s, UTF-8) or a
+// character (%c). Built implicitly, so the compiler checks what a caller hands over.
+struct MessageArg {
+    enum class Kind : uint8_t { kNone, kNumber, kText, kChar };
+    Kind kind = Kind::kNone;
+    int32_t number = 0;
+    std::string text;
+    MessageArg() = default;
+    MessageArg(int32_t n) : kind(Kind::kNumber), number(n) {}
+    MessageArg(char c) : kind(Kind::kChar), number(static_cast<unsigned char>(c)) {}
+    MessageArg(std::string_view t) : kind(Kind::kText), text(t) {}
+    MessageArg(const char* t) : kind(Kind::kText), text(t ? t : "") {}
+    MessageArg(const std::string& t) : kind(Kind::kText), text(t) {}
+};
+
+// The UTF-8 template of a code: the table text, the syntax-error template with its
+// character filled in, or "Unknown error.". Never fails.
+std::string message_text(int32_t code);
+
+// The code's text with its placeholder (%d, %s or %c) replaced by `arg`; a template without
+// placeholder ignores the argument, and a missing argument leaves the placeholder empty.
+std::string format_message(int32_t code, const MessageArg& arg);
 
 // Stores a code in `pending_code` without reporting it.
 void set_pending(Doll& d, int32_t code);
 
 // Reports a message: the pending code wins over `code`; the class word, " file(line)" and
-// ": text\n" go to the sinks. printf arguments that come from the doll must already be UTF-8
-// (see cp932_to_utf8). Clears `pending_code`. Always returns 0.
-int report(Doll& d, int32_t code, ...);
+// ": text\n" go to the sinks and the report hook. Text arguments that come from the doll must
+// already be UTF-8 (see cp932_to_utf8). Clears `pending_code`. Always returns 0.
+int report(Doll& d, int32_t code, const MessageArg& arg = {});
 
 // Sends printf-formatted text to a sink; a sink without function drops it.
 struct Sink;

@@ -137,8 +137,7 @@ bool p2bufalloc(P2sfBuffers& buffers, int32_t width) {
 }
 
 std::unique_ptr<P2sfState> p2sf_ld_init(const uint8_t* stream, size_t length) {
-    std::unique_ptr<P2sfState> s(new (std::nothrow) P2sfState());
-    if (!s) return nullptr;
+    auto s = std::make_unique<P2sfState>();
     pcel_bits_init(s->bits, stream, length);
     return s;
 }

@@ -1,5 +1,5 @@
 // The palette model: palette files merged into the shared palette or given private tables.
-#include <new>
+#include <memory>
 
 #include "model/doll.h"
 #include "model/messages.h"
@@ -39,26 +39,16 @@ bool palette_register(Doll& d, int bits, int colors, int groups, const uint8_t* 
     if (groups > d.max_groups) d.max_groups = groups;
 
     if (d.next_shared_index + colors - 1 > kColors || k >= d.first_private) {
-        trace_printf("private palette used.\n");
+        trace_printf(d, "private palette used.\n");
         d.rgb_required = true;
-        PrivatePalette* priv = new (std::nothrow) PrivatePalette;
-        if (!priv) {
-            set_pending(d, kErrNoMemory);
-            return false;
-        }
-        try {
-            priv->block.assign(static_cast<size_t>(groups) * kColors, Rgbx{});
-        } catch (const std::bad_alloc&) {
-            delete priv;
-            set_pending(d, kErrNoMemory);
-            return false;
-        }
+        auto priv = std::make_unique<PrivatePalette>();
+        priv->block.assign(static_cast<size_t>(groups) * kColors, Rgbx{});
         for (int g = 0; g < kGroups; ++g)
             priv->tables[g] = priv->block.data() + static_cast<size_t>(g < groups ? g : 0) * kColors;
         for (int g = 0; g < groups; ++g)
             for (int i = 0; i < colors; ++i) priv->tables[g][i] = color_at(data, bits, colors, g, i);
         if (k < d.first_private) d.first_private = k;
-        d.private_tables.push_back(priv);
+        d.private_tables.push_back(std::move(priv));
         ++d.palette_count;
         return true;
     }

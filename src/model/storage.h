@@ -3,12 +3,15 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace tolven {
 
 // One member of an archive. Entries are numbered from 1 in archive order.
+struct MemberStream;
+
 struct ArchiveEntry {
     char short_name[14] = {};   // first 13 characters of the name, always terminated
     char method[6] = {};        // five-character method identifier, terminated
@@ -23,6 +26,12 @@ struct ArchiveEntry {
 
 // An LZH archive file and its directory.
 struct Archive {
+    Archive() = default;
+    // The member stream belongs to one archive: an archive moves, it is not copied.
+    Archive(const Archive&) = delete;
+    Archive& operator=(const Archive&) = delete;
+    Archive(Archive&&) = default;
+    Archive& operator=(Archive&&) = default;
     std::string path;      // "closed" after archive_close
     int32_t file_size = 0;
     ArchiveEntry* first = nullptr;
@@ -30,6 +39,8 @@ struct Archive {
     ArchiveEntry* last = nullptr;
     int32_t entry_count = 0; // 0: directory not read (or closed)
     FILE* file = nullptr;
+    // The decompressed stream of the selected member (lzh_stream.cpp); one per archive.
+    mutable std::shared_ptr<MemberStream> stream;
 };
 
 enum StorageKind : int32_t { kStorageFolder = 0, kStorageArchive = 1 };

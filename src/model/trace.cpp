@@ -3,12 +3,12 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "model/doll.h"
+
 namespace tolven {
 
-bool debug_mode = false;
-
-void trace_printf(const char* fmt, ...) {
-    if (!debug_mode) return;
+void trace_printf(const Doll& d, const char* fmt, ...) {
+    if (!d.debug) return;
     va_list ap;
     va_start(ap, fmt);
     std::vfprintf(stdout, fmt, ap);

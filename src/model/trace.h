@@ -1,12 +1,11 @@
-// Diagnostic traces, printed on standard output only in debug mode.
+// Debug traces of the program (the --debug switch).
 #pragma once
 
 namespace tolven {
 
-// Set by the debug switch of the command line.
-extern bool debug_mode;
+struct Doll;
 
-// printf to standard output when debug_mode is on; otherwise nothing. Cannot fail.
-void trace_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// printf to standard output when the doll's debug flag is on; otherwise nothing. Cannot fail.
+void trace_printf(const Doll& d, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
 } // namespace tolven

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,27 +10,39 @@
 
 namespace tolven {
 
-struct HeadlessHost {
+class HeadlessHost : public Host {
+public:
     uint32_t now_ms = 0;
     bool timer_armed = false;
     uint32_t timer_due = 0;
-    void (*timer_fire)() = nullptr;
+    std::function<void()> timer_fire;
     std::vector<std::string> calls; // one line per call, e.g. "invalidate 0 0 448 320"
     std::vector<Rect> invalidated;
     bool message_box_answer = true;
     std::string ask_file_answer;
+    // When set, popups are handed here (tolven-cli prints them); otherwise nothing is chosen.
+    std::function<PopupOutcome(const PopupMenu&, int32_t, int32_t)> popup_answer;
+
+    // Forgets the record and sets the clock back to 0. Cannot fail.
+    void clear();
+    // Advances the virtual clock by `ms`, firing the one-shot timer when it falls due.
+    void advance(uint32_t ms);
+
+    void invalidate(const Rect& r) override;
+    void paint_now() override;
+    uint32_t clock_ms() override { return now_ms; }
+    void timer_arm(uint32_t delay_ms, std::function<void()> fire) override;
+    void timer_cancel() override;
+    void play_wave(const std::string& path, bool wait) override;
+    void play_media(const std::string& path, bool loop) override;
+    bool message_box(const std::string& text, MessageBoxKind kind) override;
+    std::string ask_file(const std::string& title, const std::string& filter) override;
+    PopupOutcome popup(const PopupMenu& menu, int32_t x, int32_t y) override;
+    bool tell_mascot(const std::string& text) override;
+    int run_command(const std::string& command) override;
+    void close_main() override;
+    void resize_view(int32_t w, int32_t h) override;
+    void scroll_view(int32_t x, int32_t y) override;
 };
-
-// The process's headless host state.
-HeadlessHost& headless();
-
-// A Host record whose callbacks act on headless().
-Host headless_host();
-
-// Installs the headless host and clears its record and clock.
-void headless_install();
-
-// Advances the virtual clock by `ms`, firing the one-shot timer when it falls due.
-void headless_advance(uint32_t ms);
 
 } // namespace tolven

@@ -1,14 +1,22 @@
 // Everything the core asks of the outside world.
 //
-// A host is one record of callbacks installed at start-up (host_install). The core calls
-// only through `host()`; the headless host (headless_host.h) records every call and keeps a
-// virtual clock, the Qt host in the shell drives the real window.
+// A stage talks to exactly one host. The headless host (headless_host.h) records every call
+// and keeps a virtual clock; the Qt host in the shell drives the real window. Every call has
+// a default that does what a stage without a window needs (nothing, or "no answer"), so a host
+// implements only the groups it can carry out.
+//
+// Groups: painting, time, media, dialogs, window, edit mode, mascot, system.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace tolven {
+
+struct Cel;
+struct DollObject;
 
 // A half-open rectangle in window or image pixels.
 struct Rect {
@@ -19,42 +27,109 @@ struct Rect {
 
 enum MessageBoxKind : int32_t { kBoxInfo = 0, kBoxWarning = 1, kBoxError = 2, kBoxQuestion = 3 };
 
-struct Host {
-    void* user = nullptr;
-    // The window needs repainting in this rectangle (window pixels).
-    void (*invalidate)(void* user, const Rect& r) = nullptr;
-    // Paint whatever is invalid now, before returning.
-    void (*paint_now)(void* user) = nullptr;
-    // Monotonic milliseconds.
-    uint32_t (*clock_ms)(void* user) = nullptr;
-    // Arms the one-shot timer to call `fire` after `delay_ms`; re-arming replaces it.
-    void (*timer_arm)(void* user, uint32_t delay_ms, void (*fire)()) = nullptr;
-    void (*timer_cancel)(void* user) = nullptr;
-    // Plays a wave file (empty path stops); `wait` plays it to its end before returning.
-    void (*play_wave)(void* user, const std::string& path, bool wait) = nullptr;
-    // Plays other media (MIDI and the rest); `loop` restarts it at its end. Empty path stops.
-    void (*play_media)(void* user, const std::string& path, bool loop) = nullptr;
-    // A message box with the caption "TOLVEN"; the answer is true for OK or Yes.
-    bool (*message_box)(void* user, const std::string& text, int32_t kind) = nullptr;
-    // Asks the user for a file; empty when cancelled.
-    std::string (*ask_file)(void* user, const std::string& title, const std::string& filter) =
-        nullptr;
-    // Hands a text to a desktop mascot; false when none took it.
-    bool (*tell_mascot)(void* user, const std::string& text) = nullptr;
-    // Runs a command through the system command interpreter and waits; its exit status.
-    int (*run_command)(void* user, const std::string& command) = nullptr;
-    // Closes the main window.
-    void (*close_main)(void* user) = nullptr;
-    // Resizes the frame so that the view shows this many window pixels.
-    void (*resize_view)(void* user, int32_t width, int32_t height) = nullptr;
-    // Scrolls the view so that this window pixel is at its top-left.
-    void (*scroll_view)(void* user, int32_t x, int32_t y) = nullptr;
+// One item of a popup menu. Texts are UTF-8, with '&' marking a mnemonic ("&&" is a '&').
+struct PopupItem {
+    std::string text;
+    int32_t command = 0; // 0 for an item that chooses nothing
+    bool separator = false;
+    bool grayed = false;
+    bool checked = false;
 };
 
-// Installs the host; every call of the core goes to it from then on.
-void host_install(const Host& h);
+struct PopupMenu {
+    std::vector<PopupItem> items;
+};
 
-// The installed host. Before any install it is the headless host.
-const Host& host();
+// What showing a popup gave: the chosen item's command (0 for none) and whether the menu
+// could be destroyed afterwards.
+struct PopupOutcome {
+    int32_t command = 0;
+    bool destroyed = true;
+};
+
+// Phases of the select-mode rectangle handed to edit mode.
+enum class SelectPhase : int32_t { kDown = 0, kMove = 1 };
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // --- painting
+    // The window needs repainting in this rectangle (window pixels).
+    virtual void invalidate(const Rect& r) {}
+    // Paint whatever is invalid now, before returning.
+    virtual void paint_now() {}
+    // A new offscreen image was made for the doll (size or depth changed).
+    virtual void surface_created() {}
+    // The status bar's text (UTF-8).
+    virtual void show_status(const std::string& text) {}
+
+    // --- time
+    // Monotonic milliseconds.
+    virtual uint32_t clock_ms() { return 0; }
+    // Arms the one-shot timer to call `fire` after `delay_ms`; re-arming replaces it.
+    virtual void timer_arm(uint32_t delay_ms, std::function<void()> fire) {}
+    virtual void timer_cancel() {}
+
+    // --- media
+    // Plays a wave file (empty path stops); `wait` plays it to its end before returning.
+    virtual void play_wave(const std::string& path, bool wait) {}
+    // Plays other media (MIDI and the rest); `loop` restarts it at its end. Empty path stops.
+    virtual void play_media(const std::string& path, bool loop) {}
+
+    // --- dialogs
+    // A message box with the caption "TOLVEN"; true for OK or Yes.
+    virtual bool message_box(const std::string& text, MessageBoxKind kind) { return false; }
+    // Asks the user for a file; empty when cancelled.
+    virtual std::string ask_file(const std::string& title, const std::string& filter) {
+        return {};
+    }
+    // Shows the menu at view point (x, y), tracks it and destroys it.
+    virtual PopupOutcome popup(const PopupMenu& menu, int32_t x, int32_t y) { return {}; }
+
+    // --- window
+    // Closes the main window.
+    virtual void close_main() {}
+    // Resizes the frame so that the view shows this many window pixels.
+    virtual void resize_view(int32_t width, int32_t height) {}
+    // Scrolls the view so that this window pixel is at its top-left.
+    virtual void scroll_view(int32_t x, int32_t y) {}
+    // Captures the pointer for the view (on) or releases it (off).
+    virtual void capture(bool on) {}
+    // Moves the screen pointer by (dx, dy) window pixels (auto-scroll keeps it on the object).
+    virtual void move_pointer(int32_t dx, int32_t dy) {}
+    // The scroll bars changed (range, page, position or visibility).
+    virtual void bars_changed() {}
+    // Gives the view window this rectangle of the frame's client area.
+    virtual void place_view(const Rect& r) {}
+    // The zoom changed by Ctrl and the wheel; false when the window does not follow it, so
+    // the core fits the frame to the viewport itself.
+    virtual bool zoom_changed() { return false; }
+    // Fits the frame to width x height image pixels at the current zoom; false when there
+    // is no frame to fit.
+    virtual bool fit_frame(int32_t width, int32_t height) { return false; }
+    // The set and palette group on show changed: menu checks and the toolbar button.
+    virtual void set_shown(int32_t set, int32_t group) {}
+    // Repaints the toolbar at once (the set benchmark).
+    virtual void toolbar_repaint() {}
+
+    // --- edit mode
+    // The selection rectangle in select mode (view pixels of the playfield).
+    virtual void select_point(SelectPhase phase, int32_t x, int32_t y) {}
+    // The highlighted cel; none clears it.
+    virtual void highlight(Cel* cel) {}
+    // The Edit menu as a popup at view point (x, y).
+    virtual void edit_menu(int32_t x, int32_t y) {}
+    // The property dialog of the object (cel none) or of one of its cels.
+    virtual void properties(DollObject* obj, Cel* cel) {}
+
+    // --- mascot
+    // Hands a text to a desktop mascot; false when none took it.
+    virtual bool tell_mascot(const std::string& text) { return false; }
+
+    // --- system
+    // Runs a command through the system command interpreter and waits; its exit status.
+    virtual int run_command(const std::string& command) { return -1; }
+};
 
 } // namespace tolven

@@ -2,12 +2,15 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 namespace tolven {
 
 namespace {
 
+// The folder of this run; several stages on several threads may ask for it at once.
+std::mutex g_lock;
 std::string g_dir;
 bool g_registered = false;
 
@@ -16,6 +19,7 @@ void remove_at_exit() { private_temp_dir_remove(); }
 } // namespace
 
 const std::string& private_temp_dir() {
+    std::lock_guard<std::mutex> hold(g_lock);
     if (!g_dir.empty()) return g_dir;
     const char* base = std::getenv("TMPDIR");
     std::string tmpl = std::string(base && *base ? base : "/tmp") + "/tolven-XXXXXX";
@@ -28,7 +32,16 @@ const std::string& private_temp_dir() {
     return g_dir;
 }
 
+std::string private_temp_subdir() {
+    std::string base = private_temp_dir();
+    if (base.empty()) return {};
+    std::string tmpl = base + "stage-XXXXXX";
+    if (!mkdtemp(tmpl.data())) return {};
+    return tmpl + "/";
+}
+
 void private_temp_dir_remove() {
+    std::lock_guard<std::mutex> hold(g_lock);
     if (g_dir.empty()) return;
     std::error_code ec;
     std::filesystem::remove_all(g_dir, ec);

@@ -9,6 +9,10 @@ namespace tolven {
 // its path ending in "/"; it is removed with everything in it at exit. Empty on failure.
 const std::string& private_temp_dir();
 
+// A new private folder inside the run's folder (one stage's extracted files, apart from
+// other stages'), ending in "/"; empty on failure. Removed with the run's folder.
+std::string private_temp_subdir();
+
 // Removes the private folder now (also done at exit). Cannot fail.
 void private_temp_dir_remove();
 

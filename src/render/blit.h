@@ -37,11 +37,6 @@ struct BlitTable {
     BlitIndexRgbFn index_rgb = nullptr; // 8-bit cels into the 24-bit image
 };
 
-// The routines the compositor uses now.
-extern BlitTable blit_table;
-// Which family blit_table holds: true for the vector family (command 164's check mark).
-extern bool mmx_enabled;
-
 // The plain family, and fill_rgb and blit_argb_multiply, which have one form only.
 void blit_index(uint8_t* dst, const uint8_t* src, int32_t w, int32_t h, int32_t dst_pitch,
                 int32_t src_stride, uint8_t key);
@@ -74,24 +69,24 @@ void blit_argb_vector(uint8_t* dst, const uint8_t* src, int32_t w, int32_t h, in
 void blit_argb_nearest(uint8_t* dst, const uint8_t* src, int32_t w, int32_t h, int32_t dst_pitch,
                        int32_t src_stride, const Rgbx* colors, int32_t count);
 
-// Puts the vector family (true) or the plain family into blit_table. The vector family
-// needs weight_table: it is made here when missing, and when that fails the plain family
-// stays. Returns the family installed (true: vector).
-bool blit_select(bool use_vector);
+// The vector family (true) or the plain family as a table. Cannot fail.
+BlitTable blit_family(bool use_vector);
 
-// 1 when the processor reports MMX (the CPU identification leaf 1, bit 23 of its feature
-// flags), else 0; always 0 on processors without that instruction.
-int mmx_available();
+// True when the processor has the vector instructions the vector family is written with
+// (SSE2: the CPU identification leaf 1, bit 26 of its feature flags); false on others.
+bool vector_available();
 
-// weight_table: entry k (k = 0..256) holds k in four 16-bit words; 32-byte aligned; none
-// until weight_table_init made it. Lives until exit.
-extern uint16_t* weight_table;
+struct Scene;
 
-// Makes weight_table when it does not exist. False when memory is short.
-bool weight_table_init();
+// Puts the vector family (when asked and the processor has it) or the plain family into the
+// scene. Returns whether the vector family is in use.
+bool select_blits(Scene& s, bool use_vector);
 
-// Command 164 without the menu: when weight_table exists or can be made, inverts
-// mmx_enabled and installs the matching family. Returns mmx_enabled (unchanged on failure).
-bool toggle_mmx();
+// "Fast drawing" without the menu: switches between the vector and the plain family when the
+// processor has the vector one. Returns whether fast drawing is on.
+bool toggle_fast_drawing(Scene& s);
+
+// Entry k (k = 0..256) holds k in four 16-bit words; 32-byte aligned; a constant table.
+const uint16_t* weight_table();
 
 } // namespace tolven

@@ -1,27 +1,23 @@
-// The blit table and the switch between the plain and the vector family (command 164).
-#include <new>
-
+// The two blit families as tables.
 #include "render/blit.h"
+
+#include "render/scene.h"
 
 namespace tolven {
 
-BlitTable blit_table{blit_index, blit_argb, blit_index_rgb};
-bool mmx_enabled = false;
-
-bool blit_select(bool use_vector) {
-    if (use_vector && !weight_table_init()) use_vector = false;
-    if (use_vector)
-        blit_table = BlitTable{blit_index_vector, blit_argb_vector, blit_index_rgb_vector};
-    else
-        blit_table = BlitTable{blit_index, blit_argb, blit_index_rgb};
-    return use_vector;
+BlitTable blit_family(bool use_vector) {
+    if (use_vector) return BlitTable{blit_index_vector, blit_argb_vector, blit_index_rgb_vector};
+    return BlitTable{blit_index, blit_argb, blit_index_rgb};
 }
 
-bool toggle_mmx() {
-    if (!weight_table_init()) return mmx_enabled;
-    mmx_enabled = !mmx_enabled;
-    blit_select(mmx_enabled);
-    return mmx_enabled;
+bool select_blits(Scene& s, bool use_vector) {
+    s.fast_drawing = use_vector && vector_available();
+    s.blits = blit_family(s.fast_drawing);
+    return s.fast_drawing;
+}
+
+bool toggle_fast_drawing(Scene& s) {
+    return select_blits(s, !s.fast_drawing);
 }
 
 } // namespace tolven

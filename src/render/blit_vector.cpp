@@ -159,7 +159,7 @@ void blit_index_rgb_vector(uint8_t* dst, const uint8_t* src, int32_t w, int32_t 
     if (c == 0) return;
     const __m128i zero = _mm_setzero_si128();
     const bool opaque = c >= 255;
-    const uint16_t* wt = weight_table;
+    const uint16_t* wt = weight_table();
     for (int32_t y = 0; y < h; ++y, dst += dst_pitch, src += src_stride) {
         // The two weights are loaded once per row.
         __m128i wa = zero, wia = zero;

@@ -4,11 +4,9 @@
 
 #include "render/blit.h"
 #include "render/palette.h"
-#include "render/view_state.h"
+#include "render/scene.h"
 
 namespace tolven {
-
-bool render_gate = true;
 
 namespace {
 
@@ -32,7 +30,7 @@ bool cel_pixels_valid(const Cel& c, int32_t bytes) {
     return end <= int64_t(c.pixels.size());
 }
 
-void clear_rect(Offscreen& off, const Rect& r) {
+void clear_rect(Offscreen& off, const uint8_t background[3], const Rect& r) {
     int32_t w = r.right - r.left;
     if (off.depth == 8) {
         for (int32_t y = r.top; y < r.bottom; ++y)
@@ -41,17 +39,20 @@ void clear_rect(Offscreen& off, const Rect& r) {
     }
     // The first row is filled, the others are copies of it.
     const uint8_t* first = off.row(r.top) + 3 * r.left;
-    fill_rgb(off.row(r.top) + 3 * r.left, background_color, w);
+    fill_rgb(off.row(r.top) + 3 * r.left, background, w);
     for (int32_t y = r.top + 1; y < r.bottom; ++y)
         std::memcpy(off.row(y) + 3 * r.left, first, static_cast<size_t>(w) * 3);
 }
 
 } // namespace
 
-void composite_rect(const Doll& d, int32_t set, int32_t group, Offscreen& off, const Rect& r) {
+void composite_rect(Scene& s, int32_t set, int32_t group, const Rect& r) {
+    const Doll& d = s.doll;
+    Offscreen& off = s.offscreen;
+    const BlitTable& blits = s.blits;
     if (set < 0 || set >= kSets) set = 0;
     if (group < 0 || group >= kGroups) group = 0;
-    clear_rect(off, r);
+    clear_rect(off, s.background_color, r);
     const bool rgb = off.depth == 24;
 
     for (const Cel* c = d.cels_tail; c; c = c->prev) {
@@ -84,18 +85,18 @@ void composite_rect(const Doll& d, int32_t set, int32_t group, Offscreen& off, c
                 if (c->blend == 1)
                     blit_argb_multiply(dst, src, w, h, off.pitch, c->stride, c->alpha);
                 else
-                    blit_table.argb(dst, src, w, h, off.pitch, c->stride, c->alpha);
+                    blits.argb(dst, src, w, h, off.pitch, c->stride, c->alpha);
             } else {
                 const Rgbx* table = c->colors ? c->colors[group] : nullptr;
                 if (!table) continue;
-                blit_table.index_rgb(dst, src, w, h, off.pitch, c->stride, c->alpha & 0xFF, table);
+                blits.index_rgb(dst, src, w, h, off.pitch, c->stride, c->alpha & 0xFF, table);
             }
         } else if (bytes == 4) {
             // Only the colours the doll registered; with none, the whole group.
             int32_t count = d.next_shared_index > 1 ? d.next_shared_index : kColors;
             blit_argb_nearest(dst, src, w, h, off.pitch, c->stride, d.shared_palette[group], count);
         } else {
-            blit_table.index(dst, src, w, h, off.pitch, c->stride, 0);
+            blits.index(dst, src, w, h, off.pitch, c->stride, 0);
         }
     }
 }
@@ -109,31 +110,31 @@ Rect invalidation_rect(const Rect& r, uint32_t z, int32_t sx, int32_t sy) {
                 static_cast<int32_t>(scale(r.bottom) + e - sy)};
 }
 
-void render_rect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    if (!render_gate) return;
+void render_rect(Scene& s, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    if (!s.render_gate) return;
     // Between a change of the playfield or depth and the next offscreen_create nothing may
     // be composited: the image would not fit the doll.
-    if (!offscreen_matches_doll()) return;
-    Rect r{left < 0 ? 0 : left, top < 0 ? 0 : top,
-           right > offscreen.width ? offscreen.width : right,
-           bottom > offscreen.height ? offscreen.height : bottom};
+    if (!offscreen_matches_doll(s)) return;
+    const Offscreen& off = s.offscreen;
+    Rect r{left < 0 ? 0 : left, top < 0 ? 0 : top, right > off.width ? off.width : right,
+           bottom > off.height ? off.height : bottom};
     if (r.top >= r.bottom || r.left >= r.right) return;
 
-    composite_rect(doll, current_set, current_group(), offscreen, r);
-
-    const Host& h = host();
-    if (h.invalidate)
-        h.invalidate(h.user, invalidation_rect(r, view.zoom, view.scroll_x, view.scroll_y));
+    composite_rect(s, s.current_set, current_group(s), r);
+    s.host->invalidate(invalidation_rect(r, s.view.zoom, s.view.scroll_x, s.view.scroll_y));
 }
 
-void render_all() {
-    render_rect(0, 0, doll.map_width, doll.map_height);
+void render_rect(Scene& s, const Rect& r) {
+    render_rect(s, r.left, r.top, r.right, r.bottom);
 }
 
-void render_all_now() {
-    render_all();
-    const Host& h = host();
-    if (h.paint_now) h.paint_now(h.user);
+void render_all(Scene& s) {
+    render_rect(s, 0, 0, s.doll.map_width, s.doll.map_height);
+}
+
+void render_all_now(Scene& s) {
+    render_all(s);
+    s.host->paint_now();
 }
 
 } // namespace tolven

@@ -10,27 +10,27 @@
 
 namespace tolven {
 
-// While false (a doll is being opened and its first events run) nothing is composited.
-extern bool render_gate;
+struct Scene;
 
 // Re-composites the half-open image rectangle [left, right) x [top, bottom) of the current
-// set and invalidates the matching window area. Does nothing while the gate is closed, when
-// the rectangle is empty after clamping to the playfield, or when no image matching the
-// doll's playfield and depth exists. Cannot fail.
-void render_rect(int32_t left, int32_t top, int32_t right, int32_t bottom);
+// set and invalidates the matching window area. Does nothing while the scene's render gate
+// is closed, when the rectangle is empty after clamping to the playfield, or when no image
+// matching the doll's playfield and depth exists. Cannot fail.
+void render_rect(Scene& s, int32_t left, int32_t top, int32_t right, int32_t bottom);
+void render_rect(Scene& s, const Rect& r);
 
 // render_rect over the whole playfield.
-void render_all();
+void render_all(Scene& s);
 
 // render_all, then asks the host to paint at once.
-void render_all_now();
+void render_all_now(Scene& s);
 
 // The compositing itself, without gate or invalidation: clears the rectangle (which must lie
-// inside the image and be non-empty) and draws the cels of `set` back to front through
-// blit_table, with the colour tables of `group`. A cel is drawn when it belongs to the set,
-// is mapped, has a height, and its trimmed box lies inside its pixels; others are skipped.
-// Cannot fail.
-void composite_rect(const Doll& d, int32_t set, int32_t group, Offscreen& off, const Rect& r);
+// inside the scene's image and be non-empty) and draws the cels of `set` back to front
+// through the scene's blit family, with the colour tables of `group`. A cel is drawn when it
+// belongs to the set, is mapped, has a height, and its trimmed box lies inside its pixels;
+// others are skipped. Cannot fail.
+void composite_rect(Scene& s, int32_t set, int32_t group, const Rect& r);
 
 // The window rectangle that shows image rectangle r at zoom z (quarters) with scroll offset
 // (sx, sy) in window pixels; at 75 % one pixel wider and taller.

@@ -6,11 +6,9 @@
 #include "model/doll.h"
 #include "platform/host.h"
 #include "render/palette.h"
+#include "render/scene.h"
 
 namespace tolven {
-
-Offscreen offscreen;
-bool no_dib_section = false;
 
 int32_t offscreen_stride(int32_t width, int32_t depth) {
     if (width < 1 || width > 65535) return -1;
@@ -18,61 +16,58 @@ int32_t offscreen_stride(int32_t width, int32_t depth) {
     return (bytes + 3) / 4 * 4;
 }
 
-void offscreen_free() {
-    offscreen.bits.reset();
-    offscreen.size = 0;
-    offscreen.first_row = nullptr;
+void offscreen_free(Offscreen& o) {
+    o.bits.reset();
+    o.size = 0;
+    o.first_row = nullptr;
 }
 
 namespace {
 
-bool fail() {
-    const Host& h = host();
-    if (h.message_box) h.message_box(h.user, "オフスクリーンの作成に失敗しました。", kBoxError);
+bool fail(Scene& s) {
+    s.host->message_box("オフスクリーンの作成に失敗しました。", kBoxError);
     return false;
 }
 
 } // namespace
 
-bool offscreen_create() {
-    palette_build();
-    offscreen_free();
+bool offscreen_create(Scene& s) {
+    palette_build(s);
+    Offscreen& o = s.offscreen;
+    offscreen_free(o);
 
-    Offscreen& o = offscreen;
-    o.depth = doll.rgb_view ? 24 : 8;
-    o.width = doll.map_width;
-    o.height = doll.map_height;
-    o.bottom_up = no_dib_section;
+    Doll& d = s.doll;
+    o.depth = d.rgb_view ? 24 : 8;
+    o.width = d.map_width;
+    o.height = d.map_height;
     int32_t stride = offscreen_stride(o.width, o.depth);
-    if (stride < 0 || o.height < 1 || o.height > 65535) return fail();
+    if (stride < 0 || o.height < 1 || o.height > 65535) return fail(s);
     o.stride = stride;
-    doll.map_stride = stride;
+    d.map_stride = stride;
 
-    // The spare row goes at the end of memory in both layouts: bottom-up, the last pixel
-    // of image row 0 is the one nearest to the end.
+    // The spare row goes at the end of memory.
     size_t rows = static_cast<size_t>(o.height) + (o.depth == 24 ? 1 : 0);
     size_t size = rows * static_cast<size_t>(stride);
-    if (size > kOffscreenMaxBytes) return fail();
+    if (size > kOffscreenMaxBytes) return fail(s);
+    // A playfield's image may be large (up to kOffscreenMaxBytes): running short of memory
+    // for it is a message, not the end of the program.
     uint8_t* mem = new (std::nothrow) uint8_t[size];
-    if (!mem) return fail();
+    if (!mem) return fail(s);
     std::memset(mem, 0, size);
     o.bits.reset(mem);
     o.size = size;
-    if (o.bottom_up) {
-        o.first_row = mem + static_cast<size_t>(o.height - 1) * stride;
-        o.pitch = -stride;
-    } else {
-        o.first_row = mem;
-        o.pitch = stride;
-    }
-    logical_palette.halftone = doll.rgb_view;
+    o.first_row = mem;
+    o.pitch = stride;
+    s.display_colors.true_color = d.rgb_view;
+    s.host->surface_created();
     return true;
 }
 
-bool offscreen_matches_doll() {
-    const Offscreen& o = offscreen;
-    return o.first_row && o.width == doll.map_width && o.height == doll.map_height &&
-           o.depth == (doll.rgb_view ? 24 : 8);
+bool offscreen_matches_doll(const Scene& s) {
+    const Offscreen& o = s.offscreen;
+    const Doll& d = s.doll;
+    return o.first_row && o.width == d.map_width && o.height == d.map_height &&
+           o.depth == (d.rgb_view ? 24 : 8);
 }
 
 } // namespace tolven

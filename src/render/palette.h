@@ -1,10 +1,9 @@
-// The display palette: the 256 colours that give the 8-bit image's indices their colours,
+// The display colours: the 256 colours that give the 8-bit image's indices their colours,
 // and the background colour that the compositor clears to in 24-bit mode.
 //
-// On this platform the logical palette and the image's colour table are one table: the
-// shell paints an 8-bit image through `logical_palette.entries`. In 24-bit mode the table
-// is not used for painting (`halftone` is set) and only `background_color` follows the
-// palette group.
+// The shell paints an 8-bit image through `display_colors.entries`. In 24-bit mode the table
+// is not used for painting (`true_color` is set) and only the scene's background colour
+// follows the palette group.
 #pragma once
 
 #include <cstdint>
@@ -13,34 +12,31 @@
 
 namespace tolven {
 
-struct LogicalPalette {
-    Rgbx entries[kColors] = {}; // red, green, blue after gamma_table; fourth byte as stored
-    bool halftone = false;      // 24-bit view: the entries are left alone
+struct Scene;
+
+struct DisplayColors {
+    Rgbx entries[kColors] = {}; // red, green, blue after the gamma table; fourth byte as stored
+    bool true_color = false;    // 24-bit view: the entries are left alone
 };
 
-extern LogicalPalette logical_palette;
-
-// Colour 0 of the current group through gamma_table: blue, green, red.
-extern uint8_t background_color[3];
-
 // The palette group of the current set, 0 when set_group holds something outside 0..9.
-int32_t current_group();
+int32_t current_group(const Scene& s);
 
-// Rebuilds the logical palette from the current set's group of the shared palette (gamma
-// table built first when missing) and refreshes background_color. Cannot fail.
-void palette_build();
+// Rebuilds the display colours from the current set's group of the shared palette (gamma
+// table built first when missing) and refreshes the background colour. Cannot fail.
+void palette_build(Scene& s);
 
-// Puts a group's 256 colours (red, green, blue, flags) through gamma_table into the logical
-// palette and refreshes background_color; with rgb_view set only background_color changes.
-// Cannot fail.
-void palette_apply(const Rgbx* colors);
+// Puts a group's 256 colours (red, green, blue, flags) through the gamma table into the
+// display colours and refreshes the background colour; with rgb_view set only the
+// background changes. Cannot fail.
+void palette_apply(Scene& s, const Rgbx* colors);
 
 // palette_apply with the current set's group of the shared palette, when an offscreen
 // image exists. Returns whether it did.
-bool palette_apply_current();
+bool palette_apply_current(Scene& s);
 
 // The full-screen border colour: entry border_index (0 when outside 0..255) of the current
-// group of the shared palette through gamma_table.
-Rgbx border_color();
+// group of the shared palette through the gamma table.
+Rgbx border_color(Scene& s);
 
 } // namespace tolven

@@ -3,10 +3,9 @@
 #include <cstring>
 
 #include "render/gamma.h"
+#include "render/scene.h"
 
 namespace tolven {
-
-ScaleFn scaler_24 = scale_nearest_24;
 
 namespace {
 
@@ -62,16 +61,16 @@ void scale_nearest_24(uint8_t* dst, int32_t dw, int32_t dh, const uint8_t* src, 
 
 void scale_nearest_24_gamma(uint8_t* dst, int32_t dw, int32_t dh, const uint8_t* src, int32_t sw,
                             int32_t sh, int32_t src_pitch, int32_t dst_pitch) {
-    gamma_table_build(false);
-    scale_walk<3>(dst, dw, dh, src, sw, sh, src_pitch, dst_pitch, [](uint8_t* d, const uint8_t* s) {
-        d[0] = gamma_table[s[0]];
-        d[1] = gamma_table[s[1]];
-        d[2] = gamma_table[s[2]];
+    const uint8_t* g = gamma_curve();
+    scale_walk<3>(dst, dw, dh, src, sw, sh, src_pitch, dst_pitch, [g](uint8_t* d, const uint8_t* s) {
+        d[0] = g[s[0]];
+        d[1] = g[s[1]];
+        d[2] = g[s[2]];
     });
 }
 
-void scaler_24_select() {
-    scaler_24 = gamma_on ? scale_nearest_24_gamma : scale_nearest_24;
+void scaler_24_select(Scene& s) {
+    s.scaler_24 = s.gamma_on ? scale_nearest_24_gamma : scale_nearest_24;
 }
 
 } // namespace tolven

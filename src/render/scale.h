@@ -16,14 +16,14 @@ void scale_nearest_8(uint8_t* dst, int32_t dw, int32_t dh, const uint8_t* src, i
 // Three bytes per pixel (blue, green, red).
 void scale_nearest_24(uint8_t* dst, int32_t dw, int32_t dh, const uint8_t* src, int32_t sw,
                       int32_t sh, int32_t src_pitch, int32_t dst_pitch);
-// As scale_nearest_24, every byte written through gamma_table.
+// As scale_nearest_24, every byte written through the gamma curve.
 void scale_nearest_24_gamma(uint8_t* dst, int32_t dw, int32_t dh, const uint8_t* src, int32_t sw,
                             int32_t sh, int32_t src_pitch, int32_t dst_pitch);
 
-// The 24-bit scaler in use: the gamma variant while gamma correction is on.
-extern ScaleFn scaler_24;
+struct Scene;
 
-// Sets scaler_24 from gamma_on. Cannot fail.
-void scaler_24_select();
+// Sets the scene's 24-bit scaler from its gamma_on: the gamma variant while gamma correction
+// is on. Cannot fail.
+void scaler_24_select(Scene& s);
 
 } // namespace tolven

@@ -4,12 +4,12 @@
 
 #include "render/gamma.h"
 #include "render/scale.h"
-#include "render/view_state.h"
+#include "render/scene.h"
 
 namespace tolven {
 
-bool paint_is_block_copy() {
-    return view.zoom == 4 && !gamma_on;
+bool paint_is_block_copy(const Scene& s) {
+    return s.view.zoom == 4 && !s.gamma_on;
 }
 
 PaintPlan paint_plan(const Rect& p, uint32_t z, int32_t sx, int32_t sy, int32_t width,
@@ -47,7 +47,8 @@ PaintPlan paint_plan(const Rect& p, uint32_t z, int32_t sx, int32_t sy, int32_t 
     return plan;
 }
 
-bool paint_scaled_block(const Offscreen& off, const PaintPlan& plan, std::vector<uint8_t>& out) {
+bool paint_scaled_block(const Scene& s, const PaintPlan& plan, std::vector<uint8_t>& out) {
+    const Offscreen& off = s.offscreen;
     out.clear();
     if (plan.empty() || !off.first_row) return false;
     if (plan.ix0 < 0 || plan.iy0 < 0 || plan.ix0 + plan.w > off.width ||
@@ -62,7 +63,7 @@ bool paint_scaled_block(const Offscreen& off, const PaintPlan& plan, std::vector
     }
     const uint8_t* src = off.row(plan.iy0) + plan.ix0 * (off.depth == 24 ? 3 : 1);
     if (off.depth == 24)
-        scaler_24(out.data(), plan.dw, plan.dh, src, plan.w, plan.h, off.pitch, plan.row_bytes);
+        s.scaler_24(out.data(), plan.dw, plan.dh, src, plan.w, plan.h, off.pitch, plan.row_bytes);
     else
         scale_nearest_8(out.data(), plan.dw, plan.dh, src, plan.w, plan.h, off.pitch,
                         plan.row_bytes);

@@ -11,6 +11,8 @@
 
 namespace tolven {
 
+struct Scene;
+
 struct PaintPlan {
     // Image block [ix0, ix0 + w) x [iy0, iy0 + h); at 75 % aligned to 4 image pixels.
     int32_t ix0 = 0, iy0 = 0, w = 0, h = 0;
@@ -25,7 +27,7 @@ struct PaintPlan {
 
 // True when a paint is a plain block copy of the image (100 % without gamma); otherwise the
 // view paints through paint_plan and paint_scaled_block (or the platform's stretch).
-bool paint_is_block_copy();
+bool paint_is_block_copy(const Scene& s);
 
 // The plan for window paint rectangle p at zoom z (quarters) with scroll (sx, sy) in window
 // pixels, for an image of width x height pixels of `depth` bits. With `clip` (the program's
@@ -35,8 +37,8 @@ PaintPlan paint_plan(const Rect& p, uint32_t z, int32_t sx, int32_t sy, int32_t 
                      int32_t height, int32_t depth, bool clip);
 
 // Scales the plan's block of the image into `out` (dh rows of row_bytes, top to bottom):
-// 8-bit images with scale_nearest_8, 24-bit images with scaler_24 (gamma applied when gamma
+// 8-bit images with scale_nearest_8, 24-bit images with the scene's 24-bit scaler (gamma applied when gamma
 // is on). False when the plan is empty or memory is short; `out` is then empty.
-bool paint_scaled_block(const Offscreen& off, const PaintPlan& plan, std::vector<uint8_t>& out);
+bool paint_scaled_block(const Scene& s, const PaintPlan& plan, std::vector<uint8_t>& out);
 
 } // namespace tolven

@@ -22,11 +22,10 @@ struct ViewState {
     bool set_positions = false;
 };
 
-// The view of the process.
-extern ViewState view;
+struct Scene;
 
 // Invalidates (without erase) the window area that shows the whole playfield at the current
 // zoom and scroll. Cannot fail.
-void view_invalidate_image();
+void view_invalidate_image(Scene& s);
 
 } // namespace tolven

@@ -1,6 +1,7 @@
 #include "render/zoom.h"
 
 #include "platform/host.h"
+#include "render/scene.h"
 #include "render/view_state.h"
 
 namespace tolven {
@@ -25,7 +26,7 @@ int32_t zoom_scroll_adjust(uint32_t old_z, uint32_t new_z, int32_t scroll, int32
     return static_cast<int32_t>(int64_t(new_z) * c / int64_t(old_z) - c);
 }
 
-bool zoom_set(uint32_t z) {
+bool zoom_set(Scene& s, uint32_t z) {
     switch (z) {
     case 2:
     case 3:
@@ -38,6 +39,7 @@ bool zoom_set(uint32_t z) {
     default:
         return false;
     }
+    ViewState& view = s.view;
     uint32_t old = view.zoom;
     if (z == old) return false;
     view.pending_dx = zoom_scroll_adjust(old, z, view.scroll_x, view.client_width);
@@ -46,17 +48,16 @@ bool zoom_set(uint32_t z) {
     view.zoom = z;
     view.zoom_factor = zoom_factor_of(z);
     // The whole view, erased: its content moves and the border may show.
-    const Host& h = host();
-    if (h.invalidate) h.invalidate(h.user, Rect{0, 0, view.client_width, view.client_height});
+    s.host->invalidate(Rect{0, 0, view.client_width, view.client_height});
     return true;
 }
 
-bool zoom_in() {
-    return zoom_set(zoom_next_in(view.zoom));
+bool zoom_in(Scene& s) {
+    return zoom_set(s, zoom_next_in(s.view.zoom));
 }
 
-bool zoom_out() {
-    return zoom_set(zoom_next_out(view.zoom));
+bool zoom_out(Scene& s) {
+    return zoom_set(s, zoom_next_out(s.view.zoom));
 }
 
 } // namespace tolven

@@ -5,6 +5,8 @@
 
 namespace tolven {
 
+struct Scene;
+
 // The next zoom up from z: z + 1 below 4, 2z from 4 on; z itself at 64 and above.
 uint32_t zoom_next_in(uint32_t z);
 // The next zoom down from z: z - 1 below 5, z / 2 from 5 on; z itself below 3.
@@ -21,11 +23,11 @@ int32_t zoom_scroll_adjust(uint32_t old_z, uint32_t new_z, int32_t scroll, int32
 // zoom_factor, the pending scroll corrections for the next scroll-bar layout and the
 // invalidation of the whole view. The caller resizes the frame to fit and updates the
 // menu items. Returns whether the zoom changed.
-bool zoom_set(uint32_t z);
+bool zoom_set(Scene& s, uint32_t z);
 
-// Command 159 ("+"): one step up; false at 64.
-bool zoom_in();
-// Command 160 ("-"): one step down; false at 2.
-bool zoom_out();
+// One step up ("+"); false at 64.
+bool zoom_in(Scene& s);
+// One step down ("-"); false at 2.
+bool zoom_out(Scene& s);
 
 } // namespace tolven

@@ -14,8 +14,7 @@
 
 #include "fkiss/runtime.h"
 #include "model/doll.h"
-#include "model/trace.h"
-#include "render/offscreen.h"
+#include "play/stage.h"
 #include "shell/cmdline.h"
 #include "shell/crash_log.h"
 #include "shell/frame.h"
@@ -56,7 +55,7 @@ void install_first_paint_probe(Frame& f) {
     std::string file = shot ? shot : "";
     auto done = std::make_shared<bool>(false);
     f.view()->painted = [&f, start, file, done] {
-        if (*done || !offscreen.first_row) return;
+        if (*done || !f.stage().offscreen.first_row) return;
         *done = true;
         if (start) {
             double ms = double(monotonic_ns() - start) / 1e6;
@@ -103,21 +102,29 @@ int tolven_main(int argc, char** argv) {
     crash_log_install();
     if (QScreen* s = QGuiApplication::primaryScreen())
         shell.display_scale = display_scale_for(s->logicalDotsPerInchY());
-    fkiss_seed_random(static_cast<uint32_t>(time(nullptr)));
 
+    // The switches decide the language of the frame's menus (and whether it is made at all):
+    // a first reading for them alone, into a doll that goes away; the frame's stage reads the
+    // locations afterwards.
     Switches sw;
-    if (read_cmdline(args, doll, shell, sw) == CmdlineResult::kEnd) {
-        debug_mode = sw.debug;
-        if (sw.english_set) shell.english_ui = sw.english;
-        return run_uninstaller();
+    {
+        Doll scratch;
+        ShellState unused;
+        if (read_cmdline(args, scratch, unused, sw) == CmdlineResult::kEnd) {
+            if (sw.english_set) shell.english_ui = sw.english;
+            return run_uninstaller();
+        }
     }
-    debug_mode = sw.debug;
     if (sw.english_set) shell.english_ui = sw.english;
-    no_dib_section = sw.no_dib_section;
 
     int code = 0;
     {
         Frame frame;
+        Stage& st = frame.stage();
+        st.doll.debug = sw.debug;
+        fkiss_seed_random(st.runtime, static_cast<uint32_t>(time(nullptr)));
+        Switches again;
+        read_cmdline(args, st.doll, shell, again);
         install_first_paint_probe(frame);
         frame.show();
         frame.start_open_service();

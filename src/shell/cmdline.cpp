@@ -39,10 +39,6 @@ std::string full_path(std::string path) {
 // Handles a switch (text after its "/" or "-"); true for "uninst".
 bool read_switch(const std::string& text, Switches& sw) {
     if (ascii_iequal(text, "uninst")) return true;
-    if (ascii_iequal(text, "nodibsection")) {
-        sw.no_dib_section = true;
-        return false;
-    }
     if (text.empty()) return false;
     switch (text[0]) {
     case 'd':
@@ -72,7 +68,7 @@ void read_configuration(const std::string& path, Doll& d, ShellState& s) {
     std::error_code ec;
     if (extension_of(name).empty() && !fs::exists(path, ec)) name += ".cnf";
     s.cnf_name = name;
-    trace_printf("CNF: %s\n", s.cnf_name.c_str());
+    trace_printf(d, "CNF: %s\n", s.cnf_name.c_str());
     if (!folder.empty()) storage_push_front(d, full_path(folder).c_str(), kStorageFolder, 0);
     s.file_title = name;
 }
@@ -103,11 +99,11 @@ CmdlineResult read_cmdline(const std::vector<std::string>& tokens, Doll& d, Shel
         if (is_separator(t.back()) || fs::is_directory(t, ec)) {
             std::string p = full_path(t);
             storage_push_front(d, p.c_str(), kStorageFolder, 0);
-            trace_printf("DIR: %s\n", p.c_str());
+            trace_printf(d, "DIR: %s\n", p.c_str());
         } else if (ascii_iequal(extension_of(t), ".lzh")) {
             std::string p = full_path(t);
             storage_push_front(d, p.c_str(), kStorageArchive, 0);
-            trace_printf("LZH: %s\n", p.c_str());
+            trace_printf(d, "LZH: %s\n", p.c_str());
         } else {
             read_configuration(t, d, s);
         }

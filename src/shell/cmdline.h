@@ -17,7 +17,6 @@ struct Switches {
     bool debug = false;
     bool english_set = false; // a switch beginning with e or j was given
     bool english = false;     // the last of them
-    bool no_dib_section = false;
     bool uninstall = false;
 };
 

@@ -19,32 +19,27 @@
 #include <QUrl>
 #include <algorithm>
 
-#include "fkiss/alarms.h"
-#include "fkiss/collisions.h"
-#include "fkiss/hooks.h"
 #include "fkiss/set_switch.h"
 #include "fkiss/viewport.h"
 #include "model/doll.h"
 #include "model/dollfile.h"
 #include "model/text.h"
+#include "model/trace.h"
 #include "platform/tempdir.h"
+#include "play/pointer.h"
+#include "play/scroll.h"
+#include "play/stage.h"
 #include "render/blit.h"
 #include "render/compositor.h"
 #include "render/display_mode.h"
 #include "render/gamma.h"
-#include "render/offscreen.h"
 #include "render/palette.h"
-#include "render/pointer.h"
-#include "render/scroll.h"
-#include "render/status.h"
-#include "render/view_state.h"
 #include "render/zoom.h"
 #include "shell/frame_sizing.h"
 #include "shell/local_server.h"
 #include "shell/menu_table.h"
 #include "shell/message_sinks.h"
 #include "shell/opening.h"
-#include "shell/pointer_bridge.h"
 #include "shell/qt_host.h"
 #include "shell/shell_state.h"
 #include "shell/toolbar_images.h"
@@ -52,6 +47,8 @@
 #include "shell/view_widget.h"
 
 namespace tolven::shell {
+
+using enum Command;
 
 namespace {
 
@@ -73,38 +70,8 @@ QString tooltip_of(QString text) {
     return text.left(78);
 }
 
-int32_t group_count() {
-    return std::clamp<int32_t>(doll.max_groups, 1, kGroups);
-}
-
-// ---- hooks of the core into the frame
-
-void hook_set_shown(int32_t set, int32_t group) {
-    if (g_frame) g_frame->set_shown(set, group);
-}
-void hook_fit_frame(int32_t w, int32_t h) {
-    if (g_frame) g_frame->fit_frame_to_doll(w, h, true);
-}
-void hook_scroll_by_limited(int32_t dx, int32_t dy) {
-    // The "viewport" action: the bars' ranges move along with the viewport.
-    tolven::scroll_by_limited(dx, dy, false, false);
-}
-void hook_scroll_position(int32_t* x, int32_t* y) {
-    *x = tolven::view.scroll_image_x;
-    *y = tolven::view.scroll_image_y;
-}
-void hook_surface_create(Doll&) {
-    offscreen_create();
-    if (g_frame) {
-        g_frame->border_color_apply();
-        g_frame->view()->viewport()->update();
-    }
-}
-void hook_toolbar_repaint() {
-    if (g_frame) g_frame->toolbar()->repaint();
-}
-void status_to_frame(const std::string& text) {
-    if (g_frame) g_frame->set_status_text(QString::fromStdString(text));
+int32_t group_count(const Doll& d) {
+    return std::clamp<int32_t>(d.max_groups, 1, kGroups);
 }
 
 // The digit of a digit key pressed with Shift, whatever the layout makes of it: the key code
@@ -124,53 +91,56 @@ Frame* main_frame() {
 }
 
 Frame::Frame() {
+    host_ = std::make_unique<QtHost>(*this);
+    stage_ = std::make_unique<Stage>(*host_);
     g_frame = this;
-    qt_host_install(this);
     setWindowTitle("TOLVEN");
-    doll.extract_dir = private_temp_dir();
+    // Each stage extracts archive members into a folder of its own.
+    std::string extract = private_temp_subdir();
+    stage_->doll.extract_dir = extract.empty() ? private_temp_dir() : extract;
 
     build_toolbar();
     statusBar()->showMessage(QString());
     build_menus();
-    if (mmx_available() && !mmx_enabled) toggle_mmx();
-    check(kCmdMmx, mmx_enabled);
+    // The vector blitters are switched on where the processor has them.
+    select_blits(*stage_, true);
+    check(kFastDrawing, stage_->fast_drawing);
 
     if (!shell.settings.toolbar) toolbar_->hide();
     if (!shell.settings.statusbar) statusBar()->hide();
 
-    view_ = new ViewWidget(this);
+    view_ = new ViewWidget(*stage_, this);
     view_->key_handler = [this](QKeyEvent* e) { return handle_key(e); };
     view_->resized = [this] { limit_frame_size(size() - view_->size()); };
     setCentralWidget(view_);
     install_callbacks();
     set_title();
 
+    ViewState& view = stage_->view;
     uint32_t z = 4 * shell.display_scale;
-    if (z != tolven::view.zoom && !zoom_set(z)) tolven::view.zoom = 4;
-    tolven::view.zoom_factor = zoom_factor_of(tolven::view.zoom);
-    enable(kCmdZoomIn, tolven::view.zoom < 64);
-    enable(kCmdZoomOut, tolven::view.zoom > 2);
-    fit_frame_to_doll(doll.map_width, doll.map_height, false);
+    if (z != view.zoom && !zoom_set(*stage_, z)) view.zoom = 4;
+    view.zoom_factor = zoom_factor_of(view.zoom);
+    enable(kZoomIn, view.zoom < 64);
+    enable(kZoomOut, view.zoom > 2);
+    fit_frame_to_doll(stage_->doll.map_width, stage_->doll.map_height, false);
     setAcceptDrops(true);
 }
 
 Frame::~Frame() {
-    if (!closing_) {
-        doll_unload();
-        storage_clear(doll);
-    }
+    if (!closing_) doll_unload(*stage_);
     server_.reset();
-    fkiss_hooks = FkissHooks{};
-    status_sink = nullptr;
+    // The view paints from the stage: it goes before the stage does.
+    delete view_;
+    view_ = nullptr;
     if (g_frame == this) g_frame = nullptr;
 }
 
-QAction* Frame::action(int id) const {
+QAction* Frame::action(Command id) const {
     auto it = actions_.find(id);
     return it == actions_.end() ? nullptr : it->second;
 }
 
-QAction* Frame::toolbar_action(int id) const {
+QAction* Frame::toolbar_action(Command id) const {
     auto it = toolbar_actions_.find(id);
     return it == toolbar_actions_.end() ? nullptr : it->second;
 }
@@ -205,10 +175,10 @@ void Frame::build_menus() {
             a->setEnabled(!(e.flags & kMenuGrayed));
             a->setCheckable(e.flags & kMenuCheckable);
             a->setChecked(e.flags & kMenuChecked);
-            int id = e.id;
+            Command id = e.id;
             connect(a, &QAction::triggered, this, [this, id] { command(id); });
             actions_[id] = a;
-            if (id == kCmdExit) exit_action_ = a;
+            if (id == kExit) exit_action_ = a;
             break;
         }
         }
@@ -221,7 +191,7 @@ void Frame::build_toolbar() {
     toolbar_->setFloatable(false);
     int scale = static_cast<int>(shell.display_scale);
     toolbar_->setIconSize(QSize(16 * scale, 16 * scale));
-    auto add = [this](int id, const QIcon& icon, bool enabled, bool checkable) {
+    auto add = [this](Command id, const QIcon& icon, bool enabled, bool checkable) {
         QAction* a = toolbar_->addAction(icon, QString());
         a->setEnabled(enabled);
         a->setCheckable(checkable);
@@ -231,245 +201,266 @@ void Frame::build_toolbar() {
     };
     // Tooltips come from the File menu's texts of the same commands.
     for (const MenuEntry& e : menu_table()) {
-        if (e.kind != kMenuItem || (e.id != kCmdOpen && e.id != kCmdSave)) continue;
-        QAction* a =
-            add(e.id, e.id == kCmdOpen ? open_icon() : save_icon(), e.id == kCmdOpen, false);
+        if (e.kind != kMenuItem || (e.id != kOpen && e.id != kSave)) continue;
+        QAction* a = add(e.id, e.id == kOpen ? open_icon() : save_icon(), e.id == kOpen, false);
         a->setToolTip(tooltip_of(menu_text(e)));
-        if (e.id == kCmdSave) toolbar_->addSeparator();
+        if (e.id == kSave) toolbar_->addSeparator();
     }
     for (int s = 0; s < kSets; ++s) {
-        QAction* a = add(kCmdSet0 + s, set_icon(s), false, true);
+        QAction* a = add(command_at(kSet0, s), set_icon(s), false, true);
         a->setToolTip(QString());
     }
 }
 
 void Frame::install_callbacks() {
-    install_message_sinks(doll);
-    doll.ask_location_default = ask_for_archive;
-    pointer_bridge_install(*this);
-    alarms_install();
-    collisions_install();
-    pointer_settings.auto_scroll = shell.settings.auto_scroll;
-    pointer_settings.auto_adjust = shell.settings.auto_adjust;
-    pointer_settings.raw_comment = shell.settings.raw_comment;
-    pointer_settings.allow_out_of_border = shell.settings.allow_out_of_border;
-    pointer_settings.select_mode = false;
-    fkiss_hooks.set_shown = hook_set_shown;
-    fkiss_hooks.fit_frame = hook_fit_frame;
-    fkiss_hooks.scroll_by_limited = hook_scroll_by_limited;
-    fkiss_hooks.scroll_position = hook_scroll_position;
-    fkiss_hooks.surface_create = hook_surface_create;
-    fkiss_hooks.toolbar_repaint = hook_toolbar_repaint;
-    status_sink = status_to_frame;
+    Stage& st = *stage_;
+    install_message_sinks(st.doll);
+    st.doll.ask_location_default = ask_for_archive;
+    // "windowsize" and "viewport" go through the view's bars; alarms and collisions run.
+    st.window_view = true;
+    st.alarms_on = true;
+    st.collisions_on = true;
+    st.pointer.auto_scroll = shell.settings.auto_scroll;
+    st.pointer.auto_adjust = shell.settings.auto_adjust;
+    st.pointer.raw_comment = shell.settings.raw_comment;
+    st.pointer.allow_out_of_border = shell.settings.allow_out_of_border;
+    st.pointer.select_mode = false;
 }
 
 bool Frame::start_open_service(const std::string& name) {
     server_ = std::make_unique<LocalServer>(
         [this](const std::string& path) { dde_open(*this, path); }, [this] { close(); });
+    server_->set_trace([this](const char* text) { trace_printf(stage_->doll, "%s", text); });
     return server_->start(name);
 }
 
-void Frame::check(int id, bool on) {
+void Frame::check(Command id, bool on) {
     if (QAction* a = action(id)) a->setChecked(on);
     if (QAction* a = toolbar_action(id)) a->setChecked(on);
 }
 
-void Frame::enable(int id, bool on) {
+void Frame::enable(Command id, bool on) {
     if (QAction* a = action(id)) a->setEnabled(on);
     if (QAction* a = toolbar_action(id)) a->setEnabled(on);
 }
 
 // ---- commands
 
-void Frame::command(int id) {
+void Frame::command(Command id) {
+    Stage& st = *stage_;
+    const bool loaded = shell.doll_loaded;
     // 1. Sets and colours; 2. documents (none yet); 3. recent entries; 4. Adjust Objects.
-    if ((id >= kCmdSet0 && id <= kCmdSet0 + 9) || (id >= kCmdGroup0 && id <= kCmdGroup0 + 9)) {
-        if (shell.doll_loaded) set_command(id);
-        set_shown(current_set, current_group());
+    if (int32_t n = index_in(id, kSet0, kSets); n >= 0) {
+        if (loaded) show_set(st, n);
+        set_shown(st.current_set, current_group(st));
         return;
     }
-    if (id >= kCmdRecent0 && id < kCmdRecent0 + int(shell.recent.size())) {
-        open_recent(*this, id - kCmdRecent0);
+    if (int32_t g = index_in(id, kGroup0, kGroups); g >= 0) {
+        if (loaded) show_group(st, g);
+        set_shown(st.current_set, current_group(st));
         return;
     }
-    if (id >= kCmdAdjustFrom0 && id <= kCmdAdjustFrom0 + 9) {
-        if (shell.doll_loaded) set_command(id);
+    if (int32_t r = index_in(id, kRecent0, int32_t(shell.recent.size())); r >= 0) {
+        open_recent(*this, r);
         return;
     }
-    ShellSettings& st = shell.settings;
+    if (int32_t from = index_in(id, kAdjustFrom0, kSets); from >= 0) {
+        if (loaded) adjust_objects_from(st, from);
+        return;
+    }
+    ShellSettings& settings = shell.settings;
     switch (id) {
-    case kCmdOpen:
+    case kOpen:
         command_open(*this);
         break;
-    case kCmdReload:
+    case kReload:
         open_recent(*this, 0);
         break;
-    case kCmdAdd:
+    case kAdd:
         command_add(*this);
         break;
-    case kCmdSave:
+    case kSave:
         command_save(*this);
         break;
-    case kCmdSaveAs:
+    case kSaveAs:
         command_save_as(*this);
         break;
-    case kCmdClearHistory:
+    case kClearHistory:
         recent_clear();
         break;
-    case kCmdExit:
+    case kExit:
         close();
         break;
-    case kCmdSelect:
+    case kSelect:
         shell.select_mode = !shell.select_mode;
-        pointer_settings.select_mode = shell.select_mode;
-        check(kCmdSelect, shell.select_mode);
+        st.pointer.select_mode = shell.select_mode;
+        check(kSelect, shell.select_mode);
         break;
-    case kCmdUndo:
-    case kCmdRedo:
-    case kCmdInitialPosition:
-        if (shell.doll_loaded) pointer_command(id);
+    case kUndo:
+        if (loaded) undo_drag(st);
         break;
-    case kCmdCopy:
+    case kRedo:
+        if (loaded) redo_drag(st);
+        break;
+    case kInitialPosition:
+        if (loaded) restore_initial_positions(st);
+        break;
+    case kCopy:
         copy_to_clipboard();
         break;
-    case kCmdSetBenchmark:
-    case kCmdNextSet:
-    case kCmdPreviousSet:
-    case kCmdNextGroup:
-    case kCmdPreviousGroup:
-    case kCmdAdjustAll:
-        if (shell.doll_loaded) set_command(id);
-        set_shown(current_set, current_group());
+    case kSetBenchmark:
+    case kNextSet:
+    case kPreviousSet:
+    case kNextGroup:
+    case kPreviousGroup:
+    case kAdjustAll:
+        if (loaded) {
+            if (id == kSetBenchmark) set_benchmark(st);
+            if (id == kNextSet) next_set(st);
+            if (id == kPreviousSet) previous_set(st);
+            if (id == kNextGroup) next_group(st);
+            if (id == kPreviousGroup) previous_group(st);
+            if (id == kAdjustAll) adjust_objects_all(st);
+        }
+        set_shown(st.current_set, current_group(st));
         break;
-    case kCmdToolbar:
-        st.toolbar = !st.toolbar;
-        check(id, st.toolbar);
-        if (!shell.full_screen) toolbar_->setVisible(st.toolbar);
+    case kToolbar:
+        settings.toolbar = !settings.toolbar;
+        check(id, settings.toolbar);
+        if (!shell.full_screen) toolbar_->setVisible(settings.toolbar);
         break;
-    case kCmdStatusbar:
-        st.statusbar = !st.statusbar;
-        check(id, st.statusbar);
-        if (!shell.full_screen) statusBar()->setVisible(st.statusbar);
+    case kStatusbar:
+        settings.statusbar = !settings.statusbar;
+        check(id, settings.statusbar);
+        if (!shell.full_screen) statusBar()->setVisible(settings.statusbar);
         break;
-    case kCmdAutoScroll:
-    case kCmdRawComment:
-    case kCmdAutoAdjust:
-    case kCmdAllowOut:
-        // The pointer's toggles; Allow out of border also re-clamps the objects.
+    // The pointer's toggles; Allow out of border also pulls the objects back inside.
+    case kAutoScroll:
+        set_auto_scroll(st, toggle(id));
+        check(id, st.pointer.auto_scroll);
+        break;
+    case kRawComment:
+        set_raw_comment(st, toggle(id));
+        check(id, st.pointer.raw_comment);
+        break;
+    case kAutoAdjust:
+        set_auto_adjust(st, toggle(id));
+        check(id, st.pointer.auto_adjust);
+        break;
+    case kAllowOut:
+        set_allow_out_of_border(st, toggle(id));
+        check(id, st.pointer.allow_out_of_border);
+        break;
+    case kUseNotepad:
+    case kFkiss:
+    case kSaveSettings:
+    case kSaveDir:
         toggle(id);
-        pointer_command(id);
-        check(id, pointer_command_checked(id));
         break;
-    case kCmdUseNotepad:
-        toggle(id);
-        break;
-    case kCmdFkiss:
-        toggle(id);
-        break;
-    case kCmdSaveSettings:
-        toggle(id);
-        break;
-    case kCmdSaveDir:
-        toggle(id);
-        break;
-    case kCmdSelfStretch:
+    case kSelfStretch:
         toggle(id);
         view_->viewport()->update();
         break;
-    case kCmdMode256:
-    case kCmdModeTrue:
-    case kCmdModeHalf:
-        if (shell.doll_loaded) set_display_mode(id);
-        for (int c = kCmdMode256; c <= kCmdModeHalf; ++c)
-            check(c, shell.doll_loaded && c - kCmdMode256 == display_mode);
+    case kMode256:
+    case kModeTrue:
+    case kModeHalf: {
+        const int32_t mode = index_in(id, kMode256, 3);
+        if (loaded) set_display_mode(st, static_cast<DisplayMode>(mode));
+        for (int32_t m = 0; m < 3; ++m)
+            check(command_at(kMode256, m), loaded && m == st.display_mode);
         break;
-    case kCmdZoomIn:
-        if (zoom_in()) zoom_changed();
+    }
+    case kZoomIn:
+        if (zoom_in(st)) zoom_changed();
         break;
-    case kCmdZoomOut:
-        if (zoom_out()) zoom_changed();
+    case kZoomOut:
+        if (zoom_out(st)) zoom_changed();
         break;
-    case kCmdMmx:
-        toggle_mmx();
-        check(id, mmx_enabled);
-        if (shell.doll_loaded) render_all_now();
+    case kFastDrawing:
+        toggle_fast_drawing(st);
+        check(id, st.fast_drawing);
+        if (loaded) render_all_now(st);
         break;
-    case kCmdGamma:
-        gamma_toggle();
-        check(id, gamma_on);
+    case kGamma:
+        gamma_toggle(st);
+        check(id, st.gamma_on);
         border_color_apply();
         view_->viewport()->update();
         break;
-    case kCmdEditMode:
-        if (shell.doll_loaded && doll.cnf_saveable) {
-            doll.edit_mode = !doll.edit_mode;
-            for (int c = kCmdGroup; c <= kCmdUngroup; ++c) enable(c, doll.edit_mode);
-            check(id, doll.edit_mode);
+    case kEditMode: {
+        Doll& d = st.doll;
+        if (loaded && d.cnf_saveable) {
+            d.edit_mode = !d.edit_mode;
+            for (Command c : {kGroup, kGroupFixed, kUngroup}) enable(c, d.edit_mode);
+            check(id, d.edit_mode);
             set_title();
         } else {
-            check(id, doll.edit_mode);
+            check(id, d.edit_mode);
         }
         break;
-    case kCmdAbout:
+    }
+    case kAbout:
         QMessageBox::about(this, "TOLVEN", QString::fromUtf8(ui(kTextAbout)));
         break;
-    case kCmdMinimize:
+    case kMinimize:
         if (isMinimized())
             showNormal();
         else
             showMinimized();
         break;
-    case kCmdFullScreen:
+    case kFullScreen:
         set_full_screen(!shell.full_screen);
         break;
     default:
-        break; // 115, 135-139, 174-179 and the commands of later issues
+        break; // Paste, Extensions, Help, the shortcuts, grouping and later commands
     }
 }
 
-void Frame::toggle(int id) {
+bool Frame::toggle(Command id) {
     ShellSettings& st = shell.settings;
     bool* flag = nullptr;
     switch (id) {
-    case kCmdAutoScroll:
+    case kAutoScroll:
         flag = &st.auto_scroll;
         break;
-    case kCmdRawComment:
+    case kRawComment:
         flag = &st.raw_comment;
         break;
-    case kCmdAutoAdjust:
+    case kAutoAdjust:
         flag = &st.auto_adjust;
         break;
-    case kCmdUseNotepad:
+    case kUseNotepad:
         flag = &st.use_notepad;
         break;
-    case kCmdFkiss:
+    case kFkiss:
         flag = &st.fkiss;
         break;
-    case kCmdSaveSettings:
+    case kSaveSettings:
         flag = &st.save_settings;
         break;
-    case kCmdSaveDir:
+    case kSaveDir:
         flag = &st.save_dir;
         break;
-    case kCmdAllowOut:
+    case kAllowOut:
         flag = &st.allow_out_of_border;
         break;
-    case kCmdSelfStretch:
+    case kSelfStretch:
         flag = &st.self_stretch;
         break;
     default:
-        return;
+        return false;
     }
     *flag = !*flag;
     check(id, *flag);
+    return *flag;
 }
 
 void Frame::zoom_changed() {
-    enable(kCmdZoomIn, tolven::view.zoom < 64);
-    enable(kCmdZoomOut, tolven::view.zoom > 2);
-    fit_frame_to_doll(tolven::viewport.right - tolven::viewport.left,
-                      tolven::viewport.bottom - tolven::viewport.top, true);
+    const Stage& st = *stage_;
+    enable(kZoomIn, st.view.zoom < 64);
+    enable(kZoomOut, st.view.zoom > 2);
+    fit_frame_to_doll(st.viewport.right - st.viewport.left, st.viewport.bottom - st.viewport.top,
+                      true);
     view_->layout_scrollbars();
     view_->viewport()->update();
 }
@@ -482,10 +473,10 @@ bool Frame::handle_key(QKeyEvent* e) {
     const bool alt = mods & Qt::AltModifier;
     if (alt) return false;
     if (ctrl) {
-        static const std::pair<int, int> kCtrl[] = {
-            {Qt::Key_O, kCmdOpen},  {Qt::Key_R, kCmdReload},   {Qt::Key_S, kCmdSave},
-            {Qt::Key_Z, kCmdUndo},  {Qt::Key_Y, kCmdRedo},     {Qt::Key_C, kCmdCopy},
-            {Qt::Key_V, kCmdPaste}, {Qt::Key_I, kCmdDollInfo}, {Qt::Key_F, kCmdFullScreen},
+        static const std::pair<int, Command> kCtrl[] = {
+            {Qt::Key_O, kOpen},  {Qt::Key_R, kReload},   {Qt::Key_S, kSave},
+            {Qt::Key_Z, kUndo},  {Qt::Key_Y, kRedo},     {Qt::Key_C, kCopy},
+            {Qt::Key_V, kPaste}, {Qt::Key_I, kDollInfo}, {Qt::Key_F, kFullScreen},
         };
         for (auto [key, id] : kCtrl)
             if (e->key() == key) {
@@ -496,12 +487,12 @@ bool Frame::handle_key(QKeyEvent* e) {
     }
     int digit = shifted_digit(e);
     if (digit >= 0) {
-        accelerate(kCmdGroup0 + digit);
+        accelerate(command_at(kGroup0, digit));
         return true;
     }
     switch (e->key()) {
     case Qt::Key_Escape:
-        if (shell.doll_loaded) pointer_cancel();
+        if (shell.doll_loaded) pointer_cancel(*stage_);
         return true;
     case Qt::Key_PageUp:
         view_->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
@@ -522,16 +513,16 @@ bool Frame::handle_key(QKeyEvent* e) {
         view_->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
         return true;
     case Qt::Key_F4:
-        accelerate(kCmdRedo);
+        accelerate(kRedo);
         return true;
     case Qt::Key_Home:
-        accelerate(kCmdInitialPosition);
+        accelerate(kInitialPosition);
         return true;
     case Qt::Key_Space:
-        accelerate(kCmdMinimize);
+        accelerate(kMinimize);
         return true;
     case Qt::Key_Tab:
-        accelerate(kCmdDollInfo);
+        accelerate(kDollInfo);
         return true;
     default:
         break;
@@ -540,12 +531,12 @@ bool Frame::handle_key(QKeyEvent* e) {
     if (t.size() != 1) return false;
     const QChar c = t[0];
     if (c >= '0' && c <= '9') {
-        accelerate(kCmdSet0 + (c.unicode() - '0'));
+        accelerate(command_at(kSet0, c.unicode() - '0'));
         return true;
     }
-    static const std::pair<char, int> kChars[] = {{'+', kCmdZoomIn},    {'-', kCmdZoomOut},
-                                                  {'.', kCmdNextSet},   {',', kCmdPreviousSet},
-                                                  {'>', kCmdNextGroup}, {'<', kCmdPreviousGroup}};
+    static const std::pair<char, Command> kChars[] = {{'+', kZoomIn},    {'-', kZoomOut},
+                                                      {'.', kNextSet},   {',', kPreviousSet},
+                                                      {'>', kNextGroup}, {'<', kPreviousGroup}};
     for (auto [ch, id] : kChars)
         if (c == QChar(ch)) {
             accelerate(id);
@@ -554,7 +545,7 @@ bool Frame::handle_key(QKeyEvent* e) {
     return false;
 }
 
-void Frame::accelerate(int id) {
+void Frame::accelerate(Command id) {
     // The accelerator of a grayed item does nothing, as the item itself would.
     QAction* a = action(id);
     if (!a || a->isEnabled()) command(id);
@@ -571,25 +562,27 @@ void Frame::keyPressEvent(QKeyEvent* e) {
 
 void Frame::menu_state_update() {
     shell.doll_loaded = true;
-    for (int s = 0; s < kSets; ++s) enable(kCmdSet0 + s, doll.set_used[s] != 0);
-    for (int g = 0; g < kGroups; ++g) enable(kCmdGroup0 + g, g < group_count());
-    for (int id : {kCmdUndo, kCmdRedo, kCmdSelect, kCmdCopy, kCmdInitialPosition}) enable(id, true);
-    for (int id = kCmdGroup; id <= kCmdUngroup; ++id) enable(id, doll.edit_mode);
-    check(kCmdEditMode, doll.edit_mode);
-    enable(kCmdEditMode, doll.cnf_saveable);
-    for (int id = kCmdSetBenchmark; id <= kCmdPreviousGroup; ++id) enable(id, true);
-    enable(kCmdReload, true);
-    enable(kCmdSave, true);
-    enable(kCmdSaveAs, true);
+    const Doll& doll = stage_->doll;
+    for (int s = 0; s < kSets; ++s) enable(command_at(kSet0, s), doll.set_used[s] != 0);
+    for (int g = 0; g < kGroups; ++g) enable(command_at(kGroup0, g), g < group_count(doll));
+    for (Command id : {kUndo, kRedo, kSelect, kCopy, kInitialPosition}) enable(id, true);
+    for (Command id : {kGroup, kGroupFixed, kUngroup}) enable(id, doll.edit_mode);
+    check(kEditMode, doll.edit_mode);
+    enable(kEditMode, doll.cnf_saveable);
+    for (Command id : {kSetBenchmark, kNextSet, kPreviousSet, kNextGroup, kPreviousGroup})
+        enable(id, true);
+    enable(kReload, true);
+    enable(kSave, true);
+    enable(kSaveAs, true);
     if (shortcut_popup_) shortcut_popup_->setEnabled(true);
     const bool need_true = doll.rgb_required || doll.translucency_used;
-    enable(kCmdMode256, true);
-    enable(kCmdModeTrue, true);
-    enable(kCmdModeHalf, !need_true);
-    enable(kCmdDollInfo, true);
-    check(kCmdMode256, !need_true);
-    check(kCmdModeTrue, need_true);
-    check(kCmdModeHalf, false);
+    enable(kMode256, true);
+    enable(kModeTrue, true);
+    enable(kModeHalf, !need_true);
+    enable(kDollInfo, true);
+    check(kMode256, !need_true);
+    check(kModeTrue, need_true);
+    check(kModeHalf, false);
 }
 
 QString Frame::title_text() const {
@@ -597,7 +590,7 @@ QString Frame::title_text() const {
                        ? QString::fromUtf8(ui(kTextUntitled))
                        : QString::fromStdString(cp932_to_utf8(shell.shown_name));
     QString t = name + " - TOLVEN";
-    if (doll.edit_mode) t += " Editor";
+    if (stage_->doll.edit_mode) t += " Editor";
     return t;
 }
 
@@ -606,14 +599,14 @@ void Frame::set_title() {
 }
 
 void Frame::set_shown(int32_t set, int32_t group) {
-    for (int s = 0; s < kSets; ++s) check(kCmdSet0 + s, shell.doll_loaded && s == set);
+    for (int s = 0; s < kSets; ++s) check(command_at(kSet0, s), shell.doll_loaded && s == set);
     color_menu_check(shell.doll_loaded ? group : -1);
     border_color_apply();
 }
 
 void Frame::color_menu_check(int32_t g) {
     color_mark_ = g;
-    for (int i = 0; i < kGroups; ++i) check(kCmdGroup0 + i, i == g);
+    for (int i = 0; i < kGroups; ++i) check(command_at(kGroup0, i), i == g);
 }
 
 void Frame::set_status_text(const QString& text) {
@@ -642,7 +635,7 @@ void Frame::rebuild_recent_menu() {
     QMenu* file = submenu(0);
     for (QAction* a : recent_actions_) {
         file->removeAction(a);
-        actions_.erase(a->data().toInt());
+        actions_.erase(static_cast<Command>(a->data().toInt()));
         delete a;
     }
     recent_actions_.clear();
@@ -653,18 +646,18 @@ void Frame::rebuild_recent_menu() {
         if (entry.size() > 30) entry = entry.left(3) + "..." + entry.right(24);
         entry.replace("&", "&&");
         auto* a = new QAction(QString("&") + kDigits[i] + " " + entry, file);
-        int id = kCmdRecent0 + static_cast<int>(i);
-        a->setData(id);
+        Command id = command_at(kRecent0, static_cast<int32_t>(i));
+        a->setData(static_cast<int>(id));
         connect(a, &QAction::triggered, this, [this, id] { command(id); });
         file->insertAction(exit_action_, a);
         actions_[id] = a;
         recent_actions_.push_back(a);
     }
     auto* clear = new QAction(shell.english_ui ? "&Clear history" : "履歴のクリア(&C)", file);
-    clear->setData(kCmdClearHistory);
-    connect(clear, &QAction::triggered, this, [this] { command(kCmdClearHistory); });
+    clear->setData(static_cast<int>(kClearHistory));
+    connect(clear, &QAction::triggered, this, [this] { command(kClearHistory); });
     file->insertAction(exit_action_, clear);
-    actions_[kCmdClearHistory] = clear;
+    actions_[kClearHistory] = clear;
     recent_actions_.push_back(clear);
     QAction* line = file->insertSeparator(exit_action_);
     line->setData(0);
@@ -694,7 +687,7 @@ void Frame::limit_frame_size(QSize chrome) {
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         return;
     }
-    QSize v = view_size_limit(view_->size());
+    QSize v = view_size_limit(*stage_, view_->size());
     int mw =
         static_cast<int>(std::min<int64_t>(int64_t(v.width()) + chrome.width(), QWIDGETSIZE_MAX));
     int mh =
@@ -706,7 +699,8 @@ void Frame::limit_frame_size(QSize chrome) {
 void Frame::fit_frame_to_doll(int32_t w, int32_t h, bool repaint) {
     if (!view_) return;
     view_->report_system_values();
-    if (!shell.doll_loaded) tolven::viewport_reset(doll);
+    Stage& st = *stage_;
+    if (!shell.doll_loaded) viewport_reset(st);
     QScreen* scr = screen() ? screen() : QGuiApplication::primaryScreen();
     QRect area = scr ? (shell.full_screen ? scr->geometry() : scr->availableGeometry())
                      : QRect(0, 0, 1 << 14, 1 << 14);
@@ -716,13 +710,13 @@ void Frame::fit_frame_to_doll(int32_t w, int32_t h, bool repaint) {
     // (or height) added where the other side still fits beside it.
     QSize chrome = size() - view_->size();
     QSize deco = frameGeometry().size() - geometry().size();
-    const int64_t z = tolven::view.zoom ? tolven::view.zoom : 4;
+    const int64_t z = st.view.zoom ? st.view.zoom : 4;
     const int64_t room_w =
         std::max<int64_t>(1, (area.width() - chrome.width() - deco.width()) * 4 / z);
     const int64_t room_h =
         std::max<int64_t>(1, (area.height() - chrome.height() - deco.height()) * 4 / z);
-    const int64_t bar_w = (int64_t(scroll_state.vbar_width) * 4 + z - 1) / z;
-    const int64_t bar_h = (int64_t(scroll_state.hbar_height) * 4 + z - 1) / z;
+    const int64_t bar_w = (int64_t(st.scroll.vbar_width) * 4 + z - 1) / z;
+    const int64_t bar_h = (int64_t(st.scroll.hbar_height) * 4 + z - 1) / z;
     int64_t fw = w, fh = h;
     if (fw > room_w || fh > room_h) {
         if (fw + bar_w <= room_w) fw += bar_w;
@@ -730,7 +724,7 @@ void Frame::fit_frame_to_doll(int32_t w, int32_t h, bool repaint) {
     }
     fw = std::min(fw, room_w);
     fh = std::min(fh, room_h);
-    tolven::fit_frame(static_cast<int32_t>(fw), static_cast<int32_t>(fh), repaint);
+    tolven::fit_frame(st, static_cast<int32_t>(fw), static_cast<int32_t>(fh), repaint);
     // When the window could not take the size asked for, the bars follow the size it has.
     view_->layout_scrollbars();
     if (repaint) view_->viewport()->update();
@@ -743,14 +737,14 @@ void Frame::border_color_apply() {
         view_->set_background(palette().color(QPalette::Window));
         return;
     }
-    Rgbx c = border_color();
+    Rgbx c = border_color(*stage_);
     view_->set_background(QColor(c.r, c.g, c.b));
 }
 
 void Frame::set_full_screen(bool on) {
     if (on == shell.full_screen) return;
     shell.full_screen = on;
-    enable(kCmdToolbar, !on);
+    enable(kToolbar, !on);
     if (on) {
         toolbar_->hide();
         statusBar()->hide();
@@ -764,8 +758,8 @@ void Frame::set_full_screen(bool on) {
     view_->set_centred(on);
     border_color_apply();
     if (!on && shell.doll_loaded)
-        fit_frame_to_doll(tolven::viewport.right - tolven::viewport.left,
-                          tolven::viewport.bottom - tolven::viewport.top, true);
+        fit_frame_to_doll(stage_->viewport.right - stage_->viewport.left,
+                          stage_->viewport.bottom - stage_->viewport.top, true);
 }
 
 bool Frame::copy_to_clipboard() {
@@ -773,10 +767,10 @@ bool Frame::copy_to_clipboard() {
         // The marked rectangle belongs to edit mode's selection, which has none to give
         // yet: an empty rectangle copies nothing and ends selection mode.
         shell.select_mode = false;
-        check(kCmdSelect, false);
+        check(kSelect, false);
         return false;
     }
-    QImage img = offscreen_qimage();
+    QImage img = offscreen_qimage(*stage_);
     if (img.isNull() || img.width() <= 0 || img.height() <= 0) return false;
     QGuiApplication::clipboard()->setImage(img.copy());
     return true;
@@ -785,6 +779,7 @@ bool Frame::copy_to_clipboard() {
 // ---- window events
 
 void Frame::closeEvent(QCloseEvent* e) {
+    const Doll& doll = stage_->doll;
     if (doll.edit_mode && doll.modified) {
         QString text = QString::fromUtf8(ui(kTextModifiedQuestion))
                            .replace("%s", QString::fromStdString(cp932_to_utf8(shell.shown_name)));
@@ -796,8 +791,8 @@ void Frame::closeEvent(QCloseEvent* e) {
         }
     }
     closing_ = true;
-    doll_unload();
-    storage_clear(doll);
+    doll_unload(*stage_);
+    storage_clear(stage_->doll);
     server_.reset();
     e->accept();
 }
@@ -818,7 +813,7 @@ void Frame::dropEvent(QDropEvent* e) {
 void Frame::changeEvent(QEvent* e) {
     // Losing the activation lets go of any object being dragged.
     if (e->type() == QEvent::ActivationChange && !isActiveWindow() && shell.doll_loaded)
-        View_OnLButtonUp();
+        pointer_release(*stage_);
     QMainWindow::changeEvent(e);
 }
 

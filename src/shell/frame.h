@@ -8,42 +8,53 @@
 #include <map>
 #include <memory>
 
+#include "shell/menu_table.h"
+
 class QAction;
 class QActionGroup;
 class QMenu;
 class QToolBar;
 class QKeyEvent;
 
+namespace tolven {
+struct Stage;
+}
+
 namespace tolven::shell {
 
 class ViewWidget;
 class LocalServer;
+class QtHost;
 
 class Frame : public QMainWindow {
   public:
-    // Builds the frame: title, toolbar, status bar, menus in the language of `shell`, the view
-    // fitted to the empty playfield, the shell's callbacks in the doll and the core's hooks.
-    // Installs the Qt host. Does not open a doll and does not start the open service.
+    // Builds the frame: its Qt host and its stage (the doll's window view, alarms and
+    // collisions on), title, toolbar, status bar, menus in the language of `shell`, the view
+    // fitted to the empty playfield and the shell's callbacks in the doll. Does not open a
+    // doll and does not start the open service.
     Frame();
     ~Frame() override;
 
+    // The stage of the open doll; every doll the frame opens is read into it.
+    Stage& stage() { return *stage_; }
+    const Stage& stage() const { return *stage_; }
     ViewWidget* view() const { return view_; }
-    // The action of a command identifier, or none.
-    QAction* action(int id) const;
+    // The action of a command, or none.
+    QAction* action(Command id) const;
     // The six submenus by position: 0 File ... 5 Help.
     QMenu* submenu(int position) const;
     QToolBar* toolbar() const { return toolbar_; }
-    // The toolbar button's action for a command (100, 103, 120-129), or none.
-    QAction* toolbar_action(int id) const;
+    // The toolbar button's action for a command (Open, Save, the sets), or none.
+    QAction* toolbar_action(Command id) const;
 
-    // Runs a command identifier: sets, colours, recent entries, Adjust, then the table.
-    // Identifiers without an entry do nothing.
-    void command(int id);
+    // Runs a command: sets, colours, recent entries, Adjust, then the rest through the core's
+    // calls on the stage. Commands without an entry do nothing.
+    void command(Command id);
 
     // The keyboard routing and accelerator table; true when the key was taken.
     bool handle_key(QKeyEvent* e);
 
-    // After each successful load: enables what a doll makes available (Part of opening).
+    // After each successful load: enables what the doll makes available.
     void menu_state_update();
     // "%s - TOLVEN" with the name on show, "Untitled"/"無題" without one, " Editor" in edit mode.
     void set_title();
@@ -96,20 +107,24 @@ class Frame : public QMainWindow {
     void build_menus();
     void build_toolbar();
     void install_callbacks();
-    void toggle(int id);
-    void accelerate(int id);
-    void check(int id, bool on);
-    void enable(int id, bool on);
+    // Flips the setting behind a View toggle and moves its check mark; the new state.
+    bool toggle(Command id);
+    void accelerate(Command id);
+    void check(Command id, bool on);
+    void enable(Command id, bool on);
     void rebuild_recent_menu();
     // The sizing rule as the frame's maximum size: the largest view the core's
     // limit_frame_size allows beside the view's current other side; `chrome` is what the
     // frame adds around the view (menu bar, toolbar, status bar).
     void limit_frame_size(QSize chrome);
 
+    // The host first: the stage talks to it until the stage is gone.
+    std::unique_ptr<QtHost> host_;
+    std::unique_ptr<Stage> stage_;
     ViewWidget* view_ = nullptr;
     QToolBar* toolbar_ = nullptr;
-    std::map<int, QAction*> actions_;
-    std::map<int, QAction*> toolbar_actions_;
+    std::map<Command, QAction*> actions_;
+    std::map<Command, QAction*> toolbar_actions_;
     std::vector<QMenu*> submenus_;
     QMenu* shortcut_popup_ = nullptr;
     QAction* exit_action_ = nullptr;

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "render/scroll.h"
+#include "play/scroll.h"
+#include "play/stage.h"
 
 namespace tolven::shell {
 
@@ -20,20 +21,21 @@ int32_t edge_of(const QRect& from, const QRect& to) {
 
 } // namespace
 
-QRect frame_geometry_limited(const QRect& old_frame, const QRect& new_frame, QSize view) {
+QRect frame_geometry_limited(const Stage& st, const QRect& old_frame, const QRect& new_frame,
+                             QSize view) {
     Rect r{0, 0, view.width(), view.height()};
-    limit_frame_size(edge_of(old_frame, new_frame), r);
+    limit_frame_size(st, edge_of(old_frame, new_frame), r);
     if (r.left == 0 && r.top == 0 && r.right == view.width() && r.bottom == view.height())
         return new_frame;
     return new_frame.adjusted(r.left, r.top, r.right - view.width(), r.bottom - view.height());
 }
 
-QSize view_size_limit(QSize view) {
+QSize view_size_limit(const Stage& st, QSize view) {
     constexpr int32_t kHuge = 1 << 24;
     Rect wide{0, 0, kHuge, std::max(view.height(), 0)};
-    limit_frame_size(kEdgeRight, wide);
+    limit_frame_size(st, kEdgeRight, wide);
     Rect tall{0, 0, std::max(view.width(), 0), kHuge};
-    limit_frame_size(kEdgeBottom, tall);
+    limit_frame_size(st, kEdgeBottom, tall);
     return QSize(wide.right - wide.left, tall.bottom - tall.top);
 }
 

@@ -5,16 +5,21 @@
 #include <QRect>
 #include <QSize>
 
+namespace tolven {
+struct Stage;
+}
+
 namespace tolven::shell {
 
-// The frame geometry that the sizing rule leaves of a resize from `old_frame` to `new_frame`
-// whose view area became `view` (bars included): whatever exceeds the viewport's zoomed size
-// is taken off the edge that moved (left or top when only that side moved, else right or
-// bottom). `new_frame` itself when nothing exceeds. Cannot fail.
-QRect frame_geometry_limited(const QRect& old_frame, const QRect& new_frame, QSize view);
+// The frame geometry that the stage's sizing rule leaves of a resize from `old_frame` to
+// `new_frame` whose view area became `view` (bars included): whatever exceeds the viewport's
+// zoomed size is taken off the edge that moved (left or top when only that side moved, else right
+// or bottom). `new_frame` itself when nothing exceeds. Cannot fail.
+QRect frame_geometry_limited(const Stage& st, const QRect& old_frame, const QRect& new_frame,
+                             QSize view);
 
 // The largest view area (bars included) the sizing rule allows: the width for the current
 // height and the height for the current width of `view`. Cannot fail.
-QSize view_size_limit(QSize view);
+QSize view_size_limit(const Stage& st, QSize view);
 
 } // namespace tolven::shell

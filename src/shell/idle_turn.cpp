@@ -5,10 +5,17 @@
 #include <QObject>
 
 #include "fkiss/alarms.h"
+#include "play/stage.h"
+#include "shell/frame.h"
 
 namespace tolven::shell {
 
-bool (*idle_alarm_step)() = ::tolven::alarm_step;
+bool main_frame_alarm_step() {
+    Frame* f = main_frame();
+    return f && alarm_step(f->stage());
+}
+
+std::function<bool()> idle_alarm_step = main_frame_alarm_step;
 
 void idle_turn_install() {
     static QAbstractEventDispatcher* installed = nullptr;

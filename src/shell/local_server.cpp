@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "model/trace.h"
 #include "shell/open_command.h"
 
 namespace tolven::shell {
@@ -71,7 +70,7 @@ bool LocalServer::start(const std::string& name_in) {
         QLocalSocket probe;
         probe.connectToServer(name);
         if (probe.waitForConnected(200)) {
-            trace_printf("open service: another viewer serves it\n");
+            if (trace_) trace_("open service: another viewer serves it\n");
             probe.abort();
             return false;
         }

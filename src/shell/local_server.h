@@ -28,10 +28,14 @@ class LocalServer {
     void stop();
     bool listening() const;
 
+    // Where the service's debug traces go (none: nowhere).
+    void set_trace(std::function<void(const char*)> trace) { trace_ = std::move(trace); }
+
   private:
     std::unique_ptr<QLocalServer> server_;
     std::function<void(const std::string&)> open_;
     std::function<void()> close_;
+    std::function<void(const char*)> trace_;
 };
 
 // Client side: sends `text` to the service and waits up to `timeout_ms` for the answer.

@@ -22,65 +22,89 @@ enum MenuFlags : uint8_t {
     kMenuRadio = 1 << 3,     // one of a radio group (display modes, sets, colours)
 };
 
+// The menu commands: what each item, accelerator and toolbar button runs. The numbers are
+// the shell's own; the frame turns each into a call of the core.
+enum class Command : int32_t {
+    kNone = 0,
+    kOpen = 100,
+    kReload = 101,
+    kAdd = 102,
+    kSave = 103,
+    kSaveAs = 104,
+    kShortcutDesktop = 105,
+    kShortcutProgramFolder = 106,
+    kShortcutCurrentFolder = 107,
+    kShortcutOther = 108,
+    kClearHistory = 109,
+    kExit = 110,
+    kUndo = 111,
+    kRedo = 112,
+    kSelect = 113,
+    kCopy = 114,
+    kPaste = 115,
+    kInitialPosition = 116,
+    kGroup = 117,
+    kGroupFixed = 118,
+    kUngroup = 119,
+    kSet0 = 120, // 120-129: set 0-9
+    kSetBenchmark = 130,
+    kNextSet = 131,
+    kPreviousSet = 132,
+    kNextGroup = 133,
+    kPreviousGroup = 134,
+    kGroup0 = 140, // 140-149: palette group 0-9
+    kToolbar = 150,
+    kAutoScroll = 151,
+    kRawComment = 152,
+    kAdjustAll = 153,
+    kUseNotepad = 154,
+    kMode256 = 155,
+    kModeTrue = 156,
+    kModeHalf = 157,
+    kFkiss = 158,
+    kZoomIn = 159,
+    kZoomOut = 160,
+    kSelfStretch = 161,
+    kSaveSettings = 162,
+    kSaveDir = 163,
+    kFastDrawing = 164,
+    kExtensions = 165,
+    kAutoAdjust = 166,
+    kAllowOut = 167,
+    kStatusbar = 168,
+    kEditMode = 169,
+    kHelp = 170,
+    kAbout = 171,
+    kGamma = 172,
+    kDollInfo = 173,
+    kMinimize = 180,
+    kFullScreen = 181,
+    kAdjustFrom0 = 190, // 190-199: adjust objects from set 0-9
+    kRecent0 = 200,     // 200-209: the recent entries, newest first
+    kSelectCancel = 20000,
+};
+
+// The n-th command of a run that begins at `first` (sets, groups, Adjust Objects, recent
+// entries).
+constexpr Command command_at(Command first, int32_t n) {
+    return static_cast<Command>(static_cast<int32_t>(first) + n);
+}
+// The place of `c` in the run of `count` commands beginning at `first`, or -1 outside it.
+constexpr int32_t index_in(Command c, Command first, int32_t count) {
+    const int32_t n = static_cast<int32_t>(c) - static_cast<int32_t>(first);
+    return n >= 0 && n < count ? n : -1;
+}
+
 struct MenuEntry {
     MenuKind kind = kMenuItem;
-    int32_t id = 0;      // command identifier; 0 for separators and popups
-    const char* ja = ""; // Japanese text ("\t" introduces the accelerator's text)
-    const char* en = ""; // English text
-    uint8_t flags = 0;   // MenuFlags: the state before the first doll
+    Command id = Command::kNone; // none for separators and popups
+    const char* ja = "";         // Japanese text ("\t" introduces the accelerator's text)
+    const char* en = "";         // English text
+    uint8_t flags = 0;           // MenuFlags: the state before the first doll
 };
 
 // The menu bar in order: six popups (File, Edit, Set, Color, View, Help), each with its items.
 const std::vector<MenuEntry>& menu_table();
-
-// Command identifiers the shell dispatches itself.
-enum Command : int32_t {
-    kCmdOpen = 100,
-    kCmdReload = 101,
-    kCmdAdd = 102,
-    kCmdSave = 103,
-    kCmdSaveAs = 104,
-    kCmdShortcutDesktop = 105,
-    kCmdShortcutOther = 108,
-    kCmdClearHistory = 109,
-    kCmdExit = 110,
-    kCmdUndo = 111,
-    kCmdRedo = 112,
-    kCmdSelect = 113,
-    kCmdCopy = 114,
-    kCmdPaste = 115,
-    kCmdInitialPosition = 116,
-    kCmdGroup = 117,
-    kCmdGroupFixed = 118,
-    kCmdUngroup = 119,
-    kCmdToolbar = 150,
-    kCmdAutoScroll = 151,
-    kCmdRawComment = 152,
-    kCmdUseNotepad = 154,
-    kCmdMode256 = 155,
-    kCmdModeTrue = 156,
-    kCmdModeHalf = 157,
-    kCmdFkiss = 158,
-    kCmdZoomIn = 159,
-    kCmdZoomOut = 160,
-    kCmdSelfStretch = 161,
-    kCmdSaveSettings = 162,
-    kCmdSaveDir = 163,
-    kCmdMmx = 164,
-    kCmdExtensions = 165,
-    kCmdAutoAdjust = 166,
-    kCmdAllowOut = 167,
-    kCmdStatusbar = 168,
-    kCmdEditMode = 169,
-    kCmdHelp = 170,
-    kCmdAbout = 171,
-    kCmdGamma = 172,
-    kCmdDollInfo = 173,
-    kCmdMinimize = 180,
-    kCmdFullScreen = 181,
-    kCmdRecent0 = 200, // 200-209
-    kCmdSelectCancel = 20000,
-};
 
 // The position of the "Create Shortcut to" popup in the File menu.
 inline constexpr int kShortcutPopupPosition = 6;

@@ -24,6 +24,7 @@
 #include "model/dollfile.h"
 #include "model/text.h"
 #include "model/trace.h"
+#include "play/stage.h"
 #include "render/offscreen.h"
 #include "shell/cmdline.h"
 #include "shell/frame.h"
@@ -66,10 +67,11 @@ void change_directory(const std::string& dir) {
 }
 
 // The files of `folder` whose names match `pattern`, letter case ignored, sorted by name.
-std::vector<std::string> folder_matches(const std::string& folder, const std::string& pattern) {
+std::vector<std::string> folder_matches(const Doll& d, const std::string& folder,
+                                        const std::string& pattern) {
     std::vector<std::string> names;
     std::error_code ec;
-    trace_printf("UIselect_cnf: %s/%s\n", folder.c_str(), pattern.c_str());
+    trace_printf(d, "UIselect_cnf: %s/%s\n", folder.c_str(), pattern.c_str());
     for (const auto& e : fs::directory_iterator(folder, ec)) {
         std::string n = e.path().filename().string();
         if (e.is_regular_file(ec) && fnmatch(pattern.c_str(), n.c_str(), FNM_CASEFOLD) == 0)
@@ -77,7 +79,7 @@ std::vector<std::string> folder_matches(const std::string& folder, const std::st
     }
     std::sort(names.begin(), names.end());
     for (size_t i = 0; i < names.size(); ++i)
-        trace_printf("UIselect_cnf %zu: %s\n", i + 1, names[i].c_str());
+        trace_printf(d, "UIselect_cnf %zu: %s\n", i + 1, names[i].c_str());
     return names;
 }
 
@@ -116,19 +118,22 @@ int UIselect_cnf(Frame& f, const std::vector<std::string>& names) {
         for (size_t i = 0; i < names.size(); ++i) {
             QString text = QString::fromStdString(cp932_to_utf8(names[i]));
             text.replace("&", "&&");
-            menu.addAction(text)->setData(kCmdSelectCancel + static_cast<int>(i) + 1);
+            menu.addAction(text)->setData(static_cast<int>(i) + 1);
         }
         menu.addSeparator();
-        menu.addAction(QString::fromUtf8(ui(kTextCancel)))->setData(kCmdSelectCancel);
+        menu.addAction(QString::fromUtf8(ui(kTextCancel)))->setData(0);
         QAction* chosen = menu.exec(QCursor::pos());
-        r = chosen ? chosen->data().toInt() - kCmdSelectCancel : 0;
+        r = chosen ? chosen->data().toInt() : 0;
     }
     if (r < 0 || r > int(names.size())) r = 0;
-    if (r > 0) trace_printf("Selected menu ID = %d\n", kCmdSelectCancel + r);
+    if (r > 0)
+        trace_printf(f.stage().doll, "Selected menu ID = %d\n",
+                     static_cast<int>(command_at(Command::kSelectCancel, r)));
     return r;
 }
 
 int choose_cnf_in_archive(Frame& f) {
+    Doll& doll = f.stage().doll;
     shell.archive_nesting = 0;
     // The model descends into nested archives and leaves the innermost copy in front.
     std::vector<CnfCandidate> found = tolven::choose_cnf_in_archive(doll, "*.cnf");
@@ -168,13 +173,15 @@ int32_t detect_load_mode(const std::string& path) {
 
 // ---- reading
 
-void doll_unload() {
-    doll_stop(doll);
-    doll_free(doll);
-    move_history_clear_all();
+void doll_unload(Stage& st) {
+    doll_stop(st);
+    doll_free(st.doll);
+    move_history_clear_all(st.history);
 }
 
 int load_doll(Frame& f, const std::string& name) {
+    Stage& st = f.stage();
+    Doll& doll = st.doll;
     if (doll.load_mode != 0 && !doll.picture_loader) {
         // Pictures and single cels become dolls once the importer exists.
         show_message_box(&f, ui(kTextCannotOpenKind), kBoxWarning);
@@ -182,7 +189,7 @@ int load_doll(Frame& f, const std::string& name) {
     }
     const bool fresh = !(doll.edit_mode && doll.load_mode != 0 && shell.doll_loaded);
     if (fresh) {
-        doll_unload();
+        doll_unload(st);
         doll.base_load_mode = doll.load_mode;
         std::error_code ec;
         fs::path full = fs::absolute(name, ec);
@@ -197,12 +204,12 @@ int load_doll(Frame& f, const std::string& name) {
     t.start();
     int r = cnf_read(doll, name.c_str(), fresh);
     qint64 ms = t.elapsed();
-    trace_printf("Loading time: %d.%03d sec.\n", int(ms / 1000), int(ms % 1000));
+    trace_printf(doll, "Loading time: %d.%03d sec.\n", int(ms / 1000), int(ms % 1000));
     QApplication::restoreOverrideCursor();
     if (!r) {
         // The doll on show was freed for the fresh load: show no picture of it.
         if (fresh) {
-            offscreen_free();
+            offscreen_free(st.offscreen);
             shell.shown_name.clear();
             f.set_title();
             f.view()->viewport()->update();
@@ -218,16 +225,17 @@ int load_doll(Frame& f, const std::string& name) {
     }
     // Viewport, view depth, first set, pointer reset, "initialize" and "version" behind the
     // closed gate, the surface, the frame fitted, the first paint, then "begin" and "set".
-    doll_start(doll, fresh);
+    stage_start(st, fresh);
     f.view()->layout_scrollbars();
-    f.set_shown(current_set, doll.set_group[current_set]);
+    f.set_shown(st.current_set, doll.set_group[st.current_set]);
     return r;
 }
 
 // ---- routes
 
 void open_cmdline(Frame& f) {
-    trace_printf("open_cmdline: %s\n", shell.cnf_name.c_str());
+    Doll& doll = f.stage().doll;
+    trace_printf(doll, "open_cmdline: %s\n", shell.cnf_name.c_str());
     doll.load_mode = 0;
     shell.archive_nesting = 0;
     Storage* front = doll.locations;
@@ -242,8 +250,8 @@ void open_cmdline(Frame& f) {
         if (front->kind == kStorageArchive) {
             if (choose_cnf_in_archive(f) <= 0) return;
         } else {
-            trace_printf("open_cmdline: TYPE_DIR\n");
-            std::vector<std::string> names = folder_matches(front->folder, shell.cnf_request);
+            trace_printf(doll, "open_cmdline: TYPE_DIR\n");
+            std::vector<std::string> names = folder_matches(doll, front->folder, shell.cnf_request);
             // A plain name that matches nothing goes to the reader, which reports it missing.
             if (!names.empty() || has_wildcard(shell.cnf_request)) {
                 int r = UIselect_cnf(f, names);
@@ -259,6 +267,7 @@ void open_cmdline(Frame& f) {
 }
 
 void open_path(Frame& f) {
+    Doll& doll = f.stage().doll;
     doll.load_mode = 0;
     shell.archive_nesting = 0;
     const std::string path = shell.cnf_name;
@@ -282,6 +291,7 @@ void open_path(Frame& f) {
 }
 
 void open_dropped(Frame& f) {
+    Doll& doll = f.stage().doll;
     bring_to_front(f);
     std::error_code ec;
     if (fs::is_directory(shell.cnf_name, ec)) {
@@ -302,7 +312,7 @@ void open_dropped(Frame& f) {
 
 void dde_open(Frame& f, const std::string& path) {
     if (QApplication::activeModalWidget() || !f.isEnabled()) return;
-    const Storage* front = doll.locations;
+    const Storage* front = f.stage().doll.locations;
     bool on_show = false;
     if (front && shell.doll_loaded) {
         if (front->kind == kStorageArchive)
@@ -320,20 +330,21 @@ void dde_open(Frame& f, const std::string& path) {
 
 void open_recent(Frame& f, int index) {
     if (index < 0 || index >= int(shell.recent.size())) return;
+    Doll& doll = f.stage().doll;
     std::vector<std::string> args = split_cmdline(shell.recent[static_cast<size_t>(index)]);
     storage_clear(doll);
     shell.cnf_name.clear();
     Switches sw;
     read_cmdline(args, doll, shell, sw);
     std::string line = build_recent_line(doll, shell.cnf_name);
-    trace_printf("%s\n", line.c_str());
+    trace_printf(doll, "%s\n", line.c_str());
     open_cmdline(f);
 }
 
 void open_chosen(Frame& f, const std::string& path) {
     f.repaint();
     shell.cnf_name = path;
-    storage_clear(doll);
+    storage_clear(f.stage().doll);
     open_path(f);
 }
 
@@ -356,7 +367,7 @@ void command_open(Frame& f) {
 
 void command_add(Frame& f) {
     // The title is the Add item's text up to the first of "(", "&", ")", "." or a tab.
-    QString text = f.action(kCmdAdd) ? f.action(kCmdAdd)->text() : QString();
+    QString text = f.action(Command::kAdd) ? f.action(Command::kAdd)->text() : QString();
     int cut = text.indexOf(QRegularExpression("[(&).\\t]"));
     if (cut >= 0) text = text.left(cut);
     QString path = QFileDialog::getOpenFileName(&f, text, QString(), kFilter);
@@ -366,6 +377,7 @@ void command_add(Frame& f) {
 }
 
 bool command_save(Frame& f) {
+    const Doll& doll = f.stage().doll;
     if ((doll.cnf_location && doll.cnf_location->kind == kStorageArchive) ||
         doll.base_load_mode != 0)
         return command_save_as(f);
@@ -387,7 +399,8 @@ bool command_save_as(Frame& f) {
     if (path.isEmpty()) return false;
     shell.save_path = path.toStdString();
     shell.cnf_name = fs::path(shell.save_path).filename().string();
-    trace_printf("%s\n", shell.save_path.c_str());
+    Doll& doll = f.stage().doll;
+    trace_printf(doll, "%s\n", shell.save_path.c_str());
     if (!cnf_writer(shell.save_path)) return false;
     shell.shown_name = shell.cnf_name;
     f.set_title();
@@ -396,7 +409,7 @@ bool command_save_as(Frame& f) {
     doll.cnf_location = doll.locations;
     if (!doll.cnf_saveable) {
         doll.cnf_saveable = true;
-        if (QAction* a = f.action(kCmdEditMode)) a->setEnabled(true);
+        if (QAction* a = f.action(Command::kEditMode)) a->setEnabled(true);
     }
     return true;
 }

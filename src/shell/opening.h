@@ -11,7 +11,8 @@
 
 namespace tolven {
 struct Doll;
-}
+struct Stage;
+} // namespace tolven
 
 namespace tolven::shell {
 
@@ -23,6 +24,8 @@ extern std::function<int(const std::vector<std::string>& items)> select_cnf_answ
 
 // The saving issue installs the configuration writer here; none: saving is not available.
 extern bool (*cnf_writer)(const std::string& path);
+
+// Every route works on the frame's stage: its doll's locations and the doll read into it.
 
 // Opens the doll described by the current locations and `cnf_name`. Does nothing when the
 // choice is cancelled or nothing matches.
@@ -48,7 +51,7 @@ void open_chosen(Frame& f, const std::string& path);
 // What the Add dialog does on OK: open the path in front of the locations already there.
 void add_chosen(Frame& f, const std::string& path);
 
-// Commands 100 (Open), 102 (Add), 103 (Save), 104 (Save as). Save answers false on failure.
+// The commands Open, Add, Save and Save as. Save answers false on failure.
 void command_open(Frame& f);
 void command_add(Frame& f);
 bool command_save(Frame& f);
@@ -59,25 +62,27 @@ bool command_save_as(Frame& f);
 // menu at the pointer with a separator and "キャンセル"/"Cancel".
 int UIselect_cnf(Frame& f, const std::vector<std::string>& names);
 
-// The choice inside the archive at the front location, descending into nested archives. The
-// chosen entry number (also the doll's preselected_entry, with `cnf_name` its name), 0 when
-// cancelled, -1 when there is none; in both cases the front location is removed.
+// The choice inside the archive at the front location of the frame's doll, descending into
+// nested archives. The chosen entry number (also the doll's preselected_entry, with
+// `cnf_name` its name), 0 when cancelled, -1 when there is none; in both cases the front
+// location is removed.
 int choose_cnf_in_archive(Frame& f);
 
 // The load mode a file's extension and first bytes call for: 3 for cels, 4 for palettes, 1
 // MAG, 2 BMP, 5 Photoshop, 6 multi-bitmap; 0 (a configuration) otherwise.
 int32_t detect_load_mode(const std::string& path);
 
-// Reads the doll `name` and prepares the window: unloads the previous doll (fresh load), reads
-// under the wait cursor, then menus, title, recent list, first set, start-up events, display
-// surface, frame size and the first paint. 0 when nothing was read.
+// Reads the doll `name` into the frame's stage and prepares the window: unloads the previous
+// doll (fresh load), reads under the wait cursor, then menus, title, recent list, first set,
+// start-up events, display surface, frame size and the first paint. 0 when nothing was read.
 int load_doll(Frame& f, const std::string& name);
 
 // The doll's asker for more locations: an Open dialog titled "NAMEが見つかりません" for the
 // archive that holds the missing file; 1 when added, 0 when it could not be, -1 on Cancel.
 int ask_for_archive(Doll& d, const char* name);
 
-// Before a fresh load and at exit: "end", sounds off, the doll freed, drag histories emptied.
-void doll_unload();
+// Before a fresh load and at exit: "end", sounds off, the stage's doll freed, its drag
+// histories emptied.
+void doll_unload(Stage& st);
 
 } // namespace tolven::shell

@@ -1,10 +1,12 @@
 #include "shell/qt_host.h"
 
-#include <QElapsedTimer>
+#include <QAction>
+#include <QCursor>
 #include <QFileDialog>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
-#include <QTimer>
+#include <QToolBar>
 #include <algorithm>
 
 #include "shell/frame.h"
@@ -14,90 +16,6 @@ namespace tolven::shell {
 
 std::function<bool(const std::string&, int32_t)> message_box_answer;
 std::function<std::string(const std::string& title)> ask_file_answer;
-
-namespace {
-
-Frame* frame_of(void* user) {
-    return static_cast<Frame*>(user);
-}
-
-QElapsedTimer& process_clock() {
-    static QElapsedTimer t = [] {
-        QElapsedTimer e;
-        e.start();
-        return e;
-    }();
-    return t;
-}
-
-// The one-shot timer of the core.
-QTimer& core_timer() {
-    static QTimer* t = [] {
-        auto* q = new QTimer;
-        q->setSingleShot(true);
-        return q;
-    }();
-    return *t;
-}
-void (*g_fire)() = nullptr;
-
-// Until the frame has made its view there is nothing to repaint.
-void qh_invalidate(void* user, const Rect& r) {
-    Frame* f = frame_of(user);
-    if (f && f->view()) f->view()->invalidate(r);
-}
-void qh_paint_now(void* user) {
-    Frame* f = frame_of(user);
-    if (f && f->view()) f->view()->paint_now();
-}
-uint32_t qh_clock(void*) {
-    return static_cast<uint32_t>(process_clock().elapsed());
-}
-void qh_timer_arm(void*, uint32_t delay, void (*fire)()) {
-    static bool connected = false;
-    if (!connected) {
-        QObject::connect(&core_timer(), &QTimer::timeout, [] {
-            if (g_fire) g_fire();
-        });
-        connected = true;
-    }
-    g_fire = fire;
-    core_timer().start(static_cast<int>(std::min<uint32_t>(delay, 0x7FFFFFFF)));
-}
-void qh_timer_cancel(void*) {
-    core_timer().stop();
-}
-// Sound belongs to the sound layer; until it exists waves and music stay silent.
-void qh_play_wave(void*, const std::string&, bool) {}
-void qh_play_media(void*, const std::string&, bool) {}
-bool qh_message_box(void* user, const std::string& text, int32_t kind) {
-    return show_message_box(frame_of(user), text, kind);
-}
-std::string qh_ask_file(void* user, const std::string& title, const std::string& filter) {
-    if (ask_file_answer) return ask_file_answer(title);
-    QString f = QFileDialog::getOpenFileName(frame_of(user), QString::fromStdString(title),
-                                             QString(), QString::fromStdString(filter));
-    return f.toStdString();
-}
-bool qh_tell_mascot(void*, const std::string&) {
-    return false;
-}
-int qh_run_command(void*, const std::string& command) {
-    // Only reached in debug mode (the action checks it): the user asked for this shell.
-    return QProcess::execute("/bin/sh", {"-c", QString::fromStdString(command)});
-}
-void qh_close_main(void* user) {
-    if (Frame* f = frame_of(user)) QTimer::singleShot(0, f, [f] { f->close(); });
-}
-void qh_resize_view(void* user, int32_t w, int32_t h) {
-    if (Frame* f = frame_of(user)) f->resize_view_to(w, h);
-}
-void qh_scroll_view(void* user, int32_t x, int32_t y) {
-    Frame* f = frame_of(user);
-    if (f && f->view()) f->view()->scroll_to(x, y);
-}
-
-} // namespace
 
 bool show_message_box(Frame* frame, const std::string& text, int32_t kind) {
     if (message_box_answer) return message_box_answer(text, kind);
@@ -123,29 +41,147 @@ bool show_message_box(Frame* frame, const std::string& text, int32_t kind) {
     return r == QMessageBox::Ok || r == QMessageBox::Yes;
 }
 
-Host qt_host(Frame* frame) {
-    process_clock();
-    Host h;
-    h.user = frame;
-    h.invalidate = qh_invalidate;
-    h.paint_now = qh_paint_now;
-    h.clock_ms = qh_clock;
-    h.timer_arm = qh_timer_arm;
-    h.timer_cancel = qh_timer_cancel;
-    h.play_wave = qh_play_wave;
-    h.play_media = qh_play_media;
-    h.message_box = qh_message_box;
-    h.ask_file = qh_ask_file;
-    h.tell_mascot = qh_tell_mascot;
-    h.run_command = qh_run_command;
-    h.close_main = qh_close_main;
-    h.resize_view = qh_resize_view;
-    h.scroll_view = qh_scroll_view;
-    return h;
+QtHost::QtHost(Frame& frame) : frame_(frame) {
+    clock_.start();
+    timer_.setSingleShot(true);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+        // The callback may arm the timer again, which replaces fire_: run a copy.
+        std::function<void()> fire = fire_;
+        if (fire) fire();
+    });
 }
 
-void qt_host_install(Frame* frame) {
-    host_install(qt_host(frame));
+QtHost::~QtHost() {
+    timer_.stop();
+}
+
+// ---- painting: until the frame has made its view there is nothing to repaint
+
+void QtHost::invalidate(const Rect& r) {
+    if (ViewWidget* v = frame_.view()) v->invalidate(r);
+}
+
+void QtHost::paint_now() {
+    if (ViewWidget* v = frame_.view()) v->paint_now();
+}
+
+void QtHost::surface_created() {
+    if (!frame_.view()) return;
+    frame_.border_color_apply();
+    frame_.view()->viewport()->update();
+}
+
+void QtHost::show_status(const std::string& text) {
+    frame_.set_status_text(QString::fromStdString(text));
+}
+
+// ---- time
+
+uint32_t QtHost::clock_ms() {
+    return static_cast<uint32_t>(clock_.elapsed());
+}
+
+void QtHost::timer_arm(uint32_t delay_ms, std::function<void()> fire) {
+    fire_ = std::move(fire);
+    timer_.start(static_cast<int>(std::min<uint32_t>(delay_ms, 0x7FFFFFFF)));
+}
+
+void QtHost::timer_cancel() {
+    timer_.stop();
+}
+
+// ---- dialogs
+
+bool QtHost::message_box(const std::string& text, MessageBoxKind kind) {
+    return show_message_box(&frame_, text, kind);
+}
+
+std::string QtHost::ask_file(const std::string& title, const std::string& filter) {
+    if (ask_file_answer) return ask_file_answer(title);
+    QString f = QFileDialog::getOpenFileName(&frame_, QString::fromStdString(title), QString(),
+                                             QString::fromStdString(filter));
+    return f.toStdString();
+}
+
+PopupOutcome QtHost::popup(const PopupMenu& menu, int32_t x, int32_t y) {
+    PopupOutcome out;
+    ViewWidget* v = frame_.view();
+    if (!v) return out;
+    QMenu m(v);
+    for (const PopupItem& it : menu.items) {
+        if (it.separator) {
+            m.addSeparator();
+            continue;
+        }
+        QAction* a = m.addAction(QString::fromStdString(it.text));
+        a->setEnabled(!it.grayed);
+        a->setCheckable(it.checked);
+        a->setChecked(it.checked);
+        a->setData(it.command);
+    }
+    QPoint at = v->viewport()->mapToGlobal(QPoint(x, y) + v->origin());
+    QAction* chosen = m.exec(at);
+    out.command = chosen ? chosen->data().toInt() : 0;
+    return out;
+}
+
+// ---- window
+
+void QtHost::close_main() {
+    Frame* f = &frame_;
+    QTimer::singleShot(0, f, [f] { f->close(); });
+}
+
+void QtHost::resize_view(int32_t width, int32_t height) {
+    frame_.resize_view_to(width, height);
+}
+
+void QtHost::scroll_view(int32_t x, int32_t y) {
+    if (ViewWidget* v = frame_.view()) v->scroll_to(x, y);
+}
+
+// Qt grabs the pointer for the view while a button is held; nothing more is needed.
+void QtHost::capture(bool) {}
+
+void QtHost::move_pointer(int32_t dx, int32_t dy) {
+    QCursor::setPos(QCursor::pos() + QPoint(dx, dy));
+}
+
+void QtHost::bars_changed() {
+    if (ViewWidget* v = frame_.view()) v->sync_bars();
+}
+
+// The main window's layout gives the view the whole client area below the toolbar and above
+// the status bar, which is the rectangle the core asks for.
+void QtHost::place_view(const Rect&) {}
+
+bool QtHost::zoom_changed() {
+    frame_.zoom_changed();
+    return true;
+}
+
+bool QtHost::fit_frame(int32_t width, int32_t height) {
+    frame_.fit_frame_to_doll(width, height, true);
+    return true;
+}
+
+void QtHost::set_shown(int32_t set, int32_t group) {
+    frame_.set_shown(set, group);
+}
+
+void QtHost::toolbar_repaint() {
+    if (QToolBar* t = frame_.toolbar()) t->repaint();
+}
+
+// ---- mascot and system
+
+bool QtHost::tell_mascot(const std::string&) {
+    return false;
+}
+
+int QtHost::run_command(const std::string& command) {
+    // Only reached in debug mode (the action checks it): the user asked for this shell.
+    return QProcess::execute("/bin/sh", {"-c", QString::fromStdString(command)});
 }
 
 } // namespace tolven::shell

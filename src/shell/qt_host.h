@@ -1,6 +1,8 @@
 // The Qt host: the core's calls to the outside world carried out on the real window.
 #pragma once
 
+#include <QElapsedTimer>
+#include <QTimer>
 #include <functional>
 #include <string>
 
@@ -15,12 +17,54 @@ class Frame;
 extern std::function<bool(const std::string&, int32_t)> message_box_answer;
 extern std::function<std::string(const std::string& title)> ask_file_answer;
 
-// A Host record acting on `frame` (invalidating and painting its view, its timers, its
-// message boxes). The frame must outlive the host's installation.
-Host qt_host(Frame* frame);
+// The host of the frame's stage: painting through the frame's view, the status bar, a clock
+// and a one-shot timer of its own, message boxes, file dialogs and popup menus, and the
+// window's answers (size, scrolling, bars, zoom, the set on show). Sound stays silent until
+// the sound layer exists; there is no desktop mascot. The frame must outlive its host.
+class QtHost : public Host {
+  public:
+    explicit QtHost(Frame& frame);
+    ~QtHost() override;
 
-// Installs qt_host(frame) as the core's host. Cannot fail.
-void qt_host_install(Frame* frame);
+    // painting
+    void invalidate(const Rect& r) override;
+    void paint_now() override;
+    void surface_created() override;
+    void show_status(const std::string& text) override;
+
+    // time
+    uint32_t clock_ms() override;
+    void timer_arm(uint32_t delay_ms, std::function<void()> fire) override;
+    void timer_cancel() override;
+
+    // dialogs
+    bool message_box(const std::string& text, MessageBoxKind kind) override;
+    std::string ask_file(const std::string& title, const std::string& filter) override;
+    PopupOutcome popup(const PopupMenu& menu, int32_t x, int32_t y) override;
+
+    // window
+    void close_main() override;
+    void resize_view(int32_t width, int32_t height) override;
+    void scroll_view(int32_t x, int32_t y) override;
+    void capture(bool on) override;
+    void move_pointer(int32_t dx, int32_t dy) override;
+    void bars_changed() override;
+    void place_view(const Rect& r) override;
+    bool zoom_changed() override;
+    bool fit_frame(int32_t width, int32_t height) override;
+    void set_shown(int32_t set, int32_t group) override;
+    void toolbar_repaint() override;
+
+    // mascot and system
+    bool tell_mascot(const std::string& text) override;
+    int run_command(const std::string& command) override;
+
+  private:
+    Frame& frame_;
+    QElapsedTimer clock_;
+    QTimer timer_;
+    std::function<void()> fire_;
+};
 
 // A message box with the caption "TOLVEN" owned by the frame (or by none), of a kind of
 // host.h; true for OK or Yes. Goes to message_box_answer when that is set.

@@ -1,5 +1,5 @@
 // The shell's process-wide state: start-up switches, what the next open works on, what the
-// window shows, and the toggles of the View menu. One record, as the doll is one record.
+// window shows, and the toggles of the View menu. The doll itself lives in the frame's stage.
 #pragma once
 
 #include <cstdint>
@@ -26,8 +26,7 @@ struct ShellSettings {
 
 struct ShellState {
     // Start-up
-    bool english_ui = true;    // English menus and texts; Japanese when false
-    bool use_ini_file = false; // never on this platform
+    bool english_ui = true; // English menus and texts; Japanese when false
     bool foreground_by_attach = false;
     uint32_t display_scale = 1; // 1, 2, 4, 8 or 16
 

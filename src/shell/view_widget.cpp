@@ -11,47 +11,35 @@
 #include <QWheelEvent>
 #include <algorithm>
 
-#include "fkiss/viewport.h"
 #include "model/doll.h"
-#include "render/gamma.h"
-#include "render/offscreen.h"
-#include "render/palette.h"
-#include "render/pointer.h"
+#include "play/scroll.h"
+#include "play/stage.h"
 #include "render/scaled_paint.h"
-#include "render/scroll.h"
-#include "render/view_state.h"
 #include "shell/frame_sizing.h"
 #include "shell/pointer_bridge.h"
 #include "shell/shell_state.h"
 
 namespace tolven::shell {
 
-QList<QRgb> offscreen_color_table() {
+QList<QRgb> offscreen_color_table(const Scene& s) {
     QList<QRgb> table(kColors);
     for (int i = 0; i < kColors; ++i) {
-        const Rgbx& c = logical_palette.entries[i];
+        const Rgbx& c = s.display_colors.entries[i];
         table[i] = qRgb(c.r, c.g, c.b);
     }
     return table;
 }
 
-QImage offscreen_qimage() {
-    const Offscreen& o = offscreen;
+QImage offscreen_qimage(const Scene& s) {
+    const Offscreen& o = s.offscreen;
     if (!o.first_row) return {};
     QImage::Format f = o.depth == 24 ? QImage::Format_BGR888 : QImage::Format_Indexed8;
-    QImage img;
-    if (!o.bottom_up) {
-        img = QImage(o.first_row, o.width, o.height, o.stride, f);
-    } else {
-        // Rows lie bottom to top in memory: the lowest address holds the last row.
-        const uint8_t* low = o.first_row + static_cast<ptrdiff_t>(o.height - 1) * o.pitch;
-        img = QImage(low, o.width, o.height, o.stride, f).mirrored(false, true);
-    }
-    if (o.depth == 8) img.setColorTable(offscreen_color_table());
+    QImage img(o.first_row, o.width, o.height, o.stride, f);
+    if (o.depth == 8) img.setColorTable(offscreen_color_table(s));
     return img;
 }
 
-ViewWidget::ViewWidget(QWidget* parent) : QAbstractScrollArea(parent) {
+ViewWidget::ViewWidget(Stage& stage, QWidget* parent) : QAbstractScrollArea(parent), st_(stage) {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -71,8 +59,8 @@ ViewWidget::ViewWidget(QWidget* parent) : QAbstractScrollArea(parent) {
 }
 
 QSize ViewWidget::content_size() const {
-    int64_t w = int64_t(doll.map_width) * view.zoom / 4;
-    int64_t h = int64_t(doll.map_height) * view.zoom / 4;
+    int64_t w = int64_t(st_.doll.map_width) * st_.view.zoom / 4;
+    int64_t h = int64_t(st_.doll.map_height) * st_.view.zoom / 4;
     return QSize(static_cast<int>(std::min<int64_t>(w, 1 << 24)),
                  static_cast<int>(std::min<int64_t>(h, 1 << 24)));
 }
@@ -80,21 +68,21 @@ QSize ViewWidget::content_size() const {
 void ViewWidget::report_system_values() {
     // The view's own area stands for the frame's client area: the toolbar and the status
     // bar lie outside it.
-    scroll_state.vbar_width = verticalScrollBar()->sizeHint().width();
-    scroll_state.hbar_height = horizontalScrollBar()->sizeHint().height();
-    scroll_state.toolbar_height = 0;
-    scroll_state.status_height = 0;
-    scroll_state.full_view = shell.full_screen;
+    st_.scroll.vbar_width = verticalScrollBar()->sizeHint().width();
+    st_.scroll.hbar_height = horizontalScrollBar()->sizeHint().height();
+    st_.scroll.toolbar_height = 0;
+    st_.scroll.status_height = 0;
+    st_.scroll.full_view = shell.full_screen;
     if (QApplication* a = qobject_cast<QApplication*>(QCoreApplication::instance()))
-        scroll_state.wheel_lines = scroll_state.wheel_chars = a->wheelScrollLines();
+        st_.scroll.wheel_lines = st_.scroll.wheel_chars = a->wheelScrollLines();
 }
 
 void ViewWidget::sync_bars() {
     const bool was = syncing_;
     syncing_ = true;
-    const int32_t line = 16 * std::max<int32_t>(view.zoom_factor, 1);
+    const int32_t line = 16 * std::max<int32_t>(st_.view.zoom_factor, 1);
     for (bool vertical : {false, true}) {
-        const ScrollBar& b = vertical ? scroll_state.v : scroll_state.h;
+        const ScrollBar& b = vertical ? st_.scroll.v : st_.scroll.h;
         QScrollBar* bar = vertical ? verticalScrollBar() : horizontalScrollBar();
         bar->setRange(b.min, scroll_bar_last(b));
         bar->setPageStep(std::max(b.page, 0));
@@ -106,9 +94,10 @@ void ViewWidget::sync_bars() {
         if (!vertical && horizontalScrollBarPolicy() != p) setHorizontalScrollBarPolicy(p);
     }
     // Full-screen mode centres the viewport's picture where the view is larger.
+    const ViewState& view = st_.view;
     const int64_t z = view.zoom ? view.zoom : 4;
-    const int64_t cw = (int64_t(tolven::viewport.right) - tolven::viewport.left) * z / 4;
-    const int64_t ch = (int64_t(tolven::viewport.bottom) - tolven::viewport.top) * z / 4;
+    const int64_t cw = (int64_t(st_.viewport.right) - st_.viewport.left) * z / 4;
+    const int64_t ch = (int64_t(st_.viewport.bottom) - st_.viewport.top) * z / 4;
     origin_ = centred_
                   ? QPoint(static_cast<int>(std::max<int64_t>(0, (view.client_width - cw) / 2)),
                            static_cast<int>(std::max<int64_t>(0, (view.client_height - ch) / 2)))
@@ -145,9 +134,9 @@ void ViewWidget::bar_action(bool vertical, int action) {
     default:
         return;
     }
-    if (shell.doll_loaded) scroll_request(vertical, request, bar->sliderPosition());
+    if (shell.doll_loaded) scroll_request(st_, vertical, request, bar->sliderPosition());
     // The bar ends where the core put it, whatever the action would have made of it.
-    const ScrollBar& b = vertical ? scroll_state.v : scroll_state.h;
+    const ScrollBar& b = vertical ? st_.scroll.v : st_.scroll.h;
     syncing_ = true;
     bar->setSliderPosition(b.pos);
     syncing_ = false;
@@ -155,24 +144,18 @@ void ViewWidget::bar_action(bool vertical, int action) {
 
 void ViewWidget::bar_value(bool vertical, int value) {
     if (syncing_) return;
-    const ScrollBar& b = vertical ? scroll_state.v : scroll_state.h;
+    const ScrollBar& b = vertical ? st_.scroll.v : st_.scroll.h;
     if (value == b.pos) return;
-    if (shell.doll_loaded) scroll_request(vertical, kScrollThumbTrack, value);
+    if (shell.doll_loaded) scroll_request(st_, vertical, kScrollThumbTrack, value);
     sync_bars();
 }
 
 void ViewWidget::wheelEvent(QWheelEvent* e) {
-    uint32_t keys = 0;
-    if (e->modifiers() & Qt::ShiftModifier) keys |= kKeyShift;
-    if (e->modifiers() & Qt::ControlModifier) keys |= kKeyControl;
-    if (e->buttons() & Qt::LeftButton) keys |= kKeyLButton;
-    const QPoint d = e->angleDelta();
     if (!shell.doll_loaded) {
         e->accept();
         return;
     }
-    bool taken = d.y() != 0 ? wheel_vertical(d.y(), keys) : wheel_horizontal(d.x(), keys);
-    if (taken)
+    if (bridge_wheel(st_, *e))
         e->accept();
     else
         QAbstractScrollArea::wheelEvent(e); // the bars' own handling, back through bar_action
@@ -182,13 +165,13 @@ void ViewWidget::relayout() {
     if (laying_out_) return;
     laying_out_ = true;
     report_system_values();
-    tolven::layout_scrollbars(width(), height(), false);
+    tolven::layout_scrollbars(st_, width(), height(), false);
     sync_bars();
     laying_out_ = false;
 }
 
 void ViewWidget::layout_scrollbars() {
-    if (width() != scroll_state.frame_width || height() != scroll_state.frame_height) relayout();
+    if (width() != st_.scroll.frame_width || height() != st_.scroll.frame_height) relayout();
 }
 
 void ViewWidget::set_centred(bool on) {
@@ -199,13 +182,14 @@ void ViewWidget::set_centred(bool on) {
 
 void ViewWidget::scroll_to(int32_t x, int32_t y) {
     // Window pixels to scroll units: image pixels below 100 %.
+    const ViewState& view = st_.view;
     const int64_t z = view.zoom ? view.zoom : 4;
     auto units = [z](int32_t w) {
         return static_cast<int32_t>(
             z >= 4 ? w : std::clamp<int64_t>(int64_t(w) * 4 / z, INT32_MIN, INT32_MAX));
     };
-    if (x != view.scroll_x) scroll_request(false, kScrollThumbTrack, units(x));
-    if (y != view.scroll_y) scroll_request(true, kScrollThumbTrack, units(y));
+    if (x != view.scroll_x) scroll_request(st_, false, kScrollThumbTrack, units(x));
+    if (y != view.scroll_y) scroll_request(st_, true, kScrollThumbTrack, units(y));
     sync_bars();
 }
 
@@ -241,7 +225,7 @@ void ViewWidget::limit_user_resize() {
     const QRect before = last_frame_.isValid() ? last_frame_ : now;
     last_frame_ = now;
     if (shell.full_screen || frame->isFullScreen() || !shell.doll_loaded) return;
-    const QRect want = frame_geometry_limited(before, now, size());
+    const QRect want = frame_geometry_limited(st_, before, now, size());
     // Not from inside the frame's own layout: once this resize is over.
     QPointer<ViewWidget> self(this);
     QTimer::singleShot(0, this, [self, want, cut = want != now] {
@@ -268,25 +252,17 @@ void ViewWidget::keyPressEvent(QKeyEvent* e) {
 // Mouse events in the view's client pixels (the playfield's window pixels when centred).
 void ViewWidget::mousePressEvent(QMouseEvent* e) {
     QPoint p = e->position().toPoint() - origin_;
-    if (!shell.doll_loaded) return;
-    if (e->button() == Qt::LeftButton)
-        View_OnLButtonDown(p.x(), p.y(), pointer_keys(e));
-    else if (e->button() == Qt::RightButton)
-        View_OnRButtonDown(p.x(), p.y());
+    if (shell.doll_loaded) bridge_press(st_, *e, p);
 }
 
 void ViewWidget::mouseMoveEvent(QMouseEvent* e) {
     QPoint p = e->position().toPoint() - origin_;
-    if (shell.doll_loaded) View_OnMouseMove(p.x(), p.y(), pointer_keys(e));
+    if (shell.doll_loaded) bridge_move(st_, *e, p);
 }
 
 void ViewWidget::mouseReleaseEvent(QMouseEvent* e) {
     QPoint p = e->position().toPoint() - origin_;
-    if (!shell.doll_loaded) return;
-    if (e->button() == Qt::LeftButton)
-        View_OnLButtonUp();
-    else if (e->button() == Qt::RightButton)
-        View_OnRButtonUp(p.x(), p.y(), pointer_keys(e));
+    if (shell.doll_loaded) bridge_release(st_, *e, p);
 }
 
 void ViewWidget::paintEvent(QPaintEvent* e) {
@@ -299,11 +275,13 @@ void ViewWidget::paintEvent(QPaintEvent* e) {
 }
 
 void ViewWidget::paint_rect(QPainter& p, const QRect& pr) {
-    QImage img = offscreen_qimage();
+    QImage img = offscreen_qimage(st_);
     if (img.isNull()) {
         p.fillRect(pr, background_);
         return;
     }
+    const ViewState& view = st_.view;
+    const Offscreen& offscreen = st_.offscreen;
     const uint32_t z = view.zoom;
     QRect content(-view.scroll_x, -view.scroll_y, content_size().width(), content_size().height());
     // Outside the playfield: the background.
@@ -312,7 +290,7 @@ void ViewWidget::paint_rect(QPainter& p, const QRect& pr) {
     QRect r = pr & content;
     if (r.isEmpty()) return;
 
-    if (z == 4 && !gamma_on) {
+    if (paint_is_block_copy(st_)) {
         // 100 %: one block copy of the dirty rectangle.
         p.drawImage(r.topLeft(), img,
                     QRect(view.scroll_image_x + r.left(), view.scroll_image_y + r.top(), r.width(),
@@ -323,14 +301,14 @@ void ViewWidget::paint_rect(QPainter& p, const QRect& pr) {
     PaintPlan plan = paint_plan(wr, z, view.scroll_x, view.scroll_y, offscreen.width,
                                 offscreen.height, offscreen.depth, true);
     if (plan.empty()) return;
-    if (!shell.settings.self_stretch && !gamma_on) {
+    if (!shell.settings.self_stretch && !st_.gamma_on) {
         // The platform's stretch: QPainter scaling without smoothing.
         p.drawImage(QRect(plan.dst_x, plan.dst_y, plan.dw, plan.dh), img,
                     QRect(plan.ix0, plan.iy0, plan.w, plan.h));
         return;
     }
     std::vector<uint8_t> block;
-    if (!paint_scaled_block(offscreen, plan, block)) return; // next paint tries again
+    if (!paint_scaled_block(st_, plan, block)) return; // next paint tries again
     QImage::Format f = offscreen.depth == 24 ? QImage::Format_BGR888 : QImage::Format_Indexed8;
     QImage b(block.data(), plan.dw, plan.dh, plan.row_bytes, f);
     if (offscreen.depth == 8) b.setColorTable(img.colorTable());

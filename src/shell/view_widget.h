@@ -12,11 +12,17 @@
 
 class QPainter;
 
+namespace tolven {
+struct Scene;
+struct Stage;
+} // namespace tolven
+
 namespace tolven::shell {
 
+// The view of one stage (the frame's), which must outlive it.
 class ViewWidget : public QAbstractScrollArea {
   public:
-    explicit ViewWidget(QWidget* parent = nullptr);
+    explicit ViewWidget(Stage& stage, QWidget* parent = nullptr);
 
     // Keys the view does not use itself go here (the frame's keyboard routing).
     std::function<bool(QKeyEvent*)> key_handler;
@@ -77,6 +83,7 @@ class ViewWidget : public QAbstractScrollArea {
     void bar_value(bool vertical, int value);
     // After the user resized the frame: pulls it back by the core's sizing rule.
     void limit_user_resize();
+    Stage& st_;
     QColor background_;
     bool syncing_ = false;    // the bars are being set from the core's records
     bool laying_out_ = false; // inside layout_scrollbars
@@ -85,11 +92,11 @@ class ViewWidget : public QAbstractScrollArea {
     QPoint origin_;
 };
 
-// The offscreen image as a QImage over its memory (8-bit with the current colour table,
-// 24-bit blue-green-red), or a null image when none exists. Bottom-up images are copied.
-QImage offscreen_qimage();
+// The scene's offscreen image as a QImage over its memory (8-bit with the current colour
+// table, 24-bit blue-green-red), or a null image when none exists.
+QImage offscreen_qimage(const Scene& s);
 
-// The colour table of the 8-bit image: the logical palette's 256 colours.
-QList<QRgb> offscreen_color_table();
+// The colour table of the 8-bit image: the display colours' 256 entries.
+QList<QRgb> offscreen_color_table(const Scene& s);
 
 } // namespace tolven::shell

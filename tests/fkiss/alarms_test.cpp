@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <new>
 #include <sstream>
 #include <string>
@@ -15,12 +16,12 @@
 #include "fkiss/alarms.h"
 #include "fkiss/collisions.h"
 #include "fkiss/dispatch.h"
-#include "fkiss/hooks.h"
 #include "fkiss/keywords.h"
 #include "fkiss/runtime.h"
 #include "fkiss/startup.h"
 #include "fkiss/virtual_loop.h"
 #include "platform/headless_host.h"
+#include "play/stage.h"
 #include "render/offscreen.h"
 #include "script_doll.h"
 
@@ -77,29 +78,41 @@ std::ostream& operator<<(std::ostream& o, const Fired& f) {
 std::vector<Fired> g_fired;
 uint32_t g_handler_ms = 0; // how long each "debug" action takes on the virtual clock
 
+// The host the test stage is on now (the test host, or one a test put it on).
+HeadlessHost& stage_host() {
+    return static_cast<HeadlessHost&>(*test_stage().host);
+}
+
+// Every trace (each "debug" action) takes g_handler_ms of virtual time.
+void slow_traces(Doll& d) {
+    d.trace_sink = {[](void*, const char*) { stage_host().now_ms += g_handler_ms; }, nullptr};
+}
+
 class AlarmTest : public ScriptTest {
   protected:
     void SetUp() override {
         ScriptTest::SetUp();
-        free_alarms();
-        alarms_install();
+        Stage& st = test_stage();
+        st.alarms_on = true;
         g_fired.clear();
         g_handler_ms = 0;
-        alarm_state.fired_hook = [](void*, int32_t n, uint32_t due) {
-            g_fired.push_back({n, due, headless().now_ms});
+        st.alarms.on_fired = [](int32_t n, uint32_t due) {
+            g_fired.push_back({n, due, stage_host().now_ms});
         };
-        doll.trace_sink = {[](void*, const char*) { headless().now_ms += g_handler_ms; }, nullptr};
+        slow_traces(st.doll);
     }
     void TearDown() override {
-        free_alarms();
-        alarm_state.fired_hook = nullptr;
+        free_alarms(test_stage());
         ScriptTest::TearDown();
     }
     // Loads the script and raises "begin" at the current clock.
     void begin(const std::string& script) {
         load(script);
-        doll.trace_sink = {[](void*, const char*) { headless().now_ms += g_handler_ms; }, nullptr};
-        raise_event(kEvBegin);
+        slow_traces(test_stage().doll);
+        raise_event(test_stage(), kEvBegin);
+    }
+    static void run_through(uint32_t through) {
+        virtual_run_through(test_stage(), test_host(), through);
     }
     static std::vector<uint32_t> dues() {
         std::vector<uint32_t> out;
@@ -115,21 +128,21 @@ class AlarmTest : public ScriptTest {
 
 TEST_F(AlarmTest, ARestartInTheSameHandlerReplacesTheFirstStart) {
     begin(";@begin() timer(1,100) timer(1,300)\n");
-    virtual_run_through(1000);
+    run_through(1000);
     EXPECT_EQ(g_fired, (std::vector<Fired>{{1, 300, 301}}));
 }
 
 TEST_F(AlarmTest, ADelayOfZeroCancelsAWaitingAlarmAndOtherwiseDoesNothing) {
     begin(";@begin() timer(1,100) timer(3,100) timer(1,0) timer(2,0)\n");
-    EXPECT_EQ(alarms_waiting(), 1);
-    virtual_run_through(1000);
+    EXPECT_EQ(alarms_waiting(test_stage()), 1);
+    run_through(1000);
     EXPECT_EQ(numbers(), (std::vector<int32_t>{3}));
 }
 
 TEST_F(AlarmTest, AlarmsOfOneTickFireInAscendingNumberAndARestartLosesItsPlace) {
     begin(";@begin() timer(5,100) timer(2,100) timer(-1,100) timer(7,50) timer(8,60) "
           "timer(7,70)\n");
-    virtual_run_through(1000);
+    run_through(1000);
     EXPECT_EQ(g_fired,
               (std::vector<Fired>{
                   {8, 60, 61}, {7, 70, 71}, {-1, 100, 101}, {2, 100, 101}, {5, 100, 101}}));
@@ -139,7 +152,7 @@ TEST_F(AlarmTest, AlarmsOfOneTickFireInAscendingNumberAndARestartLosesItsPlace) 
 TEST_F(AlarmTest, AlarmsStartedInOneDispatchShareItsClock) {
     g_handler_ms = 40;
     begin(";@begin() timer(1,100) debug(\"slow\") timer(2,100)\n");
-    virtual_run_through(1000);
+    run_through(1000);
     EXPECT_EQ(dues(), (std::vector<uint32_t>{100, 100}));
     EXPECT_EQ(numbers(), (std::vector<int32_t>{1, 2}));
 }
@@ -149,7 +162,7 @@ TEST_F(AlarmTest, AlarmsStartedInOneDispatchShareItsClock) {
 TEST_F(AlarmTest, ASelfRestartingAlarmKeepsItsCadenceWhenHandlersRunLate) {
     g_handler_ms = 150;
     begin(";@begin() timer(1,100)\n;@alarm(1) debug(\"tick\") timer(1,100)\n");
-    virtual_run_through(1000);
+    run_through(1000);
     EXPECT_EQ(dues(), (std::vector<uint32_t>{100, 200, 300, 400, 500, 600, 700, 800, 900, 1000}));
     EXPECT_EQ(g_fired.back().clock, 1451u); // 1 ms after 100, then 150 ms per handler
 }
@@ -158,125 +171,138 @@ TEST_F(AlarmTest, ASelfRestartingAlarmKeepsItsCadenceWhenHandlersRunLate) {
 // others resume their spacing behind it instead of firing in a burst.
 TEST_F(AlarmTest, AfterAStallTheAlarmsResumeTheirSpacing) {
     begin(";@begin() timer(1,100) timer(2,150)\n;@alarm(1) timer(1,100)\n");
-    virtual_run_through(300);
+    run_through(300);
     ASSERT_EQ(dues(), (std::vector<uint32_t>{100, 150, 200, 300}));
-    headless().now_ms += 3000; // 3301: alarm 1 due at 400 is 2901 ms late
+    test_host().now_ms += 3000; // 3301: alarm 1 due at 400 is 2901 ms late
     g_fired.clear();
-    virtual_run_through(3601);
+    run_through(3601);
     EXPECT_EQ(g_fired, (std::vector<Fired>{
                            {1, 400, 3301}, {1, 3401, 3402}, {1, 3501, 3502}, {1, 3601, 3602}}));
 }
 
 TEST_F(AlarmTest, AlarmsDueWithinTheWindowArePolledLaterOnesWaitForTheTimer) {
+    Stage& st = test_stage();
+    HeadlessHost& host = test_host();
     struct Case {
         uint32_t delay;
         bool busy;
     } cases[] = {{1, true}, {20, true}, {54, true}, {55, false}, {200, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.delay);
-        free_alarms();
-        headless_install();
-        fkiss_runtime.event_clock = 0;
-        set_alarm(1, c.delay);
-        EXPECT_EQ(alarm_step(), c.busy);
-        EXPECT_EQ(headless().timer_armed, !c.busy);
+        free_alarms(st);
+        host.clear();
+        st.runtime.event_clock = 0;
+        set_alarm(st, 1, c.delay);
+        EXPECT_EQ(alarm_step(st), c.busy);
+        EXPECT_EQ(host.timer_armed, !c.busy);
         if (!c.busy) {
-            EXPECT_EQ(headless().timer_due, c.delay);
+            EXPECT_EQ(host.timer_due, c.delay);
         }
         EXPECT_TRUE(g_fired.empty());
     }
     // A later alarm leaves the timer alone; an earlier one re-arms it.
-    set_alarm(2, 400);
-    headless().calls.clear();
-    EXPECT_FALSE(alarm_step());
-    EXPECT_TRUE(headless().calls.empty());
-    set_alarm(1, 0);
-    set_alarm(3, 100);
-    EXPECT_FALSE(alarm_step());
-    EXPECT_EQ(headless().calls, (std::vector<std::string>{"timer_arm 100"}));
+    set_alarm(st, 2, 400);
+    host.calls.clear();
+    EXPECT_FALSE(alarm_step(st));
+    EXPECT_TRUE(host.calls.empty());
+    set_alarm(st, 1, 0);
+    set_alarm(st, 3, 100);
+    EXPECT_FALSE(alarm_step(st));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"timer_arm 100"}));
 }
 
 // Inside a modal loop only the timer's callbacks come: they alone keep the alarms running.
 TEST_F(AlarmTest, TheTimerAloneKeepsTheAlarmsRunning) {
+    Stage& st = test_stage();
     begin(";@begin() timer(1,100) timer(2,130) timer(3,400)\n;@alarm(3) timer(4,10)\n");
-    EXPECT_FALSE(alarm_step());
-    headless_advance(1000);
+    EXPECT_FALSE(alarm_step(st));
+    test_host().advance(1000);
     EXPECT_EQ(g_fired,
               (std::vector<Fired>{{1, 100, 101}, {2, 130, 131}, {3, 400, 401}, {4, 410, 411}}));
-    EXPECT_FALSE(alarm_state.timer_armed.load());
+    EXPECT_FALSE(st.alarms.timer_armed);
 }
 
 // A message box opened by a handler runs a modal loop, which gives the alarms their turns:
 // an alarm firing there leaves the running handler's clock alone.
 TEST_F(AlarmTest, AnAlarmFiredInsideAHandlerKeepsThatHandlersClock) {
+    Stage& st = test_stage();
     begin(";@begin() timer(1,100)\n;@press(#0) notify(\"x\") timer(2,100)\n");
-    Host h = headless_host();
-    h.message_box = [](void*, const std::string&, int32_t) {
-        while (alarm_step()) {
+    RecordingHost host;
+    host.on_message_box = [&st](const std::string&, MessageBoxKind) {
+        while (alarm_step(st)) {
         }
         return true;
     };
-    host_install(h);
-    headless().now_ms = 500;
-    raise_event(kEvPress, EventArg::of_cel(object_number(0)->cel));
-    host_install(headless_host());
+    StageOnHost on(host);
+    host.now_ms = 500;
+    raise_event(st, kEvPress, EventArg::of_cel(object_number(0)->cel));
     ASSERT_EQ(g_fired, (std::vector<Fired>{{1, 100, 500}}));
-    ASSERT_NE(alarm_state.alarm_list, nullptr);
-    EXPECT_EQ(alarm_state.alarm_list->due, 600u);
+    const AlarmEntry* first = alarm_first(st);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->number, 2);
+    EXPECT_EQ(first->due, 600u);
 }
 
 TEST_F(AlarmTest, DueTimesKeepTheirOrderAcrossTheWrapOfTheTickCount) {
-    headless().now_ms = 0xFFFFFF00u;
+    test_host().now_ms = 0xFFFFFF00u;
     begin(";@begin() timer(1,512) timer(2,128) timer(3,256)\n");
-    virtual_run_through(0x180);
+    run_through(0x180);
     EXPECT_EQ(g_fired, (std::vector<Fired>{
                            {2, 0xFFFFFF80u, 0xFFFFFF81u}, {3, 0x0u, 0x1u}, {1, 0x100u, 0x101u}}));
 }
 
 TEST_F(AlarmTest, UnloadingTheDollDiscardsEveryAlarm) {
+    Stage& st = test_stage();
     begin(";@begin() timer(1,100) timer(2,5000)\n;@end() timer(3,10)\n");
-    EXPECT_FALSE(alarm_step()); // arms the timer for alarm 1
-    doll_stop(doll);
-    EXPECT_EQ(alarms_waiting(), 0);
-    EXPECT_EQ(alarm_state.free_list, nullptr);
-    EXPECT_FALSE(headless().timer_armed);
-    virtual_run_through(10000);
+    EXPECT_FALSE(alarm_step(st)); // arms the timer for alarm 1
+    doll_stop(st);
+    EXPECT_EQ(alarms_waiting(st), 0);
+    EXPECT_TRUE(st.alarms.heap.empty()) << "no entry, live or stale, is left behind";
+    EXPECT_FALSE(test_host().timer_armed);
+    EXPECT_FALSE(st.alarms.timer_armed);
+    run_through(10000);
     EXPECT_TRUE(g_fired.empty());
 }
 
-// A warm animation reuses its spent entries: neither the alarms nor the handlers' moves,
-// redraws and composites take memory.
+// The headless host's call record takes memory itself; this host only keeps the clock and
+// the timer.
+class ClockOnlyHost : public HeadlessHost {
+  public:
+    void invalidate(const Rect&) override {}
+    void paint_now() override {}
+    void timer_arm(uint32_t delay, std::function<void()> fire) override {
+        timer_armed = true;
+        timer_due = now_ms + delay;
+        timer_fire = std::move(fire);
+    }
+    void timer_cancel() override { timer_armed = false; }
+};
+
+// A warm animation reuses its memory: neither the alarms nor the handlers' moves, redraws
+// and composites take any.
 TEST_F(AlarmTest, SteadyAnimationAllocatesNothingOnceWarm) {
+    Stage& st = test_stage();
     load(";@begin() timer(1,50) timer(2,70)\n"
          ";@alarm(1) timer(1,50) altmap(#1) move(#2,1,0)\n"
          ";@alarm(2) timer(2,70) movebyx(#3,#2,5) transparent(\"a.cel\",1)\n"
          ";@stillout(#2,#3) timer(9,1000)\n");
-    collisions_install();
-    // The headless host's call record takes memory itself; this host only keeps the clock
-    // and the timer.
-    Host h = headless_host();
-    h.invalidate = [](void*, const Rect&) {};
-    h.paint_now = [](void*) {};
-    h.timer_arm = [](void*, uint32_t delay, void (*fire)()) {
-        headless().timer_armed = true;
-        headless().timer_due = headless().now_ms + delay;
-        headless().timer_fire = fire;
-    };
-    host_install(h);
-    alarm_state.fired_hook = nullptr; // the recorder's vector grows
-    doll_start(doll, true);
-    ASSERT_NE(offscreen.first_row, nullptr);
-    virtual_run_through(2000);
-    uint64_t fired = alarm_state.fired;
-    uint64_t entries = alarm_state.allocated;
+    st.collisions_on = true;
+    ClockOnlyHost host;
+    StageOnHost on(host);
+    st.alarms.on_fired = nullptr; // the recorder's vector grows
+    doll_start(st, true);
+    ASSERT_NE(st.offscreen.first_row, nullptr);
+    virtual_run_through(st, host, 2000);
+    uint64_t fired = st.alarms.fired;
+    size_t entries = st.alarms.heap.capacity();
     g_allocations = 0;
     g_count_allocations = true;
-    virtual_run_through(12000);
+    virtual_run_through(st, host, 12000);
     g_count_allocations = false;
     EXPECT_EQ(g_allocations.load(), 0);
-    EXPECT_EQ(alarm_state.allocated, entries);
-    EXPECT_GT(alarm_state.fired - fired, 300u);
-    host_install(headless_host());
+    EXPECT_EQ(st.alarms.heap.capacity(), entries);
+    EXPECT_GT(st.alarms.fired - fired, 300u);
+    free_alarms(st);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -2,17 +2,20 @@
 // catches and drops, and handlers that move objects themselves.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
+#include "fkiss/alarms.h"
 #include "fkiss/collisions.h"
 #include "fkiss/dispatch.h"
-#include "fkiss/hooks.h"
 #include "fkiss/keywords.h"
 #include "fkiss/parser.h"
 #include "fkiss/runtime.h"
 #include "model/doll.h"
 #include "platform/headless_host.h"
+#include "play/stage.h"
+#include "script_doll.h"
 #include "support/render_doll.h"
 
 namespace tolven::test {
@@ -22,19 +25,17 @@ std::string g_seen;
 
 class CollisionTest : public ::testing::Test {
   protected:
-    void SetUp() override {
+    void SetUp() override { fresh(); }
+    void TearDown() override { render_reset(); }
+
+    // A new test stage with a 448 x 320 playfield that runs collisions; traces go to g_seen.
+    static void fresh() {
         render_reset();
         render_set_map(448, 320);
-        fkiss_runtime = FkissRuntime{};
-        fkiss_hooks = FkissHooks{};
-        collisions_install();
+        Stage& st = test_stage();
+        st.collisions_on = true;
         g_seen.clear();
-        doll.trace_sink = {[](void*, const char* t) { g_seen += t; }, nullptr};
-    }
-    void TearDown() override {
-        doll.trace_sink = {};
-        fkiss_hooks = FkissHooks{};
-        render_reset();
+        st.doll.trace_sink = {[](void*, const char* t) { g_seen += t; }, nullptr};
     }
 
     // An opaque 8-bit square w x w named `name`, the only cel of object `number` at (x, y).
@@ -73,15 +74,15 @@ class CollisionTest : public ::testing::Test {
     }
 
     static void script(const std::vector<std::string>& lines) {
-        for (const std::string& l : lines) fkiss_parse_line(doll, l.c_str());
+        for (const std::string& l : lines) fkiss_parse_line(test_stage().doll, l.c_str());
     }
 
-    static DollObject* obj(int32_t number) { return object_find(doll, number); }
+    static DollObject* obj(int32_t number) { return object_find(test_stage().doll, number); }
 
     // A checked move, as the moving actions and undo make it.
     static std::string move(int32_t number, int32_t x, int32_t y) {
         g_seen.clear();
-        move_object(obj(number), x, y, nullptr, true);
+        move_object(test_stage(), obj(number), x, y, nullptr, true);
         return g_seen;
     }
 
@@ -89,10 +90,11 @@ class CollisionTest : public ::testing::Test {
     // evaluates.
     static std::string drag(int32_t number, const std::vector<std::pair<int32_t, int32_t>>& path) {
         g_seen.clear();
+        Stage& st = test_stage();
         DollObject* o = obj(number);
-        fkiss_hooks.collision_snapshot(o);
-        for (auto [x, y] : path) move_object(o, x, y, nullptr, false);
-        fkiss_hooks.collision_check(o);
+        check_collisions(st, o, true);
+        for (auto [x, y] : path) move_object(st, o, x, y, nullptr, false);
+        check_collisions(st, o, false);
         return g_seen;
     }
 };
@@ -132,9 +134,9 @@ TEST_F(CollisionTest, ObjectsOverlappingWhenFirstCaughtRaiseNoInOnTheDrop) {
     script({";@in(#0,#1) debug(\"in \")"});
     EXPECT_EQ(drag(0, {{102, 0}}), "");
     // Without a snapshot the first evaluation compares with a state without overlap.
-    doll.extended_event_list->overlap_state = 0;
+    test_stage().doll.extended_event_list->overlap_state = 0;
     g_seen.clear();
-    fkiss_hooks.collision_check(obj(1));
+    check_collisions(test_stage(), obj(1), false);
     EXPECT_EQ(g_seen, "in ");
 }
 
@@ -143,10 +145,10 @@ TEST_F(CollisionTest, RectanglesComeFromTheCelHeadersNotFromTheTrimmedBoxes) {
     square(1, "b.cel", 6, 6);
     // Trimmed to its top-left corner: the pixels no longer reach b.cel, the header still does.
     a->w = a->h = 2;
-    EXPECT_TRUE(rect_overlap(*obj(0), *obj(1)));
-    EXPECT_FALSE(pixel_overlap(*a, *obj(1)->cel));
+    EXPECT_TRUE(rect_overlap(0, *obj(0), *obj(1)));
+    EXPECT_FALSE(pixel_overlap(0, *a, *obj(1)->cel));
     obj(1)->x[0] = 8;
-    EXPECT_FALSE(rect_overlap(*obj(0), *obj(1)));
+    EXPECT_FALSE(rect_overlap(0, *obj(0), *obj(1)));
 }
 
 // Every pairing of 8-bit and 32-bit cels: overlapping boxes whose opaque pixels miss each
@@ -155,8 +157,7 @@ TEST_F(CollisionTest, CollideAndApartFollowOpaquePixelsForEveryPairingOfDepths) 
     const int pairs[][2] = {{8, 8}, {8, 32}, {32, 8}, {32, 32}};
     for (auto [bpp_a, bpp_b] : pairs) {
         SCOPED_TRACE(std::to_string(bpp_a) + " against " + std::to_string(bpp_b));
-        render_reset();
-        render_set_map(448, 320);
+        fresh();
         diagonal(0, "a.cel", bpp_a, 0, 0);
         diagonal(1, "b.cel", bpp_b, 100, 0);
         script({";@collide(\"a.cel\",\"b.cel\") debug(\"collide \")",
@@ -202,11 +203,11 @@ TEST_F(CollisionTest, PixelTestFindsTheOneSharedOpaquePixelAtEveryColumn) {
                     put(a, k + shift, v);
                     std::fill(b->pixels.begin(), b->pixels.end(), 0);
                     put(b, k, v);
-                    EXPECT_TRUE(pixel_overlap(*a, *b))
+                    EXPECT_TRUE(pixel_overlap(0, *a, *b))
                         << bpp_a << "/" << bpp_b << " shift " << shift << " k " << k;
-                    EXPECT_TRUE(pixel_overlap(*b, *a));
+                    EXPECT_TRUE(pixel_overlap(0, *b, *a));
                     for (int x = 0; x < 40; ++x) put(b, x, x == k ? 0 : v);
-                    EXPECT_FALSE(pixel_overlap(*a, *b))
+                    EXPECT_FALSE(pixel_overlap(0, *a, *b))
                         << bpp_a << "/" << bpp_b << " shift " << shift << " k " << k;
                 }
             }
@@ -257,52 +258,54 @@ TEST_F(CollisionTest, HandlersThatMoveTheObjectAwayUpdateStatesWithoutRunningAga
         {{";@in(#0,#1) moveto(#0,300,300) moveto(#0,100,0) debug(\"in \")"}, "in "},
     };
     for (const Case& c : cases) {
-        render_reset();
-        render_set_map(448, 320);
+        fresh();
         square(0, "a.cel", 0, 0);
         square(1, "b.cel", 100, 0);
         script(c.lines);
         EXPECT_EQ(move(0, 100, 0), c.seen) << c.lines.front();
-        for (FkissEvent* ev = doll.extended_event_list; ev; ev = ev->next)
+        for (FkissEvent* ev = test_stage().doll.extended_event_list; ev; ev = ev->next)
             EXPECT_EQ(ev->overlap_state & kOverlapBusy, 0u);
     }
 }
 
 TEST_F(CollisionTest, StatesAreKeptPerSet) {
+    Stage& st = test_stage();
     square(0, "a.cel", 0, 0);
     square(1, "b.cel", 100, 0);
     script({";@in(#0,#1) debug(\"in \")"});
     EXPECT_EQ(move(0, 100, 0), "in ");
-    FkissEvent* ev = doll.extended_event_list;
+    FkissEvent* ev = st.doll.extended_event_list;
     EXPECT_EQ(ev->overlap_state, (kOverlapRects + 1) << 0);
     EXPECT_TRUE(overlap_state_overlaps(ev->overlap_state, 0));
     EXPECT_FALSE(overlap_state_overlaps(ev->overlap_state, 3)) << "computed in another set";
     // In set 3 the objects overlap too; the state from set 0 counts as one without overlap.
-    current_set = 3;
+    st.current_set = 3;
     obj(0)->x[3] = 100;
     g_seen.clear();
-    fkiss_hooks.collision_check(obj(0));
+    check_collisions(st, obj(0), false);
     EXPECT_EQ(g_seen, "in ");
     EXPECT_EQ(ev->overlap_state, (kOverlapRects + 1) << 3);
     EXPECT_EQ(move(0, 101, 0), "") << "the snapshot in set 3 is kept";
 }
 
+// The alarm a handler starts falls due 100 ms after the clock of the evaluation that ran it.
 TEST_F(CollisionTest, AnEvaluationOutsideAnyDispatchStartsTheEventClock) {
-    static std::vector<uint32_t> clocks;
-    clocks.clear();
-    fkiss_hooks.set_alarm = [](int32_t, uint32_t) { clocks.push_back(fkiss_runtime.event_clock); };
+    Stage& st = test_stage();
+    st.alarms_on = true;
     square(0, "a.cel", 0, 0);
     square(1, "b.cel", 100, 0);
     script({";@stillout(#0,#1) timer(1,100)", ";@press(#1) move(#0,1,0)"});
-    headless().now_ms = 5000;
+    test_host().now_ms = 5000;
     move(0, 10, 0);
-    headless().now_ms = 6000;
-    raise_event(kEvPress, EventArg::of_cel(obj(1)->cel));
-    headless().now_ms = 7000;
-    fkiss_hooks.collision_snapshot(obj(0)); // a snapshot alone runs nothing and sets nothing
-    EXPECT_EQ(clocks, (std::vector<uint32_t>{5000, 6000}));
-    EXPECT_EQ(fkiss_runtime.event_clock, 6000u);
-    EXPECT_EQ(fkiss_runtime.dispatch_depth, 0);
+    EXPECT_EQ(waiting_alarms(st), (std::map<int32_t, uint32_t>{{1, 5100}}));
+    test_host().now_ms = 6000;
+    raise_event(st, kEvPress, EventArg::of_cel(obj(1)->cel));
+    EXPECT_EQ(waiting_alarms(st), (std::map<int32_t, uint32_t>{{1, 6100}}));
+    test_host().now_ms = 7000;
+    check_collisions(st, obj(0), true); // a snapshot alone runs nothing and sets nothing
+    EXPECT_EQ(waiting_alarms(st), (std::map<int32_t, uint32_t>{{1, 6100}}));
+    EXPECT_EQ(st.runtime.event_clock, 6000u);
+    EXPECT_EQ(st.runtime.dispatch_depth, 0);
 }
 
 // Sixty handlers that each move the object again: every checked move would run the others,
@@ -316,8 +319,8 @@ TEST_F(CollisionTest, HandlersThatKeepMovingTheObjectEnd) {
     std::string seen = move(0, 1, 0);
     EXPECT_GE(seen.size(), 60u);
     EXPECT_LE(seen.size(), static_cast<size_t>(kMaxNestedDispatches));
-    EXPECT_EQ(fkiss_runtime.move_depth, 0);
-    EXPECT_EQ(fkiss_runtime.dispatch_depth, 0);
+    EXPECT_EQ(test_stage().runtime.move_depth, 0);
+    EXPECT_EQ(test_stage().runtime.dispatch_depth, 0);
 }
 
 } // namespace

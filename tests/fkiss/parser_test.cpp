@@ -109,6 +109,7 @@ void expect_target(int16_t kind, const void* ptr, const char* want) {
 class ParseTest : public ScriptTest {};
 
 TEST_F(ParseTest, EveryEventIsStoredOnItsListWithItsArguments) {
+    Doll& doll = test_stage().doll;
     for (const EventCase& c : kEventCases) {
         SCOPED_TRACE(c.line);
         LoadRun run = load(std::string(";@") + c.line + "\n");
@@ -192,6 +193,7 @@ const ActionCase kActionCases[] = {
 };
 
 TEST_F(ParseTest, EveryActionFollowsItsArgumentRule) {
+    Doll& doll = test_stage().doll;
     for (const ActionCase& c : kActionCases) {
         SCOPED_TRACE(c.line);
         load(std::string(";@press(#0)\n;@ ") + c.line + "\n");
@@ -224,6 +226,7 @@ TEST_F(ParseTest, EveryActionFollowsItsArgumentRule) {
 }
 
 TEST_F(ParseTest, SoundNamesAreResolvedThroughTheDollsStorage) {
+    Doll& doll = test_stage().doll;
     load(";@press(#0) sound(\"A.CEL\") sound(\"gone.wav\") music(\"\")\n");
     ASSERT_EQ(count_actions(doll.event_list), 3);
     FkissAction* a = doll.event_list->actions;
@@ -233,6 +236,7 @@ TEST_F(ParseTest, SoundNamesAreResolvedThroughTheDollsStorage) {
 }
 
 TEST_F(ParseTest, CatchDropAndUnfixEventsRaiseNamedMaxFix) {
+    Doll& doll = test_stage().doll;
     load(";@press(#3)\n");
     EXPECT_EQ(doll.named_max_fix, 0);
     load(";@drop(\"f.cel\")\n");
@@ -242,6 +246,7 @@ TEST_F(ParseTest, CatchDropAndUnfixEventsRaiseNamedMaxFix) {
 }
 
 TEST_F(ParseTest, WindowsizeAndViewportSetStrictModeOnlyWhenStored) {
+    Doll& doll = test_stage().doll;
     load(";@begin() windowsize(10)\n;@PRESS(#0)\n");
     EXPECT_FALSE(doll.strict_mode);
     EXPECT_EQ(count_events(doll.event_list), 2);
@@ -256,6 +261,7 @@ TEST_F(ParseTest, WindowsizeAndViewportSetStrictModeOnlyWhenStored) {
 }
 
 TEST_F(ParseTest, MapOfAnObjectIsRefusedInStrictMode) {
+    Doll& doll = test_stage().doll;
     LoadRun run =
         load(";@begin() windowsize(1, 1)\n;@ unmap(#1) unmap(\"a.cel\") transparent(#1, 5)\n");
     ASSERT_EQ(run.codes(), std::vector<int32_t>{kWarnObjectMap});
@@ -268,6 +274,7 @@ TEST_F(ParseTest, MapOfAnObjectIsRefusedInStrictMode) {
 // Lines, lists and warnings
 
 TEST_F(ParseTest, ActionsJoinTheNearestEventBeforeThemAcrossLines) {
+    Doll& doll = test_stage().doll;
     load(";@press(#3) unmap(\"a.cel\") map(\"b.cel\")\n"
          ";@timer(1, 10)\n"
          ";@in(#0, #1) unmap(\"a.cel\") press(#1) map(\"a.cel\") ; comment: timer(2, 5)\n"
@@ -286,6 +293,7 @@ TEST_F(ParseTest, ActionsJoinTheNearestEventBeforeThemAcrossLines) {
 }
 
 TEST_F(ParseTest, TheReturnedPositionIsTheCommentOrTheLineEnd) {
+    Doll& doll = test_stage().doll;
     load(";@begin()\n");
     const char* line = ";@ map(\"a.cel\") ; map(\"b.cel\")";
     const char* stop = fkiss_parse_line(doll, line);
@@ -356,6 +364,7 @@ const WarningCase kWarningCases[] = {
 };
 
 TEST_F(ParseTest, WarningsCarryTheirCodesAndExactTexts) {
+    Doll& doll = test_stage().doll;
     for (const WarningCase& c : kWarningCases) {
         SCOPED_TRACE(c.script);
         LoadRun run = load(c.script);
@@ -369,6 +378,7 @@ TEST_F(ParseTest, WarningsCarryTheirCodesAndExactTexts) {
 }
 
 TEST_F(ParseTest, PressOnAMissingObjectStoresAnEventWithoutTarget) {
+    Doll& doll = test_stage().doll;
     LoadRun run = load(";@press(#42) unmap(\"a.cel\")\n");
     ASSERT_NE(doll.event_list, nullptr);
     EXPECT_EQ(doll.event_list->target_kind, kArgNone);
@@ -379,6 +389,7 @@ TEST_F(ParseTest, PressOnAMissingObjectStoresAnEventWithoutTarget) {
 }
 
 TEST_F(ParseTest, EventHandlerSwitchesScriptsOnOnlyAsWritten) {
+    Doll& doll = test_stage().doll;
     std::string cels = kScriptDollCels;
     LoadRun blank = load_script_cnf(dir.path, cels + ";@ EventHandler\n;@begin()\n");
     EXPECT_TRUE(doll.fkiss_enabled);
@@ -402,6 +413,7 @@ TEST_F(ParseTest, EventHandlerSwitchesScriptsOnOnlyAsWritten) {
 }
 
 TEST_F(ParseTest, ArbitraryLinesNeverReadPastTheirEnd) {
+    Doll& doll = test_stage().doll;
     load(";@begin()\n");
     const char* lines[] = {";@",       ";@(",           ";@map(\"", ";@map(\"a\\",  ";@timer(0x",
                            ";@move(#", ";@movebyx(#0,", ";@in(#0,", ";@setfix(#3,", ";@debug(\"\\"};

@@ -36,6 +36,8 @@ class RealDollScripts : public ScriptTest {
 
 TEST_F(RealDollScripts, HatterParsesCleanlyAndItsInitializeUnmapsItsCels) {
     ASSERT_TRUE(open("hatter.lzh", "1hatter.cnf"));
+    Stage& st = test_stage();
+    Doll& doll = st.doll;
     for (const Reported& m : run.messages) EXPECT_FALSE(fkiss_warning(m.code)) << m.text;
     EXPECT_TRUE(doll.fkiss_enabled);
     EXPECT_EQ(count_events(doll.event_list), 17);
@@ -44,7 +46,7 @@ TEST_F(RealDollScripts, HatterParsesCleanlyAndItsInitializeUnmapsItsCels) {
     for (FkissEvent* e = doll.event_list; e; e = e->next) actions += count_actions(e);
     EXPECT_EQ(actions, 89 - 17);
 
-    doll_start(doll, true);
+    doll_start(st, true);
     for (const char* name :
          {"lip1.cel", "lip2.cel", "lip3.cel", "lip4.cel", "eye1.cel", "eye2.cel", "eye3.cel",
           "eye4.cel", "offchk-.cel", "onchk.cel", "onchk-2.cel", "mask.cel"}) {
@@ -57,11 +59,13 @@ TEST_F(RealDollScripts, HatterParsesCleanlyAndItsInitializeUnmapsItsCels) {
 
 TEST_F(RealDollScripts, WashuaMakesItsTwoCelsTranslucentSoItNeedsTrueColor) {
     ASSERT_TRUE(open("washua.lzh", "washu.cnf"));
+    Stage& st = test_stage();
+    Doll& doll = st.doll;
     for (const Reported& m : run.messages) EXPECT_FALSE(fkiss_warning(m.code)) << m.text;
     ASSERT_EQ(count_events(doll.event_list), 1);
     EXPECT_EQ(count_actions(doll.event_list), 4);
     EXPECT_TRUE(doll.translucency_used);
-    doll_start(doll, true);
+    doll_start(st, true);
     EXPECT_TRUE(doll.rgb_view);
     EXPECT_EQ(cel_named("st1.cel")->alpha, 135);
     EXPECT_EQ(cel_named("st2.cel")->alpha, 135);
@@ -69,6 +73,7 @@ TEST_F(RealDollScripts, WashuaMakesItsTwoCelsTranslucentSoItNeedsTrueColor) {
 
 TEST_F(RealDollScripts, BoredomHasAnEmptyEventHandler) {
     ASSERT_TRUE(open("boredom.lzh", "boredom.cnf"));
+    const Doll& doll = test_stage().doll;
     for (const Reported& m : run.messages) EXPECT_FALSE(fkiss_warning(m.code)) << m.text;
     EXPECT_TRUE(doll.fkiss_enabled);
     EXPECT_EQ(doll.event_list, nullptr);

@@ -1,13 +1,8 @@
 #include "script_doll.h"
 
-#include "fkiss/drag_history.h"
-#include "fkiss/hooks.h"
 #include "fkiss/parser.h"
-#include "fkiss/runtime.h"
 #include "model/cnf.h"
 #include "model/dollfile.h"
-#include "model/trace.h"
-#include "platform/headless_host.h"
 
 namespace tolven::test {
 
@@ -23,7 +18,6 @@ const char* const kScriptDollCels = "(448,320)\n"
                                     "$0 0,0 100,0 200,0 300,0\n"
                                     "$3 0,0 100,0 200,0 300,0\n";
 
-std::vector<std::string> hook_calls;
 std::string trace_text;
 
 namespace {
@@ -57,7 +51,8 @@ LoadRun load_script_cnf(const std::string& dir, const std::string& cnf_text, boo
 }
 
 LoadRun load_with_scripts(const std::string& dir, const std::string& cnf, bool disabled) {
-    fresh_doll();
+    Doll& doll = test_stage().doll;
+    fresh_doll(doll);
     doll.fkiss_disabled = disabled;
     fkiss_install(doll);
     LoadRun run;
@@ -80,7 +75,7 @@ LoadRun load_script_doll(const std::string& dir, const std::string& script,
 }
 
 DollObject* object_number(int32_t number) {
-    return object_find(doll, number);
+    return object_find(test_stage().doll, number);
 }
 
 FkissEvent* nth_event(FkissEvent* list, int n) {
@@ -101,30 +96,45 @@ int count_actions(const FkissEvent* ev) {
     return n;
 }
 
-void install_recording_hooks() {
-    fkiss_hooks.set_alarm = [](int32_t n, uint32_t delay) {
-        hook_calls.push_back("alarm " + std::to_string(n) + " " + std::to_string(delay));
-    };
-    fkiss_hooks.cancel_capture = [] { hook_calls.push_back("capture"); };
+std::map<int32_t, uint32_t> waiting_alarms(const ScriptScene& st) {
+    std::map<int32_t, uint32_t> out;
+    const AlarmState& s = st.alarms;
+    for (const AlarmEntry& e : s.heap) {
+        auto live = s.live.find(e.number);
+        if (live != s.live.end() && live->second == e.generation) out[e.number] = e.due;
+    }
+    return out;
+}
+
+void RecordingHost::capture(bool on) {
+    calls.emplace_back(on ? "capture on" : "capture off");
+}
+
+void RecordingHost::set_shown(int32_t set, int32_t group) {
+    calls.push_back("set_shown " + std::to_string(set) + " " + std::to_string(group));
+}
+
+void RecordingHost::toolbar_repaint() {
+    calls.emplace_back("toolbar_repaint");
+    if (on_toolbar_repaint) on_toolbar_repaint();
+}
+
+bool RecordingHost::message_box(const std::string& text, MessageBoxKind kind) {
+    bool answer = HeadlessHost::message_box(text, kind);
+    return on_message_box ? on_message_box(text, kind) : answer;
+}
+
+void trace_to_text(Doll& d) {
+    d.trace_sink = {[](void*, const char* t) { trace_text += t; }, nullptr};
 }
 
 void ScriptTest::SetUp() {
-    headless_install();
-    fkiss_hooks = FkissHooks{};
-    fkiss_runtime = FkissRuntime{};
-    hook_calls.clear();
+    reset_test_stage();
     trace_text.clear();
-    debug_mode = false;
-    current_set = 0;
-    move_history_clear_all();
 }
 
 void ScriptTest::TearDown() {
-    fresh_doll();
-    doll.trace_sink = {};
-    fkiss_hooks = FkissHooks{};
-    debug_mode = false;
-    current_set = 0;
+    reset_test_stage();
 }
 
 } // namespace tolven::test

@@ -1,15 +1,21 @@
-// Test helpers for scripts: a small doll read with the FKiSS parser installed, a clean runtime
-// on the headless host, and recorders for the runtime's hooks.
+// Test helpers for scripts: a small doll read with the FKiSS parser installed on a fresh test
+// stage, a host that records what the headless host leaves out, and the alarms waiting.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "fkiss/script_scene.h"
 #include "model/doll.h"
+#include "platform/headless_host.h"
 #include "support/doll_files.h"
 #include "support/load_doll.h"
+#include "support/test_stage.h"
 
 namespace tolven::test {
 
@@ -21,18 +27,19 @@ namespace tolven::test {
 extern const char* const kScriptDollCels;
 
 // Writes the script doll (or `cels` instead of its cel and set lines) with `script` after an
-// EventHandler line into `dir` and reads it with the script parser installed.
+// EventHandler line into `dir` and reads it into the test stage's doll with the script parser
+// installed.
 LoadRun load_script_doll(const std::string& dir, const std::string& script,
                          const std::string& cels = kScriptDollCels);
 
 // Reads `cnf_text` with the script doll's cel and palette files beside it.
 LoadRun load_script_cnf(const std::string& dir, const std::string& cnf_text, bool disabled = false);
 
-// Reads configuration `cnf` from the folder `dir` with the script parser installed; with
-// `disabled` the user has switched scripts off.
+// Reads configuration `cnf` from the folder `dir` into the test stage's doll with the script
+// parser installed; with `disabled` the user has switched scripts off.
 LoadRun load_with_scripts(const std::string& dir, const std::string& cnf, bool disabled = false);
 
-// The object with this number.
+// The object of the test stage's doll with this number.
 DollObject* object_number(int32_t number);
 
 // The n-th (0-based) event of a list, or none.
@@ -42,17 +49,41 @@ FkissEvent* nth_event(FkissEvent* list, int n);
 int count_events(const FkissEvent* list);
 int count_actions(const FkissEvent* ev);
 
-// What the hooks saw, one line each ("alarm 3 100", "capture", ...).
-extern std::vector<std::string> hook_calls;
+// The alarms waiting on a scene: number to due time.
+std::map<int32_t, uint32_t> waiting_alarms(const ScriptScene& st);
 
-// Records alarms, collisions and capture cancels into hook_calls.
-void install_recording_hooks();
+// The headless host that also records pointer capture ("capture on", "capture off"), the set
+// on show ("set_shown S G") and toolbar repaints ("toolbar_repaint"), and hands message boxes
+// and toolbar repaints to the test when it asks.
+class RecordingHost : public HeadlessHost {
+  public:
+    std::function<bool(const std::string&, MessageBoxKind)> on_message_box;
+    std::function<void()> on_toolbar_repaint;
+
+    void capture(bool on) override;
+    void set_shown(int32_t set, int32_t group) override;
+    void toolbar_repaint() override;
+    bool message_box(const std::string& text, MessageBoxKind kind) override;
+};
+
+// Puts the test stage on another host for the lifetime of the record, then back on the test
+// host.
+class StageOnHost {
+  public:
+    explicit StageOnHost(Host& h) { test_stage().host = &h; }
+    ~StageOnHost() { test_stage().host = &test_host(); }
+    StageOnHost(const StageOnHost&) = delete;
+    StageOnHost& operator=(const StageOnHost&) = delete;
+};
 
 // Collects what the trace sink receives.
 extern std::string trace_text;
 
-// A test on the script doll: headless host, clean runtime and hooks, set 0; the doll and
-// hooks are cleared afterwards.
+// Sends the doll's traces to trace_text.
+void trace_to_text(Doll& d);
+
+// A test on the script doll: a fresh test stage (headless host, clean runtime, set 0); the
+// stage is made anew afterwards.
 class ScriptTest : public ::testing::Test {
   protected:
     void SetUp() override;

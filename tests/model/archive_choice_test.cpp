@@ -69,6 +69,7 @@ test::LzhMember archive_member(const std::string& name, const Bytes& archive) {
 class ArchiveChoice : public ::testing::Test {
   protected:
     test::ScratchDir dir;
+    Doll& doll = test::test_stage().doll;
     void SetUp() override {
         test::fresh_doll();
         doll.extract_dir = private_temp_dir();

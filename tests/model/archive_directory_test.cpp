@@ -35,6 +35,7 @@ class ArchiveDirectory : public ::testing::Test {
     test::ScratchDir dir;
     Archive a;
     std::vector<int32_t> codes;
+    Doll& doll = test::test_stage().doll;
 
     void SetUp() override {
         test::fresh_doll();
@@ -58,7 +59,7 @@ class ArchiveDirectory : public ::testing::Test {
     std::string read_member(int n) {
         EXPECT_EQ(archive_select(a, n), 0);
         std::string s;
-        for (int c; (c = member_getc()) >= 0;) s += static_cast<char>(c);
+        for (int c; (c = member_getc(a)) >= 0;) s += static_cast<char>(c);
         return s;
     }
 };
@@ -262,14 +263,14 @@ TEST_F(ArchiveDirectory, SelectingByNameHonoursTheDirectory) {
 TEST_F(ArchiveDirectory, ClosingAbandonsTheMemberStream) {
     ASSERT_EQ(open(test::lzh_archive({member("a.cnf", std::string(20000, 'q'))})), 0);
     ASSERT_EQ(archive_select(a, 1), 0);
-    EXPECT_EQ(member_getc(), 'q');
+    EXPECT_EQ(member_getc(a), 'q');
     archive_close(a);
     EXPECT_EQ(a.path, "closed");
-    EXPECT_EQ(member_getc(), -1);
+    EXPECT_EQ(member_getc(a), -1);
     char buf[4];
-    EXPECT_EQ(member_read(buf, sizeof buf), 0u);
-    EXPECT_EQ(member_seek(0, 0), -1);
-    EXPECT_EQ(member_size(), -1);
+    EXPECT_EQ(member_read(a, buf, sizeof buf), 0u);
+    EXPECT_EQ(member_seek(a, 0, 0), -1);
+    EXPECT_EQ(member_size(a), -1);
 }
 
 TEST_F(ArchiveDirectory, EnsureOpenReadsTheDirectoryOrReportsError6) {

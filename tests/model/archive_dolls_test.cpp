@@ -13,6 +13,7 @@
 #include "model/doll.h"
 #include "platform/tempdir.h"
 #include "support/doll_files.h"
+#include "support/test_stage.h"
 
 namespace tolven {
 namespace {
@@ -55,7 +56,7 @@ TEST(ArchiveRealDolls, EveryMemberEqualsWhatLhasaExtracts) {
         SCOPED_TRACE(path);
         test::ScratchDir scratch;
         ASSERT_TRUE(test::lhasa_extract(path, scratch.path));
-        Doll& d = doll;
+        Doll& d = test::test_stage().doll;
         Archive a;
         a.path = path;
         ASSERT_EQ(archive_open(d, a), 0);
@@ -64,8 +65,8 @@ TEST(ArchiveRealDolls, EveryMemberEqualsWhatLhasaExtracts) {
             SCOPED_TRACE(e->full_name);
             ASSERT_EQ(archive_select(a, n), 0);
             std::string got(static_cast<size_t>(e->unpacked_size), '\0');
-            ASSERT_EQ(member_read(got.data(), got.size()), got.size());
-            EXPECT_EQ(member_getc(), -1);
+            ASSERT_EQ(member_read(a, got.data(), got.size()), got.size());
+            EXPECT_EQ(member_getc(a), -1);
             std::string want =
                 read_file(find_ignoring_case(scratch.path, safe_member_name(e->full_name)));
             ASSERT_EQ(got.size(), want.size());

@@ -26,7 +26,7 @@ struct CelSnapshot {
     bool operator==(const CelSnapshot&) const = default;
 };
 
-std::vector<CelSnapshot> snapshot() {
+std::vector<CelSnapshot> snapshot(const Doll& doll) {
     std::vector<CelSnapshot> out;
     for (const Cel* c = doll.cels; c; c = c->next)
         out.push_back({c->name, c->w0, c->h0, c->x, c->y, c->w, c->h, c->pixels});
@@ -49,6 +49,7 @@ std::vector<std::string> real_archives() {
 TEST(ArchiveRealLoad, DollsReadFromTheirArchivesEqualTheUnpackedOnes) {
     std::vector<std::string> archives = real_archives();
     if (archives.empty()) GTEST_SKIP() << "REAL DOLLS MISSING: " << TOLVEN_DOLLS_DIR;
+    Doll& doll = test::test_stage().doll;
     for (const std::string& name : archives) {
         SCOPED_TRACE(name);
         std::string path = test::dolls_dir() + "/" + name;
@@ -70,7 +71,7 @@ TEST(ArchiveRealLoad, DollsReadFromTheirArchivesEqualTheUnpackedOnes) {
         for (int32_t c : codes) EXPECT_GE(c, 0x1000) << "error " << c;
         EXPECT_EQ(doll.cels_loaded, doll.cel_lines);
         EXPECT_TRUE(doll.missing_cels.empty());
-        std::vector<CelSnapshot> from_archive = snapshot();
+        std::vector<CelSnapshot> from_archive = snapshot(doll);
         int32_t w = doll.map_width, h = doll.map_height, palettes = doll.palette_count;
 
         test::ScratchDir dir;
@@ -83,7 +84,7 @@ TEST(ArchiveRealLoad, DollsReadFromTheirArchivesEqualTheUnpackedOnes) {
         ASSERT_NE(f, nullptr);
         std::fclose(f);
         EXPECT_EQ(static_cast<int>(from_archive.size()), test::cel_line_count(unpacked_cnf));
-        EXPECT_TRUE(snapshot() == from_archive) << "cels differ between archive and folder";
+        EXPECT_TRUE(snapshot(doll) == from_archive) << "cels differ between archive and folder";
         EXPECT_EQ(doll.map_width, w);
         EXPECT_EQ(doll.map_height, h);
         EXPECT_EQ(doll.palette_count, palettes);

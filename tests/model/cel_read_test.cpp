@@ -27,6 +27,7 @@ Bytes palette16() {
 class CelRead : public ::testing::Test {
   protected:
     test::ScratchDir dir;
+    Doll& doll = test::test_stage().doll;
     // Loads one cel file as "c.cel" with a 16-colour palette file before it.
     LoadRun load_cel(const Bytes& cel, const std::string& extra = "") {
         return test::load_text(dir.path, "%p.kcf\n#1 c.cel\n" + extra,
@@ -91,13 +92,18 @@ TEST_F(CelRead, HeaderChecks) {
         {"x beyond 32767", test::kiss_cel(8, 1, 1, 40000, 0, {1}), {kWarnCelHeader}, false},
         {"depth 16", test::kiss_cel(16, 1, 1, 0, 0, {1, 1}), {kWarnCelHeader}, false},
         {"mark 0x22", test::kiss_cel(8, 1, 1, 0, 0, {1}, 0x22), {kWarnCelHeader}, false},
-        {"mark 0x20 with 32 bits", test::kiss_cel(32, 1, 1, 0, 0, {1, 2, 3, 255}, 0x20),
+        {"mark 0x20 with 32 bits",
+         test::kiss_cel(32, 1, 1, 0, 0, {1, 2, 3, 255}, 0x20),
          {kWarnCkissMark},
          true},
-        {"mark 0x21 with 8 bits", test::kiss_cel(8, 1, 1, 0, 0, {1}, 0x21), {kWarnCkissDepth}, true},
+        {"mark 0x21 with 8 bits",
+         test::kiss_cel(8, 1, 1, 0, 0, {1}, 0x21),
+         {kWarnCkissDepth},
+         true},
         {"data cut short", test::kiss_cel(8, 4, 4, 0, 0, {1, 1, 1}), {kWarnCelData}, false},
         // A header claiming a huge image over a few bytes is refused without allocating it.
-        {"huge claim", test::kiss_cel(32, 65535, 65535, 0, 0, {1, 2, 3, 4}, 0x21),
+        {"huge claim",
+         test::kiss_cel(32, 65535, 65535, 0, 0, {1, 2, 3, 4}, 0x21),
          {kWarnMapEnlarged, kWarnCelData},
          false},
     };
@@ -200,16 +206,25 @@ TEST_F(CelRead, PaletteFiles) {
         {"20 bytes", Bytes(20, 0), {kErrPaletteShort}, 0, 0},
         {"headerless 200 bytes", Bytes(200, 0x11), {kWarnPaletteGroup}, 1, 6},
         {"headerless complete", Bytes(320, 0x11), {}, 1, 10},
-        {"11 groups", test::kiss_palette(24, 16, 11, Bytes(16 * 3 * 11, 0)), {kErrPaletteHeader}, 0, 0},
+        {"11 groups",
+         test::kiss_palette(24, 16, 11, Bytes(16 * 3 * 11, 0)),
+         {kErrPaletteHeader},
+         0,
+         0},
         {"16 bits", test::kiss_palette(16, 16, 1, Bytes(32, 0)), {kErrPaletteHeader}, 0, 0},
         {"257 colours", test::kiss_palette(24, 257, 1, Bytes(771, 0)), {kErrPaletteHeader}, 0, 0},
         {"no colours", test::kiss_palette(24, 0, 1, {}), {kErrPaletteHeader}, 0, 0},
-        {"less than a group", test::kiss_palette(24, 16, 2, Bytes(40, 0)), {kErrPaletteShort}, 0, 0},
+        {"less than a group",
+         test::kiss_palette(24, 16, 2, Bytes(40, 0)),
+         {kErrPaletteShort},
+         0,
+         0},
         {"12-bit two groups", test::kiss_palette(12, 16, 2, Bytes(64, 0)), {}, 1, 2},
     };
     for (const Case& c : cases) {
-        LoadRun r = test::load_text(dir.path, "%q.kcf\n#1 c.cel\n",
-                                    {{"q.kcf", c.file}, {"c.cel", test::kiss_cel(8, 1, 1, 0, 0, {1})}});
+        LoadRun r =
+            test::load_text(dir.path, "%q.kcf\n#1 c.cel\n",
+                            {{"q.kcf", c.file}, {"c.cel", test::kiss_cel(8, 1, 1, 0, 0, {1})}});
         EXPECT_EQ(r.codes(), c.codes) << c.what;
         EXPECT_EQ(doll.palette_count, c.palettes) << c.what;
         if (c.palettes) {

@@ -34,10 +34,12 @@ Bytes solid_cel(int w = 2, int h = 2, uint8_t index = 1, int x = 0, int y = 0) {
 class CnfRead : public ::testing::Test {
   protected:
     test::ScratchDir dir;
+    Doll& doll = test::test_stage().doll;
     LoadRun load(const std::string& text, std::vector<test::NamedFile> files = {}) {
         files.push_back({"p.kcf", gray_palette()});
         files.push_back({"p2.kcf", gray_palette()});
-        for (const char* n : {"a.cel", "b.cel", "c.cel", "10.cel"}) files.push_back({n, solid_cel()});
+        for (const char* n : {"a.cel", "b.cel", "c.cel", "10.cel"})
+            files.push_back({n, solid_cel()});
         return test::load_text(dir.path, text, files);
     }
 };
@@ -173,7 +175,7 @@ struct CelLineCase {
     std::vector<int32_t> codes;
     const char* file; // cel expected, or none
     int32_t object, fix, palette;
-    const char* sets;  // digits of the sets the cel is in
+    const char* sets;    // digits of the sets the cel is in
     const char* comment; // none for no comment
 };
 
@@ -246,7 +248,8 @@ TEST_F(CnfRead, SyntaxErrorsEndTheWalk) {
 
 TEST_F(CnfRead, OtherLineKinds) {
     LoadRun r = load("=ignored\n\n\tTab\nxyz\n;plain comment\n%p.kcf junk\n");
-    EXPECT_EQ(r.codes(), (std::vector<int32_t>{kWarnUnknownLine, kWarnUnknownLine, kWarnExtraText}));
+    EXPECT_EQ(r.codes(),
+              (std::vector<int32_t>{kWarnUnknownLine, kWarnUnknownLine, kWarnExtraText}));
     EXPECT_EQ(r.messages[0].line, 3);
 }
 
@@ -275,7 +278,11 @@ TEST_F(CnfRead, EventHandlerSwitch) {
     } cases[] = {
         {";@EventHandler", false, true, {}},
         {";@ EventHandler", false, true, {kWarnEventHandlerBlank}},
-        {";@\x81\x40" "EventHandler", false, true, {kWarnEventHandlerBlank}},
+        {";@\x81\x40"
+         "EventHandler",
+         false,
+         true,
+         {kWarnEventHandlerBlank}},
         {";@eventhandler", false, false, {}},
         {";@EventHandler", true, false, {}},
         {";@ EventHandler", true, false, {}},
@@ -302,9 +309,9 @@ TEST_F(CnfRead, ScriptLinesGoToTheParser) {
     static std::vector<std::string> seen;
     seen.clear();
     test::ScratchDir::write_into(dir.path, "test.cnf",
-                                 test::Bytes{';', '@', 'a', '\n', ';', '@', 'E', 'v', 'e', 'n',
-                                             't', 'H', 'a', 'n', 'd', 'l', 'e', 'r', '\n', ';',
-                                             '@', 'x', '\n', ';', '@', 'y', '\n'});
+                                 test::Bytes{';',  '@', 'a', '\n', ';',  '@', 'E', 'v', 'e',
+                                             'n',  't', 'H', 'a',  'n',  'd', 'l', 'e', 'r',
+                                             '\n', ';', '@', 'x',  '\n', ';', '@', 'y', '\n'});
     test::fresh_doll();
     doll.script_parser = [](Doll&, const char* line) {
         seen.emplace_back(line);
@@ -345,16 +352,16 @@ TEST_F(CnfRead, ObjectsAndFixes) {
 
 TEST_F(CnfRead, MessagesReachTheSinks) {
     LoadRun r = load("%p.kcf\n[300\n#1 none.cel\n%absent.kcf\n");
-    EXPECT_EQ(r.warning_text,
-              "警告 test.cnf(2): 最外部色の指定が範囲外です。\n"
-              "警告 test.cnf(3): セルファイルを開けません。\n"
-              "エラー test.cnf(4)");
+    EXPECT_EQ(r.warning_text, "警告 test.cnf(2): 最外部色の指定が範囲外です。\n"
+                              "警告 test.cnf(3): セルファイルを開けません。\n"
+                              "エラー test.cnf(4)");
     EXPECT_EQ(r.error_text, ": ファイルが見つかりません。\n");
 }
 
 TEST_F(CnfRead, MergingLoadAddsToTheDoll) {
     load("%p.kcf\n#1 a.cel\n");
-    test::ScratchDir::write_into(dir.path, "more.cnf", test::Bytes{'#', '2', ' ', 'b', '.', 'c', 'e', 'l', '\n'});
+    test::ScratchDir::write_into(dir.path, "more.cnf",
+                                 test::Bytes{'#', '2', ' ', 'b', '.', 'c', 'e', 'l', '\n'});
     ASSERT_EQ(cnf_read(doll, "more.cnf", false), 1);
     EXPECT_TRUE(doll.modified);
     EXPECT_EQ(doll.cels_loaded, 2);

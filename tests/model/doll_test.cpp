@@ -10,11 +10,14 @@ namespace {
 
 using test::Bytes;
 
-Bytes cel_of(int w, int h) { return test::kiss_cel(8, w, h, 0, 0, Bytes(static_cast<size_t>(w * h), 1)); }
+Bytes cel_of(int w, int h) {
+    return test::kiss_cel(8, w, h, 0, 0, Bytes(static_cast<size_t>(w * h), 1));
+}
 
 class DollModel : public ::testing::Test {
   protected:
     test::ScratchDir dir;
+    Doll& doll = test::test_stage().doll;
     test::LoadRun load(const std::string& lines) {
         return test::load_text(dir.path, "%p.kcf\n" + lines,
                                {{"p.kcf", test::kiss_palette(24, 2, 1, Bytes(6, 9))},
@@ -49,7 +52,7 @@ TEST_F(DollModel, NamedFixAboveTheLargestMeansNoBodies) {
 
 TEST_F(DollModel, BodiesAreTheLargestFixedObjectsOfEachSet) {
     load("#1.10 big.cel :0\n#2.10 mid.cel :0 1\n#3.10 mid.cel :1\n#4.2 huge.cel\n#5 small.cel\n");
-    auto body = [](int n) { return object_find(doll, n)->body; };
+    auto body = [this](int n) { return object_find(doll, n)->body; };
     EXPECT_EQ(body(1), 1) << "largest in set 0";
     EXPECT_EQ(body(2), 1) << "tied largest in set 1";
     EXPECT_EQ(body(3), 1) << "tied largest in set 1";

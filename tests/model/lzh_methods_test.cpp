@@ -11,6 +11,7 @@
 #include "support/doll_files.h"
 #include "support/lzh_encoder.h"
 #include "support/lzh_writer.h"
+#include "support/test_stage.h"
 
 namespace tolven {
 namespace {
@@ -31,9 +32,9 @@ const MethodCase kMethods[] = {
 
 std::string decode_member(Archive& a, int n) {
     EXPECT_EQ(archive_select(a, n), 0);
-    std::string out(static_cast<size_t>(member_size()), '\0');
-    EXPECT_EQ(member_read(out.data(), out.size()), out.size());
-    EXPECT_EQ(member_getc(), -1);
+    std::string out(static_cast<size_t>(member_size(a)), '\0');
+    EXPECT_EQ(member_read(a, out.data(), out.size()), out.size());
+    EXPECT_EQ(member_getc(a), -1);
     return out;
 }
 
@@ -77,13 +78,13 @@ TEST_P(LzhMethods, RoundTripThroughLhasaAndTheMemberStream) {
 
     Archive a;
     a.path = path;
-    ASSERT_EQ(archive_open(doll, a), 0);
+    ASSERT_EQ(archive_open(test::test_stage().doll, a), 0);
     ASSERT_EQ(a.entry_count, 3);
     for (int n = 1; n <= 3; ++n) {
         SCOPED_TRACE(n);
         EXPECT_STREQ(archive_entry(a, n)->method, mc.method);
         EXPECT_TRUE(decode_member(a, n) == as_string(members[static_cast<size_t>(n - 1)].data));
-        EXPECT_EQ(member_stream_info().dict_size, mc.dict);
+        EXPECT_EQ(member_stream_info(a).dict_size, mc.dict);
     }
     const ArchiveEntry* e3 = archive_entry(a, 3);
     EXPECT_EQ(e3->full_name, "a-rather-long-name.kcf");

@@ -11,6 +11,7 @@
 #include "support/doll_files.h"
 #include "support/lzh_encoder.h"
 #include "support/lzh_writer.h"
+#include "support/test_stage.h"
 
 namespace tolven {
 namespace {
@@ -24,6 +25,7 @@ class MemberStream : public ::testing::Test {
   protected:
     test::ScratchDir dir;
     Archive a;
+    Doll& doll = test::test_stage().doll;
     void TearDown() override { archive_close(a); }
     void open(const std::vector<test::LzhMember>& members) {
         archive_close(a);
@@ -42,8 +44,8 @@ class MemberStream : public ::testing::Test {
         ASSERT_EQ(archive_select(a, 1), 0);
     }
     Bytes read_all() {
-        Bytes out(static_cast<size_t>(member_size()) + 10);
-        out.resize(member_read(out.data(), out.size()));
+        Bytes out(static_cast<size_t>(member_size(a)) + 10);
+        out.resize(member_read(a, out.data(), out.size()));
         return out;
     }
 };
@@ -59,15 +61,15 @@ TEST_F(MemberStream, BlocksFillTheDictionaryAndMatchesCrossThem) {
 
     std::vector<uint32_t> blocks;
     Bytes got;
-    for (int c; (c = member_getc()) >= 0;) {
-        if (member_tell() - 1 == member_stream_info().block_start)
-            blocks.push_back(member_stream_info().block_length);
+    for (int c; (c = member_getc(a)) >= 0;) {
+        if (member_tell(a) - 1 == member_stream_info(a).block_start)
+            blocks.push_back(member_stream_info(a).block_length);
         got.push_back(static_cast<uint8_t>(c));
     }
     EXPECT_EQ(blocks, (std::vector<uint32_t>{8192, 8192, 3616}));
     EXPECT_TRUE(got == data);
-    EXPECT_EQ(member_tell(), 20000);
-    EXPECT_EQ(member_getc(), -1);
+    EXPECT_EQ(member_tell(a), 20000);
+    EXPECT_EQ(member_getc(a), -1);
 }
 
 TEST_F(MemberStream, SeekMovesInsideTheBlockOrRestarts) {
@@ -75,32 +77,32 @@ TEST_F(MemberStream, SeekMovesInsideTheBlockOrRestarts) {
     open_one("-lh5-", data);
     std::vector<uint8_t> buf(9000);
 
-    ASSERT_EQ(member_read(buf.data(), 100), 100u);
-    ASSERT_EQ(member_seek(10, 0), 0);
-    EXPECT_EQ(member_stream_info().starts, 1u) << "inside the held block: no decoding again";
-    EXPECT_EQ(member_tell(), 10);
-    EXPECT_EQ(member_getc(), data[10]);
+    ASSERT_EQ(member_read(a, buf.data(), 100), 100u);
+    ASSERT_EQ(member_seek(a, 10, 0), 0);
+    EXPECT_EQ(member_stream_info(a).starts, 1u) << "inside the held block: no decoding again";
+    EXPECT_EQ(member_tell(a), 10);
+    EXPECT_EQ(member_getc(a), data[10]);
 
-    ASSERT_EQ(member_read(buf.data(), 9000), 9000u);
-    ASSERT_EQ(member_seek(10, 0), 0);
-    EXPECT_EQ(member_stream_info().starts, 2u) << "before the held block: restart and skip";
-    EXPECT_EQ(member_getc(), data[10]);
+    ASSERT_EQ(member_read(a, buf.data(), 9000), 9000u);
+    ASSERT_EQ(member_seek(a, 10, 0), 0);
+    EXPECT_EQ(member_stream_info(a).starts, 2u) << "before the held block: restart and skip";
+    EXPECT_EQ(member_getc(a), data[10]);
 
-    ASSERT_EQ(member_seek(20000, 1), 0); // forward by reading
-    EXPECT_EQ(member_tell(), 20011);
-    EXPECT_EQ(member_getc(), data[20011]);
-    ASSERT_EQ(member_seek(-5, 2), 0);
-    EXPECT_EQ(member_getc(), data[29995]);
-    ASSERT_EQ(member_seek(0, 2), 0);
-    EXPECT_EQ(member_getc(), -1);
-    ASSERT_EQ(member_seek(-1, 1), 0) << "a seek clears the end";
-    EXPECT_EQ(member_getc(), data[29999]);
+    ASSERT_EQ(member_seek(a, 20000, 1), 0); // forward by reading
+    EXPECT_EQ(member_tell(a), 20011);
+    EXPECT_EQ(member_getc(a), data[20011]);
+    ASSERT_EQ(member_seek(a, -5, 2), 0);
+    EXPECT_EQ(member_getc(a), data[29995]);
+    ASSERT_EQ(member_seek(a, 0, 2), 0);
+    EXPECT_EQ(member_getc(a), -1);
+    ASSERT_EQ(member_seek(a, -1, 1), 0) << "a seek clears the end";
+    EXPECT_EQ(member_getc(a), data[29999]);
 
-    EXPECT_EQ(member_seek(30001, 0), -1);
-    EXPECT_EQ(member_seek(1, 2), -1);
-    EXPECT_EQ(member_seek(-1, 0), -1);
-    EXPECT_EQ(member_seek(0, 7), -1);
-    ASSERT_EQ(member_seek(0, 0), 0);
+    EXPECT_EQ(member_seek(a, 30001, 0), -1);
+    EXPECT_EQ(member_seek(a, 1, 2), -1);
+    EXPECT_EQ(member_seek(a, -1, 0), -1);
+    EXPECT_EQ(member_seek(a, 0, 7), -1);
+    ASSERT_EQ(member_seek(a, 0, 0), 0);
     Bytes all = read_all();
     EXPECT_TRUE(all == data);
 }
@@ -197,12 +199,42 @@ TEST_F(MemberStream, MembersOfOneArchiveAlternate) {
     open({m1, m2});
     ASSERT_EQ(archive_select(a, 1), 0);
     uint8_t buf[100];
-    ASSERT_EQ(member_read(buf, 100), 100u);
+    ASSERT_EQ(member_read(a, buf, 100), 100u);
     ASSERT_EQ(archive_select(a, 2), 0) << "selecting abandons the first stream";
-    EXPECT_EQ(member_tell(), 0);
+    EXPECT_EQ(member_tell(a), 0);
     EXPECT_TRUE(read_all() == two);
     ASSERT_EQ(archive_select(a, 1), 0);
     EXPECT_TRUE(read_all() == one);
+}
+
+TEST_F(MemberStream, EachArchiveKeepsItsOwnStream) {
+    Bytes one = test::lzh_sample_data(20000, 1), two = test::lzh_sample_data(9000, 2);
+    test::LzhMember m1, m2;
+    m1.name = "1";
+    m1.method = "-lh5-";
+    m1.data = one;
+    m2.name = "2";
+    m2.method = "-lh6-";
+    m2.data = two;
+    open({m1});
+    Archive b;
+    b.path = dir.write("other.lzh", test::lzh_archive({m2}));
+    ASSERT_EQ(archive_open(doll, b), 0);
+    ASSERT_EQ(archive_select(a, 1), 0);
+    Bytes got(100);
+    ASSERT_EQ(member_read(a, got.data(), got.size()), 100u);
+    ASSERT_EQ(archive_select(b, 1), 0) << "selecting in another archive leaves this one alone";
+    EXPECT_EQ(member_tell(a), 100);
+    EXPECT_EQ(member_size(b), 9000);
+    Bytes other(9010);
+    other.resize(member_read(b, other.data(), other.size()));
+    EXPECT_TRUE(other == two);
+    archive_close(b);
+    EXPECT_EQ(member_getc(b), -1) << "closing abandons only the closed archive's stream";
+    got.resize(20000);
+    ASSERT_EQ(member_read(a, got.data() + 100, 19900), 19900u);
+    EXPECT_TRUE(got == one);
+    EXPECT_EQ(member_stream_info(a).starts, 1u) << "never restarted";
 }
 
 TEST_F(MemberStream, SizesAroundTheDictionaryGiveWholeBlocks) {
@@ -219,13 +251,13 @@ TEST_F(MemberStream, SizesAroundTheDictionaryGiveWholeBlocks) {
             open_one(m.id, data);
             test::Bytes got;
             uint32_t blocks = 0;
-            for (int c; (c = member_getc()) >= 0;) {
-                if (member_tell() - 1 == member_stream_info().block_start) ++blocks;
+            for (int c; (c = member_getc(a)) >= 0;) {
+                if (member_tell(a) - 1 == member_stream_info(a).block_start) ++blocks;
                 got.push_back(static_cast<uint8_t>(c));
             }
             EXPECT_TRUE(got == data);
             EXPECT_EQ(blocks, (size + m.dict - 1) / m.dict);
-            EXPECT_EQ(member_stream_info().blocks, blocks) << "the end produces no block";
+            EXPECT_EQ(member_stream_info(a).blocks, blocks) << "the end produces no block";
         }
     }
 }

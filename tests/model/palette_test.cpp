@@ -23,6 +23,7 @@ std::vector<uint8_t> colors24(int colors, int groups, uint8_t base) {
 
 class PaletteModel : public ::testing::Test {
   protected:
+    Doll& doll = test::test_stage().doll;
     void SetUp() override { test::fresh_doll(); }
     void TearDown() override { test::fresh_doll(); }
 };
@@ -61,10 +62,11 @@ TEST_F(PaletteModel, OverflowGoesPrivateAndStaysPrivate) {
     ASSERT_TRUE(palette_register(doll, 24, 4, 1, small.data(), "small.kcf"));
     EXPECT_EQ(doll.first_private, 1);
     EXPECT_EQ(doll.palette_count, 3);
-    ASSERT_EQ(doll.private_tables.size(), 2u) << "the small file would fit but follows a private one";
+    ASSERT_EQ(doll.private_tables.size(), 2u)
+        << "the small file would fit but follows a private one";
     EXPECT_TRUE(doll.rgb_required);
     EXPECT_EQ(doll.next_shared_index, 200);
-    const PrivatePalette* p = doll.private_tables[0];
+    const PrivatePalette* p = doll.private_tables[0].get();
     EXPECT_EQ(p->tables[1][99], (Rgbx{99, 1, 2, 0}));
     EXPECT_EQ(p->tables[5], p->tables[0]) << "groups the file lacks show group 0";
 }
@@ -106,12 +108,11 @@ TEST_F(PaletteModel, PrivateCelsKeepTheirOwnIndices) {
     test::ScratchDir dir;
     std::vector<uint8_t> big = test::kiss_palette(24, 256, 1, colors24(256, 1, 1));
     std::vector<uint8_t> small = test::kiss_palette(24, 16, 1, colors24(16, 1, 2));
-    test::LoadRun r = test::load_text(
-        dir.path, "%a.kcf\n%b.kcf\n#1 c.cel *1\n#2 d.cel *1\n",
-        {{"a.kcf", big},
-         {"b.kcf", small},
-         {"c.cel", test::kiss_cel(8, 2, 1, 0, 0, {7, 9})},
-         {"d.cel", test::old_cel(2, 1, {0x7A})}});
+    test::LoadRun r = test::load_text(dir.path, "%a.kcf\n%b.kcf\n#1 c.cel *1\n#2 d.cel *1\n",
+                                      {{"a.kcf", big},
+                                       {"b.kcf", small},
+                                       {"c.cel", test::kiss_cel(8, 2, 1, 0, 0, {7, 9})},
+                                       {"d.cel", test::old_cel(2, 1, {0x7A})}});
     EXPECT_TRUE(r.messages.empty());
     const Cel* c = test::cel_named("c.cel");
     EXPECT_EQ(c->pixels, (std::vector<uint8_t>{7, 9}));

@@ -30,6 +30,7 @@ class RealDolls : public ::testing::TestWithParam<RealDoll> {};
 
 TEST_P(RealDolls, LoadCompletely) {
     const RealDoll& d = GetParam();
+    const Doll& doll = test::test_stage().doll;
     std::string dolls = test::dolls_dir();
     if (dolls.empty()) GTEST_SKIP() << "no real dolls: ../shared/dolls is missing";
     test::ScratchDir dir;

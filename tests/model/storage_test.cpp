@@ -16,10 +16,16 @@ namespace {
 
 using test::Bytes;
 
-int cnf_read_for_test() { return cnf_read(doll, "test.cnf", true); }
+int cnf_read_for_test() {
+    return cnf_read(test::test_stage().doll, "test.cnf", true);
+}
 
-Bytes one_pixel_cel() { return test::kiss_cel(8, 1, 1, 0, 0, {1}); }
-Bytes tiny_palette() { return test::kiss_palette(24, 2, 1, Bytes(6, 9)); }
+Bytes one_pixel_cel() {
+    return test::kiss_cel(8, 1, 1, 0, 0, {1});
+}
+Bytes tiny_palette() {
+    return test::kiss_palette(24, 2, 1, Bytes(6, 9));
+}
 
 TEST(ShortName, EightDotThree) {
     struct Case {
@@ -44,12 +50,14 @@ TEST(ShortName, EightDotThree) {
 class Storage : public ::testing::Test {
   protected:
     test::ScratchDir dir;
+    Doll& doll = test::test_stage().doll;
     void TearDown() override { test::fresh_doll(); }
 };
 
 TEST_F(Storage, ShortNameIsTriedFirst) {
     dir.write("verylong.cel", one_pixel_cel());
-    test::LoadRun r = test::load_text(dir.path, "%p.kcf\n#1 verylongname.cel\n", {{"p.kcf", tiny_palette()}});
+    test::LoadRun r =
+        test::load_text(dir.path, "%p.kcf\n#1 verylongname.cel\n", {{"p.kcf", tiny_palette()}});
     EXPECT_EQ(r.codes(), std::vector<int32_t>{kWarnLongName});
     EXPECT_EQ(doll.cels_loaded, 1) << "the 8.3 name was found and the cel kept";
 

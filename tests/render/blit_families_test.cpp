@@ -7,7 +7,9 @@
 
 #include "render/blit.h"
 #include "render/compositor.h"
+#include "render/scene.h"
 #include "support/render_doll.h"
+#include "support/test_stage.h"
 
 using namespace tolven;
 using namespace tolven::test;
@@ -66,7 +68,7 @@ void random_doll(std::mt19937& rng, int32_t W, int32_t H) {
         for (int i = 0; i < 256; ++i)
             render_set_color(g, i, static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()),
                              static_cast<uint8_t>(rng()));
-    doll.set_group[0] = static_cast<int32_t>(rng() % 2);
+    test_stage().doll.set_group[0] = static_cast<int32_t>(rng() % 2);
     int cels = 4 + static_cast<int>(rng() % 12);
     for (int n = 0; n < cels; ++n) {
         CelSpec s;
@@ -95,8 +97,9 @@ void random_doll(std::mt19937& rng, int32_t W, int32_t H) {
 }
 
 std::vector<uint8_t> composite_with(const BlitTable& table, const Rect& r) {
-    blit_table = table;
-    composite_rect(doll, current_set, doll.set_group[0], offscreen, r);
+    Stage& st = test_stage();
+    st.blits = table;
+    composite_rect(st, st.current_set, st.doll.set_group[0], r);
     return image_bytes();
 }
 
@@ -104,14 +107,12 @@ TEST(BlitFamilies, RandomDollsAgreeExceptForWeightZeroPixels) {
     std::mt19937 rng(20240611);
     const BlitTable plain{blit_index, blit_argb, blit_index_rgb};
     const BlitTable reference{blit_index, argb_with_weight_zero_blend, blit_index_rgb};
-    ASSERT_TRUE(weight_table_init());
     const BlitTable vector{blit_index_vector, blit_argb_vector, blit_index_rgb_vector};
     int differing_dolls = 0;
     for (int round = 0; round < 300; ++round) {
         int32_t W = 1 + static_cast<int32_t>(rng() % 61), H = 1 + static_cast<int32_t>(rng() % 23);
         random_doll(rng, W, H);
         bool rgb = round % 3 != 0;
-        no_dib_section = round % 5 == 0;
         ASSERT_TRUE(render_make_image(rgb));
         // The whole image, or a random part of it.
         Rect r{0, 0, W, H};
@@ -133,31 +134,30 @@ TEST(BlitFamilies, RandomDollsAgreeExceptForWeightZeroPixels) {
     }
     // The weight-0 case did come up, so the difference was really checked.
     EXPECT_GT(differing_dolls, 10);
-    blit_select(false);
+    select_blits(test_stage(), false);
 }
 
 TEST(BlitFamilies, OpaqueAndFullOpacityCelsAgreeExactly) {
     std::mt19937 rng(7);
-    ASSERT_TRUE(weight_table_init());
     for (int round = 0; round < 50; ++round) {
         random_doll(rng, 1 + static_cast<int32_t>(rng() % 50),
                     1 + static_cast<int32_t>(rng() % 20));
-        for (Cel* c = doll.cels; c; c = c->next)
+        Stage& st = test_stage();
+        for (Cel* c = st.doll.cels; c; c = c->next)
             if (c->bpp == 32 && c->alpha < 255) c->alpha = 255;
         ASSERT_TRUE(render_make_image(true));
-        blit_select(false);
-        render_all();
+        select_blits(st, false);
+        render_all(st);
         std::vector<uint8_t> p = image_bytes();
-        blit_select(true);
-        render_all();
+        select_blits(st, true);
+        render_all(st);
         ASSERT_EQ(image_bytes(), p) << "round " << round;
     }
-    blit_select(false);
+    select_blits(test_stage(), false);
 }
 
 // The one difference, pixel by pixel: A = 1 at opacity 200 has weight 0.
 TEST(BlitFamilies, WeightZeroPixelDiffersExactlyAsStated) {
-    ASSERT_TRUE(weight_table_init());
     for (int32_t w : {1, 3, 4, 5, 9}) {
         std::vector<uint8_t> src;
         for (int i = 0; i < w; ++i) src.insert(src.end(), {50, 60, 70, 1});
@@ -176,32 +176,37 @@ TEST(BlitFamilies, WeightZeroPixelDiffersExactlyAsStated) {
 
 TEST(BlitFamilies, SelectAndToggle) {
     render_reset();
-    EXPECT_FALSE(mmx_enabled);
-    EXPECT_EQ(blit_table.argb, &blit_argb);
-    EXPECT_TRUE(toggle_mmx());
-    EXPECT_TRUE(mmx_enabled);
-    EXPECT_EQ(blit_table.argb, &blit_argb_vector);
-    EXPECT_EQ(blit_table.index, &blit_index_vector);
-    EXPECT_FALSE(toggle_mmx());
-    EXPECT_EQ(blit_table.index_rgb, &blit_index_rgb);
+    Stage& st = test_stage();
+    EXPECT_FALSE(st.fast_drawing);
+    EXPECT_EQ(st.blits.argb, &blit_argb);
+    // Fast drawing comes on only where the processor has the vector family.
+    const bool vector = vector_available();
+    EXPECT_EQ(toggle_fast_drawing(st), vector);
+    EXPECT_EQ(st.fast_drawing, vector);
+    EXPECT_EQ(st.blits.argb, vector ? &blit_argb_vector : &blit_argb);
+    EXPECT_EQ(st.blits.index, vector ? &blit_index_vector : &blit_index);
+    EXPECT_FALSE(toggle_fast_drawing(st));
+    EXPECT_FALSE(st.fast_drawing);
+    EXPECT_EQ(st.blits.index_rgb, &blit_index_rgb);
+    EXPECT_EQ(select_blits(st, true), vector);
+    EXPECT_FALSE(select_blits(st, false));
+    EXPECT_EQ(st.blits.argb, &blit_argb);
 }
 
 TEST(BlitFamilies, WeightTableHoldsEachWeightFourTimesAligned) {
-    ASSERT_TRUE(weight_table_init());
-    uint16_t* first = weight_table;
-    ASSERT_TRUE(weight_table_init()); // made once
-    EXPECT_EQ(weight_table, first);
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(weight_table) % 32, 0u);
+    const uint16_t* first = weight_table();
+    EXPECT_EQ(weight_table(), first) << "one table for every caller";
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(first) % 32, 0u);
     for (int k = 0; k <= 256; ++k)
-        for (int lane = 0; lane < 4; ++lane) ASSERT_EQ(weight_table[4 * k + lane], k);
+        for (int lane = 0; lane < 4; ++lane) ASSERT_EQ(first[4 * k + lane], k);
 }
 
-TEST(BlitFamilies, MmxAvailableMatchesTheProcessor) {
+TEST(BlitFamilies, VectorAvailableMatchesTheProcessor) {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_cpu_init();
-    EXPECT_EQ(mmx_available(), __builtin_cpu_supports("mmx") ? 1 : 0);
+    EXPECT_EQ(vector_available(), __builtin_cpu_supports("sse2") != 0);
 #else
-    EXPECT_EQ(mmx_available(), 0);
+    EXPECT_FALSE(vector_available());
 #endif
 }
 

@@ -75,8 +75,7 @@ TEST_F(CliRender, ZoomUsesTheNearestNeighbourScaler) {
 
 TEST_F(CliRender, GammaAppliesTheCurveToEveryPixel) {
     PngImage plain = render("");
-    gamma_on = true;
-    gamma_table_build(true);
+    const uint8_t* gamma_table = gamma_curve();
     // 256 colours: gamma acts through the palette, once on every colour.
     PngImage g = render("--gamma --mode 256");
     for (int32_t y = 0; y < 320; y += 9)
@@ -91,8 +90,6 @@ TEST_F(CliRender, GammaAppliesTheCurveToEveryPixel) {
         EXPECT_EQ(t.at(10, 300, k), gamma_table[plain.at(10, 300, k)]);
         EXPECT_EQ(t.at(5, 5, k), gamma_table[gamma_table[plain.at(5, 5, k)]]);
     }
-    gamma_on = false;
-    gamma_table_build(true);
 }
 
 TEST_F(CliRender, ModesAndFamilies) {

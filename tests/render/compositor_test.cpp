@@ -6,8 +6,10 @@
 #include "render/blit.h"
 #include "render/compositor.h"
 #include "render/palette.h"
+#include "render/scene.h"
 #include "render/view_state.h"
 #include "support/render_doll.h"
+#include "support/test_stage.h"
 
 using namespace tolven;
 using namespace tolven::test;
@@ -46,46 +48,51 @@ struct CompositorTest : ::testing::Test {
 };
 
 TEST_F(CompositorTest, HugeRectangleRedrawsExactlyThePlayfield) {
+    Stage& st = test_stage();
     render_add_cel(solid8(16, 8, 2, 1));
     ASSERT_TRUE(render_make_image(true));
-    headless().invalidated.clear();
-    render_rect(-20, -20, 10000, 10000);
-    ASSERT_EQ(headless().invalidated.size(), 1u);
-    EXPECT_EQ(headless().invalidated[0], (Rect{0, 0, 16, 8}));
+    test_host().invalidated.clear();
+    render_rect(st, -20, -20, 10000, 10000);
+    ASSERT_EQ(test_host().invalidated.size(), 1u);
+    EXPECT_EQ(test_host().invalidated[0], (Rect{0, 0, 16, 8}));
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 16; ++x) EXPECT_EQ(px(x, y), 0xFF0000u) << x << "," << y;
 }
 
 TEST_F(CompositorTest, ClosedGateDrawsAndInvalidatesNothing) {
+    Stage& st = test_stage();
     render_add_cel(solid8(16, 8, 2, 1));
     ASSERT_TRUE(render_make_image(true));
-    render_gate = false;
-    headless().invalidated.clear();
-    render_all_now();
-    EXPECT_TRUE(headless().invalidated.empty());
+    st.render_gate = false;
+    test_host().invalidated.clear();
+    render_all_now(st);
+    EXPECT_TRUE(test_host().invalidated.empty());
     EXPECT_EQ(px(3, 3), 0u); // the fresh image, never cleared
 }
 
 TEST_F(CompositorTest, EmptyRectangleIsANoOp) {
+    Stage& st = test_stage();
     ASSERT_TRUE(render_make_image(true));
-    headless().invalidated.clear();
-    render_rect(5, 5, 5, 9);
-    render_rect(20, 0, 30, 8);
-    render_rect(3, 4, 2, 6);
-    EXPECT_TRUE(headless().invalidated.empty());
+    test_host().invalidated.clear();
+    render_rect(st, 5, 5, 5, 9);
+    render_rect(st, 20, 0, 30, 8);
+    render_rect(st, 3, 4, 2, 6);
+    EXPECT_TRUE(test_host().invalidated.empty());
 }
 
 TEST_F(CompositorTest, FirstListedCelIsOnTop) {
+    Stage& st = test_stage();
     render_add_cel(solid8(4, 4, 2, 1), 2, 2); // listed first: in front
     render_add_cel(solid8(4, 4, 3, 2), 4, 4);
     ASSERT_TRUE(render_make_image(true));
-    render_all();
+    render_all(st);
     EXPECT_EQ(px(5, 5), 0xFF0000u); // overlap: red wins
     EXPECT_EQ(px(7, 7), 0x0000FFu); // blue only
     EXPECT_EQ(px(0, 0), 0xFFFFFFu); // background
 }
 
 TEST_F(CompositorTest, UnmappedOtherSetAndEmptyCelsAreNotDrawn) {
+    Stage& st = test_stage();
     CelSpec unmapped = solid8(2, 2, 2, 1);
     unmapped.flags = kCelUnmapped;
     CelSpec other_set = solid8(2, 2, 2, 2);
@@ -96,10 +103,10 @@ TEST_F(CompositorTest, UnmappedOtherSetAndEmptyCelsAreNotDrawn) {
     Cel* c = render_add_cel(flat, 8, 0);
     c->h = 0;
     ASSERT_TRUE(render_make_image(true));
-    render_all();
+    render_all(st);
     for (int x = 0; x < 12; ++x) EXPECT_EQ(px(x, 0), 0xFFFFFFu) << x;
-    current_set = 3;
-    render_all();
+    st.current_set = 3;
+    render_all(st);
     EXPECT_EQ(px(4, 0), 0xFF0000u);
 }
 
@@ -118,7 +125,7 @@ TEST_F(CompositorTest, IndexedCelOpacityIn24Bit) {
         s.alpha = k.alpha;
         render_add_cel(s);
         ASSERT_TRUE(render_make_image(true));
-        render_all();
+        render_all(test_stage());
         EXPECT_EQ(px(0, 0), k.expect) << "alpha " << k.alpha;
         EXPECT_EQ(px(1, 0), 0xFFFFFFu) << "index 0 is transparent, alpha " << k.alpha;
     }
@@ -149,7 +156,7 @@ TEST_F(CompositorTest, ArgbOpacityRules) {
         s.alpha = k.c;
         render_add_cel(s);
         ASSERT_TRUE(render_make_image(true));
-        render_all();
+        render_all(test_stage());
         EXPECT_EQ(px(0, 0), k.expect) << "A " << int(k.A) << " c " << k.c;
     }
 }
@@ -176,18 +183,19 @@ TEST_F(CompositorTest, MultiplyRules) {
         s.alpha = k.c;
         render_add_cel(s);
         ASSERT_TRUE(render_make_image(true));
-        render_all();
+        render_all(test_stage());
         uint32_t e = k.expect;
         EXPECT_EQ(px(0, 0), e << 16 | e << 8 | e) << int(k.s) << " over " << int(k.d);
     }
 }
 
 TEST_F(CompositorTest, EightBitModeIgnoresOpacity) {
+    Stage& st = test_stage();
     CelSpec s = solid8(2, 2, 3, 1);
     s.alpha = 0;
     render_add_cel(s);
     ASSERT_TRUE(render_make_image(false));
-    render_all();
+    render_all(st);
     EXPECT_EQ(px(0, 0), 3u);
     EXPECT_EQ(px(1, 1), 3u);
     EXPECT_EQ(px(2, 2), 0u); // cleared to index 0
@@ -206,7 +214,7 @@ TEST_F(CompositorTest, ClippingAtEveryEdge) {
             render_set_map(16, 8);
             render_add_cel(s, ox, oy);
             ASSERT_TRUE(render_make_image(false));
-            render_all();
+            render_all(test_stage());
             for (int y = 0; y < 8; ++y)
                 for (int x = 0; x < 16; ++x) {
                     int i = x - ox, j = y - oy;
@@ -218,9 +226,10 @@ TEST_F(CompositorTest, ClippingAtEveryEdge) {
 }
 
 TEST_F(CompositorTest, OnlyTheRequestedRectangleIsTouched) {
+    Stage& st = test_stage();
     render_add_cel(solid8(16, 8, 2, 1));
     ASSERT_TRUE(render_make_image(true));
-    render_rect(3, 2, 7, 5);
+    render_rect(st, 3, 2, 7, 5);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 16; ++x) {
             bool inside = x >= 3 && x < 7 && y >= 2 && y < 5;
@@ -229,6 +238,7 @@ TEST_F(CompositorTest, OnlyTheRequestedRectangleIsTouched) {
 }
 
 TEST_F(CompositorTest, InvalidationFollowsZoomAndScroll) {
+    Stage& st = test_stage();
     struct Case {
         uint32_t zoom;
         int32_t sx, sy;
@@ -240,96 +250,106 @@ TEST_F(CompositorTest, InvalidationFollowsZoomAndScroll) {
     };
     ASSERT_TRUE(render_make_image(true));
     for (const Case& k : cases) {
-        view.zoom = k.zoom;
-        view.scroll_x = k.sx;
-        view.scroll_y = k.sy;
-        headless().invalidated.clear();
-        render_rect(2, 1, 6, 5);
-        ASSERT_EQ(headless().invalidated.size(), 1u);
-        EXPECT_EQ(headless().invalidated[0], k.want) << "zoom " << k.zoom;
+        st.view.zoom = k.zoom;
+        st.view.scroll_x = k.sx;
+        st.view.scroll_y = k.sy;
+        test_host().invalidated.clear();
+        render_rect(st, 2, 1, 6, 5);
+        ASSERT_EQ(test_host().invalidated.size(), 1u);
+        EXPECT_EQ(test_host().invalidated[0], k.want) << "zoom " << k.zoom;
     }
 }
 
 TEST_F(CompositorTest, RenderAllNowPaintsAtOnce) {
+    Stage& st = test_stage();
     ASSERT_TRUE(render_make_image(true));
-    headless().calls.clear();
-    render_all_now();
-    ASSERT_EQ(headless().calls.size(), 2u);
-    EXPECT_EQ(headless().calls[0], "invalidate 0 0 16 8");
-    EXPECT_EQ(headless().calls[1], "paint_now");
+    test_host().calls.clear();
+    render_all_now(st);
+    ASSERT_EQ(test_host().calls.size(), 2u);
+    EXPECT_EQ(test_host().calls[0], "invalidate 0 0 16 8");
+    EXPECT_EQ(test_host().calls[1], "paint_now");
 }
 
 TEST_F(CompositorTest, BackgroundFollowsTheGroupOfTheSet) {
+    Stage& st = test_stage();
     render_set_color(4, 0, 1, 2, 3);
-    doll.set_group[2] = 4;
-    current_set = 2;
+    st.doll.set_group[2] = 4;
+    st.current_set = 2;
     ASSERT_TRUE(render_make_image(true));
-    render_all();
+    render_all(st);
     EXPECT_EQ(px(9, 4), 0x010203u);
 }
 
 TEST_F(CompositorTest, IndexedCelUsesTheColourTableOfTheGroup) {
+    Stage& st = test_stage();
     render_set_color(1, 2, 0, 255, 0);
     render_add_cel(solid8(2, 2, 2, 1));
     ASSERT_TRUE(render_make_image(true));
-    render_all();
+    render_all(st);
     EXPECT_EQ(px(0, 0), 0xFF0000u);
-    doll.set_group[0] = 1;
-    render_all();
+    st.doll.set_group[0] = 1;
+    render_all(st);
     EXPECT_EQ(px(0, 0), 0x00FF00u);
 }
 
 TEST_F(CompositorTest, GroupOutsideTheTablesFallsBackToGroupZero) {
+    Stage& st = test_stage();
     render_add_cel(solid8(2, 2, 2, 1));
-    doll.set_group[0] = 57;
+    st.doll.set_group[0] = 57;
     ASSERT_TRUE(render_make_image(true));
-    render_all();
+    render_all(st);
     EXPECT_EQ(px(0, 0), 0xFF0000u);
     EXPECT_EQ(px(5, 5), 0xFFFFFFu);
 }
 
 TEST_F(CompositorTest, CelWhoseBoxLiesOutsideItsPixelsIsSkipped) {
+    Stage& st = test_stage();
     Cel* c = render_add_cel(solid8(2, 2, 2, 1));
     c->h = 50; // more rows than the pixels hold
     render_add_cel(solid8(2, 2, 3, 2), 4, 0);
     ASSERT_TRUE(render_make_image(true));
-    render_all();
+    render_all(st);
     EXPECT_EQ(px(0, 0), 0xFFFFFFu);
     EXPECT_EQ(px(4, 0), 0x0000FFu);
 }
 
 TEST_F(CompositorTest, NothingIsCompositedIntoAnImageOfAnotherSize) {
+    Stage& st = test_stage();
     render_add_cel(solid8(2, 2, 2, 1));
     ASSERT_TRUE(render_make_image(true));
     render_set_map(32, 32); // the playfield grew; no new image yet
-    headless().invalidated.clear();
-    render_all();
-    EXPECT_TRUE(headless().invalidated.empty());
+    test_host().invalidated.clear();
+    render_all(st);
+    EXPECT_TRUE(test_host().invalidated.empty());
     EXPECT_EQ(px(0, 0), 0u);
 }
 
-TEST_F(CompositorTest, BottomUpRowsGiveTheSamePicture) {
+TEST_F(CompositorTest, BothFamiliesGiveTheSameTopDownPicture) {
+    Stage& st = test_stage();
     CelSpec a = solid32(5, 3, 10, 20, 30, 90, 1);
     a.alpha = 200;
     render_add_cel(a, 13, 6);
     render_add_cel(solid8(7, 5, 3, 2), -2, 1);
+    std::vector<uint8_t> first;
     for (bool vector : {false, true}) {
-        blit_select(vector);
+        select_blits(st, vector);
         ASSERT_TRUE(render_make_image(true));
-        render_all();
-        std::vector<uint8_t> top_down = image_bytes();
-        no_dib_section = true;
-        ASSERT_TRUE(render_make_image(true));
-        EXPECT_LT(offscreen.pitch, 0);
-        render_all();
-        EXPECT_EQ(image_bytes(), top_down);
-        no_dib_section = false;
+        EXPECT_EQ(st.offscreen.pitch, st.offscreen.stride) << "rows run top to bottom";
+        EXPECT_EQ(st.offscreen.first_row, st.offscreen.bits.get());
+        render_all(st);
+        EXPECT_EQ(px(0, 0), 0xFFFFFFu);
+        EXPECT_EQ(px(0, 1), 0x0000FFu) << "the 8-bit cel's top row is image row 1";
+        if (first.empty())
+            first = image_bytes();
+        else
+            EXPECT_EQ(image_bytes(), first);
     }
 }
 
 // A 32-bit cel in 256-colour mode: opaque-enough pixels take the nearest colour of the
 // current group, never index 0; the rest stays transparent.
 TEST_F(CompositorTest, ArgbCelIn256ColourModeTakesNearestColours) {
+    Stage& st = test_stage();
     render_set_color(0, 4, 250, 10, 10);
     CelSpec s;
     s.bpp = 32;
@@ -344,7 +364,7 @@ TEST_F(CompositorTest, ArgbCelIn256ColourModeTakesNearestColours) {
     s.alpha = 0; // opacity plays no part in this mode
     render_add_cel(s);
     ASSERT_TRUE(render_make_image(false));
-    render_all();
+    render_all(st);
     EXPECT_EQ(px(0, 0), 2u);
     EXPECT_EQ(px(1, 0), 3u);
     EXPECT_EQ(px(2, 0), 4u);

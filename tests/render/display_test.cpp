@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless_host.h"
+#include "play/status.h"
 #include "render/compositor.h"
 #include "render/display_mode.h"
 #include "render/gamma.h"
@@ -10,10 +11,11 @@
 #include "render/palette.h"
 #include "render/scale.h"
 #include "render/scaled_paint.h"
-#include "render/status.h"
+#include "render/scene.h"
 #include "render/view_state.h"
 #include "render/zoom.h"
 #include "support/render_doll.h"
+#include "support/test_stage.h"
 
 using namespace tolven;
 using namespace tolven::test;
@@ -26,6 +28,7 @@ struct DisplayTest : ::testing::Test {
 };
 
 TEST_F(DisplayTest, OffscreenStrideSpareRowAndRows) {
+    Stage& st = test_stage();
     struct Case {
         int32_t w, h;
         bool rgb;
@@ -42,97 +45,104 @@ TEST_F(DisplayTest, OffscreenStrideSpareRowAndRows) {
     for (const Case& k : cases) {
         render_set_map(k.w, k.h);
         ASSERT_TRUE(render_make_image(k.rgb));
-        EXPECT_EQ(offscreen.stride, k.stride);
-        EXPECT_EQ(doll.map_stride, k.stride);
-        EXPECT_EQ(offscreen.size, k.size);
-        EXPECT_EQ(offscreen.depth, k.rgb ? 24 : 8);
-        EXPECT_EQ(offscreen.pitch, k.stride);
-        EXPECT_EQ(offscreen.first_row, offscreen.bits.get());
+        EXPECT_EQ(st.offscreen.stride, k.stride);
+        EXPECT_EQ(st.doll.map_stride, k.stride);
+        EXPECT_EQ(st.offscreen.size, k.size);
+        EXPECT_EQ(st.offscreen.depth, k.rgb ? 24 : 8);
+        EXPECT_EQ(st.offscreen.pitch, k.stride);
+        EXPECT_EQ(st.offscreen.first_row, st.offscreen.bits.get());
     }
 }
 
 TEST_F(DisplayTest, OffscreenOfImpossibleSizeFailsWithTheMessage) {
+    Stage& st = test_stage();
     for (auto [w, h] : {std::pair{0, 10}, {10, -1}, {70000, 2}, {60000, 60000}}) {
-        headless().calls.clear();
+        test_host().calls.clear();
         render_set_map(w, h);
         EXPECT_FALSE(render_make_image(true));
-        EXPECT_EQ(offscreen.first_row, nullptr);
-        ASSERT_EQ(headless().calls.size(), 1u);
-        EXPECT_EQ(headless().calls[0], "message_box 2 オフスクリーンの作成に失敗しました。");
-        render_all(); // must not touch the missing image
+        EXPECT_EQ(st.offscreen.first_row, nullptr);
+        ASSERT_EQ(test_host().calls.size(), 1u);
+        EXPECT_EQ(test_host().calls[0], "message_box 2 オフスクリーンの作成に失敗しました。");
+        render_all(st); // must not touch the missing image
     }
 }
 
 TEST_F(DisplayTest, GammaTable) {
-    gamma_on = true;
-    gamma_table_build(true);
-    EXPECT_EQ(gamma_table[0], 0);
-    EXPECT_EQ(gamma_table[255], 255);
-    EXPECT_EQ(gamma_table[128], 159);
-    for (int i = 1; i < 256; ++i) EXPECT_GE(gamma_table[i], gamma_table[i - 1]);
-    gamma_on = false;
-    gamma_table_build(false); // already built: unchanged
-    EXPECT_EQ(gamma_table[128], 159);
-    gamma_table_build(true);
-    for (int i = 0; i < 256; ++i) EXPECT_EQ(gamma_table[i], i);
+    Stage& st = test_stage();
+    st.gamma_on = true;
+    gamma_table_build(st, true);
+    EXPECT_EQ(st.gamma_table[0], 0);
+    EXPECT_EQ(st.gamma_table[255], 255);
+    EXPECT_EQ(st.gamma_table[128], 159);
+    for (int i = 1; i < 256; ++i) EXPECT_GE(st.gamma_table[i], st.gamma_table[i - 1]);
+    st.gamma_on = false;
+    gamma_table_build(st, false); // already built: unchanged
+    EXPECT_EQ(st.gamma_table[128], 159);
+    gamma_table_build(st, true);
+    for (int i = 0; i < 256; ++i) EXPECT_EQ(st.gamma_table[i], i);
 }
 
 TEST_F(DisplayTest, PaletteBuildAndApplyThroughGamma) {
+    Stage& st = test_stage();
     render_set_color(0, 0, 128, 0, 255);
     render_set_color(0, 7, 1, 2, 3);
     render_set_color(3, 0, 10, 20, 30);
-    gamma_on = true;
-    gamma_table_build(true);
+    st.gamma_on = true;
+    gamma_table_build(st, true);
     ASSERT_TRUE(render_make_image(false));
-    EXPECT_EQ(background_color[0], 255); // blue
-    EXPECT_EQ(background_color[1], 0);
-    EXPECT_EQ(background_color[2], 159); // red 128 through the curve
-    EXPECT_EQ(logical_palette.entries[0], (Rgbx{159, 0, 255, 0}));
-    EXPECT_EQ(logical_palette.entries[7].r, gamma_table[1]);
-    palette_apply(doll.shared_palette[3]);
-    EXPECT_EQ(logical_palette.entries[0],
-              (Rgbx{gamma_table[10], gamma_table[20], gamma_table[30], 0}));
-    EXPECT_EQ(background_color[2], gamma_table[10]);
+    EXPECT_EQ(st.background_color[0], 255); // blue
+    EXPECT_EQ(st.background_color[1], 0);
+    EXPECT_EQ(st.background_color[2], 159); // red 128 through the curve
+    EXPECT_EQ(st.display_colors.entries[0], (Rgbx{159, 0, 255, 0}));
+    EXPECT_EQ(st.display_colors.entries[7].r, st.gamma_table[1]);
+    palette_apply(st, st.doll.shared_palette[3]);
+    EXPECT_EQ(st.display_colors.entries[0],
+              (Rgbx{st.gamma_table[10], st.gamma_table[20], st.gamma_table[30], 0}));
+    EXPECT_EQ(st.background_color[2], st.gamma_table[10]);
 }
 
 TEST_F(DisplayTest, PaletteApplyIn24BitChangesOnlyTheBackground) {
+    Stage& st = test_stage();
     render_set_color(0, 5, 9, 9, 9);
     render_set_color(2, 0, 10, 20, 30);
     render_set_color(2, 5, 40, 50, 60);
     ASSERT_TRUE(render_make_image(true));
-    EXPECT_TRUE(logical_palette.halftone);
-    Rgbx before = logical_palette.entries[5];
-    palette_apply(doll.shared_palette[2]);
-    EXPECT_EQ(logical_palette.entries[5], before);
-    EXPECT_EQ(background_color[0], 30);
-    EXPECT_EQ(background_color[2], 10);
+    EXPECT_TRUE(st.display_colors.true_color);
+    Rgbx before = st.display_colors.entries[5];
+    palette_apply(st, st.doll.shared_palette[2]);
+    EXPECT_EQ(st.display_colors.entries[5], before);
+    EXPECT_EQ(st.background_color[0], 30);
+    EXPECT_EQ(st.background_color[2], 10);
 }
 
 TEST_F(DisplayTest, GammaToggleAppliesTheGroupAndInvalidates) {
+    Stage& st = test_stage();
     render_set_map(8, 4);
     render_set_color(0, 0, 128, 128, 128);
     ASSERT_TRUE(render_make_image(false));
-    headless().calls.clear();
-    EXPECT_TRUE(gamma_toggle());
-    EXPECT_EQ(scaler_24, &scale_nearest_24_gamma);
-    EXPECT_EQ(logical_palette.entries[0].g, 159);
-    ASSERT_EQ(headless().calls.size(), 1u);
-    EXPECT_EQ(headless().calls[0], "invalidate 0 0 8 4");
-    EXPECT_FALSE(gamma_toggle());
-    EXPECT_EQ(scaler_24, &scale_nearest_24);
-    EXPECT_EQ(logical_palette.entries[0].g, 128);
+    test_host().calls.clear();
+    EXPECT_TRUE(gamma_toggle(st));
+    EXPECT_EQ(st.scaler_24, &scale_nearest_24_gamma);
+    EXPECT_EQ(st.display_colors.entries[0].g, 159);
+    ASSERT_EQ(test_host().calls.size(), 1u);
+    EXPECT_EQ(test_host().calls[0], "invalidate 0 0 8 4");
+    EXPECT_FALSE(gamma_toggle(st));
+    EXPECT_EQ(st.scaler_24, &scale_nearest_24);
+    EXPECT_EQ(st.display_colors.entries[0].g, 128);
 }
 
 TEST_F(DisplayTest, BorderColourThroughGamma) {
+    Stage& st = test_stage();
     render_set_color(0, 5, 128, 0, 255);
-    Rgbx b = border_color();
+    Rgbx b = border_color(st);
     EXPECT_EQ(b, (Rgbx{128, 0, 255, 0}));
-    doll.border_index = 999;
+    st.doll.border_index = 999;
     render_set_color(0, 0, 1, 2, 3);
-    EXPECT_EQ(border_color(), (Rgbx{1, 2, 3, 0}));
+    EXPECT_EQ(border_color(st), (Rgbx{1, 2, 3, 0}));
 }
 
 TEST_F(DisplayTest, SetDisplayModeSwitchesDepthAndOpacity) {
+    Stage& st = test_stage();
     render_set_map(4, 2);
     CelSpec free_cel;
     free_cel.object = 1;
@@ -144,46 +154,48 @@ TEST_F(DisplayTest, SetDisplayModeSwitchesDepthAndOpacity) {
     Cel* a = render_add_cel(free_cel);
     Cel* b = render_add_cel(fixed_cel);
     ASSERT_TRUE(render_make_image(false));
-    const uint8_t* bits = offscreen.bits.get();
-    headless().calls.clear();
+    const uint8_t* bits = st.offscreen.bits.get();
+    test_host().calls.clear();
 
-    EXPECT_FALSE(set_display_mode(155)); // the current mode: nothing at all
-    EXPECT_EQ(offscreen.bits.get(), bits);
-    EXPECT_TRUE(headless().calls.empty());
+    EXPECT_FALSE(set_display_mode(st, kMode256)); // the current mode: nothing at all
+    EXPECT_EQ(st.offscreen.bits.get(), bits);
+    EXPECT_TRUE(test_host().calls.empty());
 
-    EXPECT_TRUE(set_display_mode(157));
-    EXPECT_EQ(display_mode, kModeHalf);
-    EXPECT_TRUE(doll.rgb_view);
-    EXPECT_EQ(offscreen.depth, 24);
-    EXPECT_EQ(doll.map_stride, 12);
+    EXPECT_TRUE(set_display_mode(st, kModeHalf));
+    EXPECT_EQ(st.display_mode, kModeHalf);
+    EXPECT_TRUE(st.doll.rgb_view);
+    EXPECT_EQ(st.offscreen.depth, 24);
+    EXPECT_EQ(st.doll.map_stride, 12);
     EXPECT_EQ(a->alpha, 128);
     EXPECT_EQ(b->alpha, 210);
-    ASSERT_FALSE(headless().calls.empty());
-    EXPECT_EQ(headless().calls.back(), "paint_now");
+    ASSERT_FALSE(test_host().calls.empty());
+    EXPECT_EQ(test_host().calls.back(), "paint_now");
 
-    EXPECT_TRUE(set_display_mode(156));
+    EXPECT_TRUE(set_display_mode(st, kModeTrueColor));
     EXPECT_EQ(a->alpha, 200);
-    EXPECT_TRUE(set_display_mode(155));
-    EXPECT_FALSE(doll.rgb_view);
-    EXPECT_EQ(offscreen.depth, 8);
-    EXPECT_EQ(doll.map_stride, 4);
-    EXPECT_FALSE(set_display_mode(154));
-    EXPECT_FALSE(set_display_mode(158));
+    EXPECT_TRUE(set_display_mode(st, kMode256));
+    EXPECT_FALSE(st.doll.rgb_view);
+    EXPECT_EQ(st.offscreen.depth, 8);
+    EXPECT_EQ(st.doll.map_stride, 4);
+    EXPECT_FALSE(set_display_mode(st, static_cast<DisplayMode>(-1)));
+    EXPECT_FALSE(set_display_mode(st, static_cast<DisplayMode>(3)));
+    EXPECT_EQ(st.display_mode, kMode256);
 }
 
 TEST_F(DisplayTest, DisplayModeChosenFromWhatTheDollNeeds) {
+    Stage& st = test_stage();
     struct Case {
         bool rgb_required, translucency;
         int32_t mode;
     } cases[] = {
         {false, false, kMode256}, {true, false, kModeTrueColor}, {false, true, kModeTrueColor}};
     for (const Case& k : cases) {
-        doll.rgb_required = k.rgb_required;
-        doll.translucency_used = k.translucency;
-        display_mode_choose(doll);
-        EXPECT_EQ(display_mode, k.mode);
-        EXPECT_EQ(doll.rgb_view, k.mode != kMode256);
-        EXPECT_EQ(doll.map_stride, k.mode ? 1344 : 448);
+        st.doll.rgb_required = k.rgb_required;
+        st.doll.translucency_used = k.translucency;
+        display_mode_choose(st);
+        EXPECT_EQ(st.display_mode, k.mode);
+        EXPECT_EQ(st.doll.rgb_view, k.mode != kMode256);
+        EXPECT_EQ(st.doll.map_stride, k.mode ? 1344 : 448);
     }
 }
 
@@ -203,27 +215,28 @@ TEST_F(DisplayTest, ZoomSteps) {
 }
 
 TEST_F(DisplayTest, ZoomCommandsKeepTheMiddleOfTheView) {
-    view.client_width = 400;
-    view.client_height = 300;
-    view.scroll_x = 100;
-    view.scroll_y = 0;
-    headless().calls.clear();
-    EXPECT_TRUE(zoom_in());
-    EXPECT_EQ(view.zoom, 8u);
-    EXPECT_EQ(view.zoom_factor, 2);
+    Stage& st = test_stage();
+    st.view.client_width = 400;
+    st.view.client_height = 300;
+    st.view.scroll_x = 100;
+    st.view.scroll_y = 0;
+    test_host().calls.clear();
+    EXPECT_TRUE(zoom_in(st));
+    EXPECT_EQ(st.view.zoom, 8u);
+    EXPECT_EQ(st.view.zoom_factor, 2);
     // c = 100 + 200 = 300: 8 x 300 / 4 - 300; c = 150: 150.
-    EXPECT_EQ(view.pending_dx, 300);
-    EXPECT_EQ(view.pending_dy, 150);
-    EXPECT_TRUE(view.set_positions);
-    ASSERT_EQ(headless().calls.size(), 1u);
-    EXPECT_EQ(headless().calls[0], "invalidate 0 0 400 300");
-    view.zoom = 64;
-    EXPECT_FALSE(zoom_in());
-    view.zoom = 3;
-    EXPECT_TRUE(zoom_out());
-    EXPECT_EQ(view.zoom, 2u);
-    EXPECT_FALSE(zoom_out());
-    EXPECT_FALSE(zoom_set(5));
+    EXPECT_EQ(st.view.pending_dx, 300);
+    EXPECT_EQ(st.view.pending_dy, 150);
+    EXPECT_TRUE(st.view.set_positions);
+    ASSERT_EQ(test_host().calls.size(), 1u);
+    EXPECT_EQ(test_host().calls[0], "invalidate 0 0 400 300");
+    st.view.zoom = 64;
+    EXPECT_FALSE(zoom_in(st));
+    st.view.zoom = 3;
+    EXPECT_TRUE(zoom_out(st));
+    EXPECT_EQ(st.view.zoom, 2u);
+    EXPECT_FALSE(zoom_out(st));
+    EXPECT_FALSE(zoom_set(st, 5));
     EXPECT_EQ(zoom_scroll_adjust(4, 3, 0, 100), -13); // 3 x 50 / 4 - 50, truncated
 }
 
@@ -262,12 +275,13 @@ TEST_F(DisplayTest, PaintPlanArithmetic) {
 }
 
 TEST_F(DisplayTest, BlockCopyOnlyAtFullSizeWithoutGamma) {
-    EXPECT_TRUE(paint_is_block_copy());
-    gamma_on = true; // with gamma on at 100 % the scaled paint runs
-    EXPECT_FALSE(paint_is_block_copy());
-    gamma_on = false;
-    view.zoom = 8;
-    EXPECT_FALSE(paint_is_block_copy());
+    Stage& st = test_stage();
+    EXPECT_TRUE(paint_is_block_copy(st));
+    st.gamma_on = true; // with gamma on at 100 % the scaled paint runs
+    EXPECT_FALSE(paint_is_block_copy(st));
+    st.gamma_on = false;
+    st.view.zoom = 8;
+    EXPECT_FALSE(paint_is_block_copy(st));
 }
 
 TEST_F(DisplayTest, ScalersRepeatAndDropPixels) {
@@ -289,24 +303,24 @@ TEST_F(DisplayTest, ScalersRepeatAndDropPixels) {
             for (int k = 0; k < 3; ++k)
                 EXPECT_EQ(d24[j * 12 + i * 3 + k], s24[(4 * j / 3) * 12 + (4 * i / 3) * 3 + k]);
 
-    gamma_on = true;
-    gamma_table_build(true);
+    // The gamma variant passes every byte through the curve, whatever the scene's gamma.
     std::vector<uint8_t> g(6), one{128, 0, 255};
     scale_nearest_24_gamma(g.data(), 2, 1, one.data(), 1, 1, 3, 6);
     EXPECT_EQ(g, (std::vector<uint8_t>{159, 0, 255, 159, 0, 255}));
 }
 
 TEST_F(DisplayTest, ScaledBlockWithGammaAtFullSize) {
+    Stage& st = test_stage();
     render_set_map(3, 2);
     render_set_color(0, 0, 128, 128, 128);
     ASSERT_TRUE(render_make_image(true));
-    render_all();
-    gamma_on = true;
-    gamma_table_build(true);
-    scaler_24_select();
+    render_all(st);
+    st.gamma_on = true;
+    gamma_table_build(st, true);
+    scaler_24_select(st);
     PaintPlan p = paint_plan(Rect{0, 0, 3, 2}, 4, 0, 0, 3, 2, 24, true);
     std::vector<uint8_t> block;
-    ASSERT_TRUE(paint_scaled_block(offscreen, p, block));
+    ASSERT_TRUE(paint_scaled_block(st, p, block));
     EXPECT_EQ(p.row_bytes, 12);
     ASSERT_EQ(block.size(), 24u);
     // The background was cleared to 128 (gamma was off then); painting applies the curve.
@@ -315,6 +329,7 @@ TEST_F(DisplayTest, ScaledBlockWithGammaAtFullSize) {
 }
 
 TEST_F(DisplayTest, StatusText) {
+    Stage& st = test_stage();
     CelSpec s;
     s.object = 12;
     s.fix = 30;
@@ -323,11 +338,19 @@ TEST_F(DisplayTest, StatusText) {
     o.x[2] = -5;
     o.y[2] = 77;
     o.fix = 4;
-    current_set = 2;
-    std::string got;
-    status_sink = [](const std::string&) {};
-    EXPECT_EQ(status_show_object(o), "#12:(-5,77) 4 / 30");
-    status_sink = nullptr;
+    st.current_set = 2;
+    // The text goes to the host's status bar as well as back to the caller.
+    struct StatusHost : HeadlessHost {
+        std::vector<std::string> shown;
+        void show_status(const std::string& text) override { shown.push_back(text); }
+    } status_host;
+    Host* const before = st.host;
+    st.host = &status_host;
+    EXPECT_EQ(status_show_object(st, o), "#12:(-5,77) 4 / 30");
+    st.host = before;
+    EXPECT_EQ(status_host.shown, std::vector<std::string>{"#12:(-5,77) 4 / 30"});
+    st.current_set = 12;
+    EXPECT_EQ(status_show_object(st, o), "#12:(0,0) 4 / 30") << "a set out of range shows set 0";
 }
 
 } // namespace

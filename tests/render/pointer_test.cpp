@@ -1,4 +1,4 @@
-// Pointer interaction through the core handlers: hit testing, catching and dropping with the
+// Pointer interaction through the stage's handlers: hit testing, catching and dropping with the
 // events they raise, fixed objects that loosen, bodies and their followers, the playfield
 // border, snapping, the drag history per set, panning and auto-scroll, cancelling, the
 // right-click popup and the comment formatting.
@@ -7,29 +7,25 @@
 #include <string>
 #include <vector>
 
-#include "fkiss/collisions.h"
-#include "fkiss/drag_history.h"
-#include "fkiss/hooks.h"
 #include "fkiss/parser.h"
-#include "fkiss/runtime.h"
 #include "fkiss/set_switch.h"
 #include "fkiss/viewport.h"
 #include "model/cnf.h"
 #include "model/dollfile.h"
-#include "model/trace.h"
 #include "platform/headless_host.h"
-#include "render/comment_format.h"
-#include "render/hit_test.h"
-#include "render/object_ops.h"
-#include "render/pointer.h"
-#include "render/pointer_popup.h"
-#include "render/scroll.h"
-#include "render/view_hooks.h"
+#include "play/comment_format.h"
+#include "play/hit_test.h"
+#include "play/object_ops.h"
+#include "play/pointer.h"
+#include "play/pointer_popup.h"
+#include "play/scroll.h"
+#include "play/stage.h"
 #include "render/view_state.h"
 #include "render/zoom.h"
 #include "support/doll_files.h"
 #include "support/load_doll.h"
 #include "support/render_doll.h"
+#include "support/test_stage.h"
 
 using namespace tolven;
 using namespace tolven::test;
@@ -56,33 +52,35 @@ struct HitTest : ::testing::Test {
 };
 
 TEST_F(HitTest, TheFrontOpaquePixelWinsAndOpacityPlaysNoPart) {
+    const Stage& st = test_stage();
     CelSpec front = square(1, 7);
     front.pixels[1 * 4 + 1] = 0; // a hole at (1, 1)
     Cel* a = render_add_cel(front);
     Cel* b = render_add_cel(square(2, 9));
-    EXPECT_EQ(hit_test(0, 0), a);
-    EXPECT_EQ(hit_test(1, 1), b) << "a transparent pixel of the front cel hits the cel behind";
+    EXPECT_EQ(hit_test(st, 0, 0), a);
+    EXPECT_EQ(hit_test(st, 1, 1), b) << "a transparent pixel of the front cel hits the cel behind";
     a->alpha = 0;
-    EXPECT_EQ(hit_test(0, 0), a) << "opacity 0 is still hit where the pixels are opaque";
+    EXPECT_EQ(hit_test(st, 0, 0), a) << "opacity 0 is still hit where the pixels are opaque";
     a->flags |= kCelUnmapped;
-    EXPECT_EQ(hit_test(0, 0), b);
-    EXPECT_EQ(hit_test(4, 0), nullptr) << "right edge is exclusive";
-    EXPECT_EQ(hit_test(-1, 0), nullptr);
+    EXPECT_EQ(hit_test(st, 0, 0), b);
+    EXPECT_EQ(hit_test(st, 4, 0), nullptr) << "right edge is exclusive";
+    EXPECT_EQ(hit_test(st, -1, 0), nullptr);
 }
 
 TEST_F(HitTest, ThirtyTwoBitCelsAreHitByTheirAlphaByteAndSetsCount) {
+    Stage& st = test_stage();
     CelSpec s = square(1, 0, 32);
     for (int i = 0; i < 16; ++i) s.pixels[4 * i + 3] = i == 5 ? 0 : 1; // alpha, hole at (1,1)
     s.sets = 0x2;                                                      // only set 1
     Cel* c = render_add_cel(s, 10, 2);
-    EXPECT_EQ(hit_test(10, 2), nullptr) << "not in set 0";
-    current_set = 1;
-    EXPECT_EQ(hit_test(10, 2), c);
-    EXPECT_EQ(hit_test(11, 3), nullptr);
-    EXPECT_EQ(hit_test(13, 5), c);
+    EXPECT_EQ(hit_test(st, 10, 2), nullptr) << "not in set 0";
+    st.current_set = 1;
+    EXPECT_EQ(hit_test(st, 10, 2), c);
+    EXPECT_EQ(hit_test(st, 11, 3), nullptr);
+    EXPECT_EQ(hit_test(st, 13, 5), c);
     // A cel whose records disagree with its pixels is not read out of bounds.
     c->h = 100;
-    EXPECT_EQ(hit_test(13, 60), nullptr);
+    EXPECT_EQ(hit_test(st, 13, 60), nullptr);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -105,31 +103,26 @@ const char* const kCels = "(200,100)\n"
                           "$0 100,50 10,10 10,10 50,10 110,55\n"
                           "$0 100,50 30,30 10,10 50,10 110,55\n";
 
+// Records what the headless host leaves out: pointer warps and captures.
+struct PointerHost : HeadlessHost {
+    Point warped;
+    int captures = 0;
+    void move_pointer(int32_t dx, int32_t dy) override {
+        warped.x += dx;
+        warped.y += dy;
+    }
+    void capture(bool on) override { captures += on ? 1 : -1; }
+};
+
 struct PointerTest : ::testing::Test {
+    // A new stage: no drag, default pointer settings and scroll bars, empty drag histories,
+    // a fresh script runtime and host record.
     void SetUp() override {
         render_reset();
-        fkiss_hooks = FkissHooks{};
-        fkiss_runtime = FkissRuntime{};
-        view_hooks = ViewHooks{};
-        pointer_settings = PointerSettings{};
-        pointer_reset();
-        move_history_clear_all();
-        scroll_reset();
-        debug_mode = false;
-        doll.edit_mode = false;
         g_trace.clear();
-        calls.clear();
     }
-    void TearDown() override {
-        pointer_reset();
-        move_history_clear_all();
-        fresh_doll();
-        doll.edit_mode = false;
-        doll.trace_sink = {};
-        fkiss_hooks = FkissHooks{};
-        view_hooks = ViewHooks{};
-        render_reset();
-    }
+    // The stage goes before `host`, which a test may have given it.
+    void TearDown() override { render_reset(); }
 
     // Loads the play doll with `script` after its EventHandler line, fits a 200 x 100 view.
     void load(const std::string& script, const std::string& cels = kCels) {
@@ -142,26 +135,43 @@ struct PointerTest : ::testing::Test {
         dir.write("hat.cel", kiss_cel(8, 6, 6, 0, 0, Bytes(36, 4)));
         dir.write("body.cel", kiss_cel(8, 40, 40, 0, 0, Bytes(1600, 5)));
         dir.write("t.cnf", cels + ";@EventHandler\n" + script);
-        fresh_doll();
+        Stage& st = test_stage();
+        Doll& doll = st.doll;
+        fresh_doll(doll);
         fkiss_install(doll);
         storage_push_front(doll, dir.path.c_str(), kStorageFolder, 0);
         ASSERT_TRUE(cnf_read(doll, "t.cnf", true));
         doll.trace_sink = {[](void*, const char* t) { g_trace += t; }, nullptr};
-        viewport_reset(doll);
-        view = ViewState{};
-        fit_frame(doll.map_width, doll.map_height, false);
-        headless().calls.clear();
+        viewport_reset(st);
+        st.view = ViewState{};
+        fit_frame(st, doll.map_width, doll.map_height, false);
+        test_host().calls.clear();
     }
 
-    static DollObject* obj(int32_t n) { return object_find(doll, n); }
-    static Point at(int32_t n) { return {obj(n)->x[current_set], obj(n)->y[current_set]}; }
+    static DollObject* obj(int32_t n) { return object_find(test_stage().doll, n); }
+    static Point at(int32_t n) {
+        const int32_t s = test_stage().current_set;
+        return {obj(n)->x[s], obj(n)->y[s]};
+    }
+
+    // The left button at client point (x, y): pressed, moved with it held, released.
+    static void down(int32_t x, int32_t y, bool shift = false) {
+        pointer_press(test_stage(), {x, y, PointerButton::kLeft, true, shift, false});
+    }
+    static void move(int32_t x, int32_t y, bool shift = false) {
+        pointer_move(test_stage(), {x, y, PointerButton::kLeft, true, shift, false});
+    }
+    static void up() { pointer_release(test_stage()); }
+    // The right button released at (x, y), the left one held or not.
+    static void right_up(int32_t x, int32_t y, bool left_held = false) {
+        pointer_release(test_stage(), {x, y, PointerButton::kRight, left_held, false, false});
+    }
 
     // A drag through client points with the left button held, then the button up.
-    static void gesture(const std::vector<Point>& points, uint32_t keys = 0) {
-        View_OnLButtonDown(points[0].x, points[0].y, kKeyLButton | keys);
-        for (size_t i = 1; i < points.size(); ++i)
-            View_OnMouseMove(points[i].x, points[i].y, kKeyLButton | keys);
-        View_OnLButtonUp();
+    static void gesture(const std::vector<Point>& points, bool shift = false) {
+        down(points[0].x, points[0].y, shift);
+        for (size_t i = 1; i < points.size(); ++i) move(points[i].x, points[i].y, shift);
+        up();
     }
 
     // A script line that writes "NAME<n> " for each pointer event of object n.
@@ -176,33 +186,33 @@ struct PointerTest : ::testing::Test {
     }
 
     ScratchDir dir;
-    static std::vector<std::string> calls;
+    PointerHost host;
 };
-
-std::vector<std::string> PointerTest::calls;
 
 TEST_F(PointerTest, AFreeObjectFollowsThePointerAndRaisesItsEvents) {
     load(tracer(1));
-    EXPECT_EQ(doll.max_fix, 9);
+    Stage& st = test_stage();
+    EXPECT_EQ(st.doll.max_fix, 9);
     gesture({{12, 12}, {20, 15}, {80, 60}});
     EXPECT_EQ(at(1), (Point{78, 58}));
     EXPECT_EQ(g_trace, "press1 catch1 drop1 release1 ");
-    EXPECT_EQ(drag.cur_obj, nullptr);
-    EXPECT_FALSE(drag.button_down);
+    EXPECT_EQ(st.drag.cur_obj, nullptr);
+    EXPECT_FALSE(st.drag.button_down);
 }
 
 TEST_F(PointerTest, FixThreeLoosensToOneThenComesFree) {
     load(tracer(3));
+    Stage& st = test_stage();
     DollObject* f = obj(3);
     ASSERT_EQ(f->fix, 3);
     // First pull: fix 3 -> 1, snapped back and dropped; "release" when the button comes up.
-    View_OnLButtonDown(55, 15, kKeyLButton);
-    View_OnMouseMove(60, 15, kKeyLButton);
+    down(55, 15);
+    move(60, 15);
     EXPECT_EQ(f->fix, 1);
     EXPECT_EQ(at(3), (Point{50, 10}));
-    EXPECT_EQ(drag.catched_cell, nullptr);
-    View_OnMouseMove(70, 15, kKeyLButton); // the drag is over: nothing follows
-    View_OnLButtonUp();
+    EXPECT_EQ(st.drag.catched_cell, nullptr);
+    move(70, 15); // the drag is over: nothing follows
+    up();
     EXPECT_EQ(at(3), (Point{50, 10}));
     EXPECT_EQ(g_trace, "press3 fixcatch3 catch3 fixdrop3 drop3 release3 ");
     // Second pull: fix 1 -> 0 raises "unfix" and the object follows from the grab point.
@@ -222,20 +232,21 @@ TEST_F(PointerTest, AClickOnAFixedObjectLeavesItsFix) {
 
 TEST_F(PointerTest, AFixedObjectGivesDownAndSidewaysButNeverUp) {
     load(tracer(3));
+    Stage& st = test_stage();
     DollObject* f = obj(3);
     f->fix0 = 64;
     f->fix = 5; // give 64: r = (64 - 5) / 4 = 14
-    View_OnLButtonDown(55, 15, kKeyLButton);
-    View_OnMouseMove(55, 28, kKeyLButton);
+    down(55, 15);
+    move(55, 28);
     EXPECT_EQ(at(3), (Point{50, 23}));
-    View_OnMouseMove(42, 28, kKeyLButton);
+    move(42, 28);
     EXPECT_EQ(at(3), (Point{37, 23}));
     EXPECT_EQ(f->fix, 5) << "within the give nothing loosens";
-    View_OnMouseMove(42, 14, kKeyLButton); // one pixel above the grab point
+    move(42, 14); // one pixel above the grab point
     EXPECT_EQ(f->fix, 3);
     EXPECT_EQ(at(3), (Point{50, 10})) << "snapped back";
-    EXPECT_EQ(drag.catched_cell, nullptr);
-    View_OnLButtonUp();
+    EXPECT_EQ(st.drag.catched_cell, nullptr);
+    up();
     EXPECT_EQ(g_trace, "press3 fixcatch3 catch3 fixdrop3 drop3 release3 ");
 }
 
@@ -251,6 +262,7 @@ TEST_F(PointerTest, ABodyIsNotCaughtWithoutShiftAndCarriesItsFollowersWithIt) {
     // Naming the body in "catch" or "drop" would raise max_fix above it: only press and
     // release are traced.
     load(tracer(0, {"press", "release"}));
+    Stage& st = test_stage();
     ASSERT_TRUE(obj(0)->body);
     // Without Shift: pressed and released, never caught; the view cannot pan (it fits).
     gesture({{105, 55}, {125, 60}});
@@ -258,97 +270,102 @@ TEST_F(PointerTest, ABodyIsNotCaughtWithoutShiftAndCarriesItsFollowersWithIt) {
     EXPECT_EQ(g_trace, "press0 release0 ");
     // With Shift: a group drag; the hat keeps its offset; the bounds hold the hat inside.
     g_trace.clear();
-    gesture({{105, 55}, {125, 60}}, kKeyShift);
+    gesture({{105, 55}, {125, 60}}, true);
     EXPECT_EQ(at(0), (Point{120, 55}));
     EXPECT_EQ(at(4), (Point{130, 60}));
     EXPECT_EQ(obj(4)->follow_leader, obj(0));
     EXPECT_EQ(g_trace, "press0 release0 ");
     EXPECT_EQ(obj(0)->fix, 9) << "a body does not loosen";
     // Undo takes the followers back with the body; redo moves the body alone.
-    pointer_command(kCmdUndo);
+    undo_drag(st);
     EXPECT_EQ(at(0), (Point{100, 50}));
     EXPECT_EQ(at(4), (Point{110, 55}));
-    pointer_command(kCmdRedo);
+    redo_drag(st);
     EXPECT_EQ(at(0), (Point{120, 55}));
     EXPECT_EQ(at(4), (Point{110, 55}));
     obj(4)->x[0] = 130;
     obj(4)->y[0] = 60;
-    gesture({{125, 60}, {60, 0}}, kKeyShift);
+    gesture({{125, 60}, {60, 0}}, true);
     EXPECT_EQ(at(0), (Point{55, 0})) << "the body's own bounds";
     // Objects lying on the body but not at a loaded offset from it stay behind.
     obj(4)->x[0] = 57;
     obj(4)->y[0] = 3;
-    gesture({{90, 30}, {100, 40}}, kKeyShift);
+    gesture({{90, 30}, {100, 40}}, true);
     EXPECT_EQ(at(0), (Point{65, 10}));
     EXPECT_EQ(at(4), (Point{57, 3}));
 }
 
 TEST_F(PointerTest, TheBorderHoldsTheObjectUnlessAllowedAndTurningItOffPullsBack) {
     load("");
+    Stage& st = test_stage();
     gesture({{12, 12}, {400, 12}});
     EXPECT_EQ(at(1), (Point{190, 10})) << "w0 at the right edge";
-    pointer_command(kCmdAllowOutOfBorder);
-    EXPECT_TRUE(pointer_command_checked(kCmdAllowOutOfBorder));
+    set_allow_out_of_border(st, true);
+    EXPECT_TRUE(st.pointer.allow_out_of_border);
     gesture({{195, 12}, {230, 12}});
     EXPECT_EQ(at(1), (Point{225, 10}));
-    headless().calls.clear();
-    pointer_command(kCmdAllowOutOfBorder);
+    test_host().calls.clear();
+    set_allow_out_of_border(st, false);
+    EXPECT_FALSE(st.pointer.allow_out_of_border);
     EXPECT_EQ(at(1), (Point{190, 10}));
-    EXPECT_NE(std::find(headless().calls.begin(), headless().calls.end(), "paint_now"),
-              headless().calls.end())
+    EXPECT_NE(std::find(test_host().calls.begin(), test_host().calls.end(), "paint_now"),
+              test_host().calls.end())
         << "the whole view is re-rendered at once";
 }
 
 TEST_F(PointerTest, ADropNearALoadedPositionSnapsThere) {
     load("");
+    Stage& st = test_stage();
     gesture({{12, 12}, {30, 30}});
     EXPECT_EQ(at(1), (Point{30, 30})) << "set 1's loaded position, nearer than the start";
     // Not nearer than where the drag began on both axes: no snap.
     gesture({{32, 32}, {34, 40}});
     EXPECT_EQ(at(1), (Point{32, 38}));
-    pointer_command(kCmdAutoAdjust);
+    set_auto_adjust(st, false);
     gesture({{34, 40}, {12, 12}});
     EXPECT_EQ(at(1), (Point{10, 10})) << "auto adjust off";
 }
 
 TEST_F(PointerTest, UndoAndRedoWorkPerSet) {
     load("");
-    pointer_command(kCmdAutoAdjust); // no snapping in the way
-    gesture({{12, 12}, {62, 42}});   // first drag: (10,10) -> (60,40)
-    gesture({{62, 42}, {102, 2}});   // second: -> (100, 0)
+    Stage& st = test_stage();
+    set_auto_adjust(st, false);    // no snapping in the way
+    gesture({{12, 12}, {62, 42}}); // first drag: (10,10) -> (60,40)
+    gesture({{62, 42}, {102, 2}}); // second: -> (100, 0)
     ASSERT_EQ(at(1), (Point{100, 0}));
-    switch_set(kCmdSet0 + 1);
+    switch_set(st, 1);
     const Point in_set1 = at(1);
-    pointer_command(kCmdUndo);
+    undo_drag(st);
     EXPECT_EQ(at(1), in_set1) << "set 1 has no history";
-    switch_set(kCmdSet0);
-    pointer_command(kCmdUndo);
+    switch_set(st, 0);
+    undo_drag(st);
     EXPECT_EQ(at(1), (Point{60, 40}));
-    pointer_command(kCmdRedo);
+    redo_drag(st);
     EXPECT_EQ(at(1), (Point{100, 0}));
-    pointer_command(kCmdUndo);
-    pointer_command(kCmdUndo);
+    undo_drag(st);
+    undo_drag(st);
     EXPECT_EQ(at(1), (Point{10, 10}));
-    pointer_command(kCmdUndo); // at the sentinel: nothing
+    undo_drag(st); // at the sentinel: nothing
     EXPECT_EQ(at(1), (Point{10, 10}));
     // A new drag cuts the redo path off.
     gesture({{12, 12}, {22, 12}});
-    pointer_command(kCmdRedo);
+    redo_drag(st);
     EXPECT_EQ(at(1), (Point{20, 10}));
     // Ignored during a drag; a click without a move records nothing.
-    View_OnLButtonDown(22, 12, kKeyLButton);
-    pointer_command(kCmdUndo);
+    down(22, 12);
+    undo_drag(st);
     EXPECT_EQ(at(1), (Point{20, 10}));
-    View_OnLButtonUp();
-    pointer_command(kCmdUndo);
+    up();
+    undo_drag(st);
     EXPECT_EQ(at(1), (Point{10, 10}));
 }
 
 TEST_F(PointerTest, InitialPositionPutsTheCurrentSetBack) {
     load("");
+    Stage& st = test_stage();
     gesture({{12, 12}, {62, 42}});
     gesture({{55, 15}}); // fixed, untouched
-    pointer_command(kCmdInitialPosition);
+    restore_initial_positions(st);
     EXPECT_EQ(at(1), (Point{10, 10}));
 }
 
@@ -356,71 +373,71 @@ TEST_F(PointerTest, DraggingEmptySpacePansTheGrabbedPointBackUnderThePointer) {
     for (uint32_t z : {4u, 8u, 2u}) {
         SCOPED_TRACE(z);
         load("");
-        ASSERT_TRUE(z == 4 || zoom_set(z));
-        fit_frame(100, 50, false); // a view smaller than the playfield
-        scroll_request(false, kScrollThumbTrack, 20 * view.zoom_factor);
-        scroll_request(true, kScrollThumbTrack, 10 * view.zoom_factor);
-        const Point grabbed = client_to_playfield(60, 30);
-        ASSERT_EQ(hit_test(grabbed.x, grabbed.y), nullptr);
-        View_OnLButtonDown(60, 30, kKeyLButton);
-        View_OnMouseMove(44, 22, kKeyLButton);
-        EXPECT_EQ(client_to_playfield(44, 22), grabbed);
-        View_OnMouseMove(64, 26, kKeyLButton);
-        EXPECT_EQ(client_to_playfield(64, 26), grabbed);
-        View_OnLButtonUp();
-        zoom_set(4);
+        Stage& st = test_stage();
+        ASSERT_TRUE(z == 4 || zoom_set(st, z));
+        fit_frame(st, 100, 50, false); // a view smaller than the playfield
+        scroll_request(st, false, kScrollThumbTrack, 20 * st.view.zoom_factor);
+        scroll_request(st, true, kScrollThumbTrack, 10 * st.view.zoom_factor);
+        const Point grabbed = client_to_playfield(st, 60, 30);
+        ASSERT_EQ(hit_test(st, grabbed.x, grabbed.y), nullptr);
+        down(60, 30);
+        move(44, 22);
+        EXPECT_EQ(client_to_playfield(st, 44, 22), grabbed);
+        move(64, 26);
+        EXPECT_EQ(client_to_playfield(st, 64, 26), grabbed);
+        up();
+        zoom_set(st, 4);
     }
 }
 
 TEST_F(PointerTest, AutoScrollFollowsTheObjectAndMovesThePointerBack) {
     load("");
-    fit_frame(100, 60, false);
-    static Point warped;
-    warped = {};
-    view_hooks.move_pointer = [](int32_t dx, int32_t dy) {
-        warped.x += dx;
-        warped.y += dy;
-    };
-    View_OnLButtonDown(12, 12, kKeyLButton);
-    View_OnMouseMove(80, 12, kKeyLButton); // the right edge 88 passes the page
-    const int32_t page = scroll_state.h.page;
-    EXPECT_EQ(scroll_state.h.pos, std::min(68, 78 + 10 - page));
-    EXPECT_EQ(warped.x, -scroll_state.h.pos);
-    View_OnLButtonUp();
+    Stage& st = test_stage();
+    st.host = &host;
+    fit_frame(st, 100, 60, false);
+    down(12, 12);
+    move(80, 12); // the right edge 88 passes the page
+    const int32_t page = st.scroll.h.page;
+    EXPECT_EQ(st.scroll.h.pos, std::min(68, 78 + 10 - page));
+    EXPECT_EQ(host.warped.x, -st.scroll.h.pos);
+    up();
     // Off: nothing scrolls.
-    pointer_command(kCmdAutoScroll);
-    const int32_t pos = scroll_state.h.pos;
+    set_auto_scroll(st, false);
+    EXPECT_FALSE(st.pointer.auto_scroll);
+    const int32_t pos = st.scroll.h.pos;
     gesture({{80 - pos, 12}, {90 - pos, 12}});
-    EXPECT_EQ(scroll_state.h.pos, pos);
+    EXPECT_EQ(st.scroll.h.pos, pos);
 }
 
 TEST_F(PointerTest, CollisionsAreSnapshotAtTheCatchAndJudgedOnlyAtTheDrop) {
-    load("");
-    fkiss_hooks.collision_snapshot = [](DollObject* o) {
-        calls.push_back("snapshot " + std::to_string(o->number));
-    };
-    fkiss_hooks.collision_check = [](DollObject* o) {
-        calls.push_back("check " + std::to_string(o->number));
-    };
-    pointer_command(kCmdAutoAdjust);
-    // Passing over object 3 and away, then dropping it onto object 3.
-    View_OnLButtonDown(12, 12, kKeyLButton);
-    View_OnMouseMove(52, 12, kKeyLButton);
-    View_OnMouseMove(92, 12, kKeyLButton);
-    EXPECT_EQ(calls, (std::vector<std::string>{"snapshot 1"}));
-    View_OnMouseMove(32, 12, kKeyLButton);
-    View_OnLButtonUp();
-    EXPECT_EQ(calls, (std::vector<std::string>{"snapshot 1", "check 1"}));
+    // "stillout" runs whenever a judgement finds the objects apart, so it shows each judgement;
+    // "in" would show a judgement made while passing over object 3.
+    load(";@in(#1, #3) debug(\"in \")\n"
+         ";@stillout(#1, #3) debug(\"stillout \")\n"
+         ";@stillout(#3, #4) debug(\"still3 \")\n");
+    Stage& st = test_stage();
+    st.collisions_on = true;
+    set_auto_adjust(st, false);
+    // Passing over object 3 and away, then dropping it clear of object 3.
+    down(12, 12);
+    move(52, 12);
+    move(92, 12);
+    EXPECT_EQ(g_trace, "") << "nothing is judged during the drag";
+    move(32, 12);
+    up();
+    EXPECT_EQ(g_trace, "stillout ") << "judged once, at the drop";
     // A fixed object that snaps back is dropped without a judgement.
-    calls.clear();
+    g_trace.clear();
     gesture({{55, 15}, {58, 15}});
-    EXPECT_EQ(calls, (std::vector<std::string>{"snapshot 3"}));
+    EXPECT_EQ(obj(3)->fix, 1) << "the pull loosened it and it snapped back";
+    EXPECT_EQ(g_trace, "");
 }
 
 TEST_F(PointerTest, InRunsOnADropOntoAnotherObjectAndNotOnAPassOver) {
     load(";@in(#1, #3) debug(\"in \")\n");
-    collisions_install();
-    pointer_command(kCmdAutoAdjust);
+    Stage& st = test_stage();
+    st.collisions_on = true;
+    set_auto_adjust(st, false);
     gesture({{12, 12}, {52, 12}, {92, 12}, {32, 12}});
     EXPECT_EQ(g_trace, "") << "passing over object 3 and away";
     gesture({{32, 12}, {52, 14}});
@@ -432,39 +449,40 @@ TEST_F(PointerTest, InRunsOnADropOntoAnotherObjectAndNotOnAPassOver) {
 
 TEST_F(PointerTest, EscapeAndQuitEndTheDrag) {
     load(tracer(1) + ";@catch(#2) quit()\n");
-    static int captures;
-    captures = 0;
-    view_hooks.capture = [](bool on) { captures += on ? 1 : -1; };
-    View_OnLButtonDown(12, 12, kKeyLButton);
-    View_OnMouseMove(40, 30, kKeyLButton);
-    pointer_cancel();
+    Stage& st = test_stage();
+    st.host = &host;
+    down(12, 12);
+    move(40, 30);
+    pointer_cancel(st);
     EXPECT_EQ(at(1), (Point{10, 10}));
     EXPECT_EQ(g_trace, "press1 catch1 drop1 release1 ");
-    EXPECT_EQ(captures, 0);
-    EXPECT_EQ(drag.cur_obj, nullptr);
-    pointer_command(kCmdUndo);
+    EXPECT_EQ(host.captures, 0);
+    EXPECT_EQ(st.drag.cur_obj, nullptr);
+    undo_drag(st);
     EXPECT_EQ(at(1), (Point{10, 10})) << "a cancelled drag is not recorded";
 
     // "quit" from the catch handler ends the drag at once, before the window closes.
-    pointer_install_fkiss_hooks();
+    st.window_view = true;
     obj(1)->x[0] = 150; // uncover object 2
-    View_OnLButtonDown(12, 12, kKeyLButton);
-    EXPECT_EQ(drag.cur_obj, nullptr);
-    EXPECT_FALSE(drag.button_down);
-    View_OnMouseMove(40, 30, kKeyLButton);
+    down(12, 12);
+    EXPECT_EQ(st.drag.cur_obj, nullptr);
+    EXPECT_FALSE(st.drag.button_down);
+    move(40, 30);
     EXPECT_EQ(at(2), (Point{10, 10}));
-    EXPECT_EQ(captures, 0);
+    EXPECT_EQ(host.captures, 0);
 }
 
 TEST_F(PointerTest, RestackingTheHeldCelInEditMode) {
     load("");
+    Stage& st = test_stage();
+    Doll& doll = st.doll;
     doll.edit_mode = true;
     Cel* a = cel_named("a.cel");
     Cel* b = cel_named("b.cel");
     // The held cel itself is hit: it goes behind the cel found under it.
-    View_OnLButtonDown(12, 12, kKeyLButton);
-    ASSERT_EQ(drag.catched_cell, a);
-    View_OnRButtonUp(12, 12, kKeyLButton);
+    down(12, 12);
+    ASSERT_EQ(st.drag.catched_cell, a);
+    right_up(12, 12, true);
     EXPECT_EQ(doll.cels, b);
     EXPECT_EQ(b->next, a);
     EXPECT_EQ(a->prev, b);
@@ -472,31 +490,32 @@ TEST_F(PointerTest, RestackingTheHeldCelInEditMode) {
     EXPECT_TRUE(doll.modified);
     // Another cel is hit: the held cel goes directly in front of it.
     a->ordinal = 1;
-    View_OnRButtonUp(12, 12, kKeyLButton);
+    right_up(12, 12, true);
     EXPECT_EQ(doll.cels, a);
     EXPECT_EQ(a->next, b);
     EXPECT_EQ(b->prev, a);
-    View_OnLButtonUp();
+    up();
 }
 
 TEST_F(PointerTest, ShiftingAndMovingCelsKeepObjectsInThePlayfield) {
     load("");
+    Stage& st = test_stage();
     DollObject* o = obj(1);
-    shift_object(o, -50, 5);
+    shift_object(st, o, -50, 5);
     EXPECT_EQ(o->x[0], 0);
     EXPECT_EQ(o->y[0], 15);
     EXPECT_EQ(o->x[1], 0);
     Cel* a = cel_named("a.cel");
     Rect pending;
-    set_cel_offset(a, 4, 2, &pending);
+    set_cel_offset(st, a, 4, 2, &pending);
     EXPECT_EQ(a->x, 4);
     EXPECT_EQ(o->w, 14);
     EXPECT_EQ(o->min_x, 4);
     EXPECT_TRUE(a->flags & kCelRewriteHead);
     EXPECT_EQ(pending, (Rect{0, 15, 14, 27}));
-    pointer_settings.allow_out_of_border = true;
+    st.pointer.allow_out_of_border = true;
     o->x[2] = -5;
-    EXPECT_EQ(keep_in_playfield(o), 0);
+    EXPECT_EQ(keep_in_playfield(st, o), 0);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -504,29 +523,32 @@ TEST_F(PointerTest, ShiftingAndMovingCelsKeepObjectsInThePlayfield) {
 
 TEST_F(PointerTest, RightClickShowsTheFormattedCommentsWhenNoMascotTakesThem) {
     load("");
+    Stage& st = test_stage();
     static std::vector<std::string> shown;
     shown.clear();
-    view_hooks.popup = [](const PopupMenu& m, int32_t, int32_t) {
+    test_host().popup_answer = [](const PopupMenu& m, int32_t, int32_t) {
         for (const PopupItem& i : m.items) shown.push_back(i.text);
         return PopupOutcome{};
     };
-    View_OnRButtonUp(12, 12, 0);
+    right_up(12, 12);
     EXPECT_EQ(shown, (std::vector<std::string>{"first", "line"}));
-    EXPECT_EQ(headless().calls.front(), "tell_mascot first\nline\\n");
+    EXPECT_EQ(test_host().calls.front(), "tell_mascot first\nline\\n");
     // Raw: the object item, a separator, the cels with raw comments.
     shown.clear();
-    pointer_command(kCmdRawComment);
-    View_OnRButtonUp(12, 12, 0);
+    set_raw_comment(st, true);
+    right_up(12, 12);
     EXPECT_EQ(shown, (std::vector<std::string>{"オブジェクト #1", "", "a.cel\t\"first\\nline\""}));
     // Nothing under the pointer: no popup.
     shown.clear();
-    View_OnRButtonUp(199, 0, 0);
+    right_up(199, 0);
     EXPECT_TRUE(shown.empty());
     // A menu that cannot be destroyed is reported.
-    view_hooks.popup = [](const PopupMenu&, int32_t, int32_t) { return PopupOutcome{0, false}; };
-    headless().calls.clear();
-    View_OnRButtonUp(12, 12, 0);
-    EXPECT_EQ(headless().calls.back(), std::string("message_box 2 ") + kPopupDestroyFailed);
+    test_host().popup_answer = [](const PopupMenu&, int32_t, int32_t) {
+        return PopupOutcome{0, false};
+    };
+    test_host().calls.clear();
+    right_up(12, 12);
+    EXPECT_EQ(test_host().calls.back(), std::string("message_box 2 ") + kPopupDestroyFailed);
 }
 
 TEST(CommentFormat, Cases) {

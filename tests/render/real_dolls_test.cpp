@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "fkiss/parser.h"
-#include "fkiss/runtime.h"
 #include "fkiss/startup.h"
 #include "model/cnf.h"
 #include "model/dollfile.h"
@@ -15,10 +14,12 @@
 #include "render/display_mode.h"
 #include "render/offscreen.h"
 #include "render/palette.h"
+#include "render/scene.h"
 #include "support/doll_files.h"
 #include "support/load_doll.h"
 #include "support/render_doll.h"
 #include "support/render_png.h"
+#include "support/test_stage.h"
 
 using namespace tolven;
 using namespace tolven::test;
@@ -49,7 +50,9 @@ std::vector<std::string> configurations(const std::string& dir) {
 }
 
 // True when some pixel of the image differs from the cleared background.
-bool shows_more_than_background() {
+bool shows_more_than_background(const Stage& st) {
+    const Offscreen& offscreen = st.offscreen;
+    const uint8_t* background_color = st.background_color;
     for (int32_t y = 0; y < offscreen.height; ++y)
         for (int32_t x = 0; x < offscreen.width; ++x) {
             uint32_t p = px(x, y);
@@ -72,24 +75,25 @@ TEST(RealDolls, EveryUsedSetRendersInBothDepthsAndFamilies) {
         ASSERT_FALSE(cnfs.empty()) << archive;
         for (const std::string& cnf : cnfs) {
             render_reset();
+            Stage& st = test_stage();
             fs::path p(cnf);
             LoadRun run = load_from_folder(p.parent_path().string(), p.filename().string());
             ASSERT_NE(run.result, 0) << cnf;
             int used = 0;
             for (int s = 0; s < kSets; ++s) {
-                if (!doll.set_used[s]) continue;
+                if (!st.doll.set_used[s]) continue;
                 ++used;
-                current_set = s;
+                st.current_set = s;
                 for (bool rgb : {false, true}) {
-                    doll.rgb_view = rgb;
-                    ASSERT_TRUE(offscreen_create()) << cnf;
-                    blit_select(false);
-                    render_all();
-                    EXPECT_TRUE(shows_more_than_background())
+                    st.doll.rgb_view = rgb;
+                    ASSERT_TRUE(offscreen_create(st)) << cnf;
+                    select_blits(st, false);
+                    render_all(st);
+                    EXPECT_TRUE(shows_more_than_background(st))
                         << cnf << " set " << s << (rgb ? " 24-bit" : " 8-bit");
                     std::vector<uint8_t> plain = image_bytes();
-                    blit_select(true);
-                    render_all();
+                    select_blits(st, true);
+                    render_all(st);
                     // Indexed cels only: the families agree exactly.
                     EXPECT_EQ(image_bytes(), plain) << cnf << " set " << s;
                 }
@@ -97,7 +101,7 @@ TEST(RealDolls, EveryUsedSetRendersInBothDepthsAndFamilies) {
             EXPECT_GT(used, 0) << cnf;
         }
     }
-    blit_select(false);
+    select_blits(test_stage(), false);
 }
 
 TEST(RealDolls, CliRenderPaintsWhatTheCompositorMade) {
@@ -116,14 +120,17 @@ TEST(RealDolls, CliRenderPaintsWhatTheCompositorMade) {
         PngImage img;
         ASSERT_TRUE(png_read(png, img)) << cnf;
 
-        // Opened as tolven-cli opens it: scripts read, start-up events run.
+        // Opened as tolven-cli opens it: scripts read, start-up events run. The new stage's
+        // random generator is as a fresh process has it.
         render_reset();
-        fresh_doll();
-        fkiss_runtime = FkissRuntime{}; // the random generator as a fresh process has it
+        Stage& st = test_stage();
+        Doll& doll = st.doll;
+        const Offscreen& offscreen = st.offscreen;
+        fresh_doll(doll);
         fkiss_install(doll);
         storage_push_front(doll, p.parent_path().c_str(), kStorageFolder, 0);
         ASSERT_NE(cnf_read(doll, p.filename().c_str(), true), 0) << cnf;
-        doll_start(doll, true);
+        stage_start(st, true);
         ASSERT_NE(offscreen.first_row, nullptr);
         // The image as the events left it: what the view paints.
         ASSERT_EQ(img.width, offscreen.width) << cnf;
@@ -132,7 +139,7 @@ TEST(RealDolls, CliRenderPaintsWhatTheCompositorMade) {
             for (int32_t x = 0; x < img.width; ++x) {
                 uint32_t want = px(x, y);
                 if (offscreen.depth == 8) {
-                    const Rgbx& c = logical_palette.entries[want];
+                    const Rgbx& c = st.display_colors.entries[want];
                     want = uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
                 }
                 ASSERT_EQ(img.rgb(x, y), want) << cnf << " at " << x << "," << y;

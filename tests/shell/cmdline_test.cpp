@@ -5,7 +5,6 @@
 
 #include "model/doll.h"
 #include "model/dollfile.h"
-#include "model/trace.h"
 #include "shell/app.h"
 #include "shell/cmdline.h"
 #include "shell/open_command.h"
@@ -20,7 +19,7 @@ namespace fs = std::filesystem;
 using tolven::test::ScratchDir;
 
 // The locations from front to back as "D:path" or "A:path".
-std::vector<std::string> locations() {
+std::vector<std::string> locations(const Doll& doll) {
     std::vector<std::string> out;
     for (const Storage* s = doll.locations; s; s = s->next)
         out.push_back(s->kind == kStorageArchive ? "A:" + s->archive.path : "D:" + s->folder);
@@ -35,13 +34,11 @@ struct CmdlineCase {
     bool end = false;
     bool debug = false;
     int english = -1; // -1 no switch, 0 Japanese, 1 English
-    bool no_dib = false;
 };
 
 class CmdlineTest : public ::testing::TestWithParam<CmdlineCase> {
   protected:
     void SetUp() override {
-        storage_clear(doll);
         shell = ShellState{};
         dir.write("a.cnf", std::string("(10,10)\n"));
         dir.write("doll.lzh", std::string("x"));
@@ -50,10 +47,8 @@ class CmdlineTest : public ::testing::TestWithParam<CmdlineCase> {
         old_cwd = fs::current_path();
         fs::current_path(dir.path);
     }
-    void TearDown() override {
-        fs::current_path(old_cwd);
-        storage_clear(doll);
-    }
+    void TearDown() override { fs::current_path(old_cwd); }
+    Doll doll;
     ScratchDir dir;
     fs::path old_cwd;
 };
@@ -75,10 +70,9 @@ TEST_P(CmdlineTest, ReadsTokens) {
     std::vector<std::string> want;
     for (const std::string& l : c.locations)
         want.push_back(l == "D:." ? "D:" + fs::current_path().string() : expand(l, dir.path));
-    EXPECT_EQ(locations(), want);
+    EXPECT_EQ(locations(doll), want);
     EXPECT_EQ(sw.debug, c.debug);
     EXPECT_EQ(sw.english_set ? int(sw.english) : -1, c.english);
-    EXPECT_EQ(sw.no_dib_section, c.no_dib);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -97,7 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "a.cnf",
                     {"D:@", "D:@/sub"}},
         CmdlineCase{"nothing", {}, "", {}},
-        CmdlineCase{"switches_only", {"-d", "/e", "-nodibsection"}, "", {}, false, true, 1, true},
+        CmdlineCase{"switches_only", {"-d", "/e"}, "", {}, false, true, 1},
+        // The bottom-up image switch is gone: like any unknown switch it is ignored.
+        CmdlineCase{"nodibsection_is_ignored", {"-nodibsection", "/NODIBSECTION"}, "", {}},
         CmdlineCase{"debug_words", {"-debug", "/Dump"}, "", {}, false, true},
         CmdlineCase{"e_then_j", {"-e", "-J"}, "", {}, false, false, 0},
         CmdlineCase{"j_then_e", {"/j", "/English"}, "", {}, false, false, 1},
@@ -122,7 +118,7 @@ TEST(StartupTest, DisplayScaleIsPowerOfTwoOfDpiOver96) {
 }
 
 TEST(RecentLineTest, QuotesLocationsWithSpacesAndSplitsBack) {
-    storage_clear(doll);
+    Doll doll;
     storage_push_front(doll, "/dolls/my dolls/a.lzh", kStorageArchive, 0);
     storage_push_front(doll, "/tmp/inner.lzh", kStorageArchive, 1); // a temporary copy
     storage_push_front(doll, "/plain", kStorageFolder, 0);
@@ -132,7 +128,6 @@ TEST(RecentLineTest, QuotesLocationsWithSpacesAndSplitsBack) {
               (std::vector<std::string>{"/dolls/my dolls/a.lzh", "/plain", "my doll.cnf"}));
     EXPECT_EQ(split_cmdline("  a\t\"b c\"  d "), (std::vector<std::string>{"a", "b c", "d"}));
     EXPECT_EQ(split_cmdline("\"open"), (std::vector<std::string>{"open"}));
-    storage_clear(doll);
 }
 
 TEST(OpenCommandTest, BareAndQuotedPaths) {

@@ -9,15 +9,12 @@
 #include <QToolBar>
 #include <filesystem>
 
-#include "fkiss/set_switch.h"
 #include "model/doll.h"
 #include "model/dollfile.h"
 #include "model/text.h"
 #include "render/blit.h"
 #include "render/display_mode.h"
-#include "render/offscreen.h"
 #include "render/palette.h"
-#include "render/view_state.h"
 #include "shell/menu_table.h"
 #include "shell/opening.h"
 #include "shell/shell_state.h"
@@ -29,12 +26,19 @@ namespace {
 
 namespace fs = std::filesystem;
 using tolven::test::ScratchDir;
+using enum Command;
 
-bool enabled(Frame& f, int id) {
+bool enabled(Frame& f, Command id) {
     return f.action(id) && f.action(id)->isEnabled();
 }
-bool checked(Frame& f, int id) {
+bool checked(Frame& f, Command id) {
     return f.action(id) && f.action(id)->isChecked();
+}
+Command set_item(int s) {
+    return command_at(kSet0, s);
+}
+Command group_item(int g) {
+    return command_at(kGroup0, g);
 }
 
 class MenuTest : public FrameTest, public ::testing::WithParamInterface<bool> {};
@@ -44,26 +48,35 @@ TEST_P(MenuTest, EveryItemOfTheTableWithItsTextAndStartState) {
     for (const MenuEntry& e : menu_table()) {
         if (e.kind != kMenuItem) continue;
         QAction* a = f.action(e.id);
-        ASSERT_NE(a, nullptr) << e.id;
-        EXPECT_EQ(a->text().toStdString(), GetParam() ? e.en : e.ja) << e.id;
-        EXPECT_EQ(a->isEnabled(), !(e.flags & kMenuGrayed)) << e.id;
+        const int id = static_cast<int>(e.id);
+        ASSERT_NE(a, nullptr) << id;
+        EXPECT_EQ(a->text().toStdString(), GetParam() ? e.en : e.ja) << id;
+        EXPECT_EQ(a->isEnabled(), !(e.flags & kMenuGrayed)) << id;
         // The vector blitters are switched on at creation where the processor has them.
-        bool want = e.id == kCmdMmx ? mmx_enabled : bool(e.flags & kMenuChecked);
-        EXPECT_EQ(a->isChecked(), want) << e.id;
+        bool want = e.id == kFastDrawing ? stage().fast_drawing : bool(e.flags & kMenuChecked);
+        EXPECT_EQ(a->isChecked(), want) << id;
     }
+    EXPECT_EQ(stage().fast_drawing, vector_available());
     // Before any doll: Reload and Edit mode grayed, Auto adjust checked, zoom items enabled.
-    EXPECT_FALSE(enabled(f, kCmdReload));
-    EXPECT_FALSE(enabled(f, kCmdEditMode));
-    EXPECT_TRUE(checked(f, kCmdAutoAdjust));
-    EXPECT_TRUE(enabled(f, kCmdZoomIn));
+    EXPECT_FALSE(enabled(f, kReload));
+    EXPECT_FALSE(enabled(f, kEditMode));
+    EXPECT_TRUE(checked(f, kAutoAdjust));
+    EXPECT_TRUE(enabled(f, kZoomIn));
     EXPECT_EQ(f.windowTitle().toStdString(), GetParam() ? "Untitled - TOLVEN" : "無題 - TOLVEN");
     const char* const en_titles[] = {"&File", "&Edit", "&Set", "&Color", "&View", "&Help"};
     const char* const ja_titles[] = {"ファイル(&F)", "編集(&E)", "セット(&S)",
                                      "カラー(&C)",   "表示(&V)", "ヘルプ(&H)"};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(f.submenu(i)->title().toStdString(), GetParam() ? en_titles[i] : ja_titles[i]);
-    EXPECT_EQ(f.action(kCmdZoomOut)->text().toStdString(),
-              GetParam() ? "Zoon &out\t-" : "縮小(&O)\t-");
+    EXPECT_EQ(f.action(kZoomOut)->text().toStdString(),
+              GetParam() ? "Zoom &out\t-" : "縮小(&O)\t-");
+    EXPECT_EQ(f.action(kFastDrawing)->text().toStdString(),
+              GetParam() ? "Fast dra&wing" : "高速描画(&W)");
+    EXPECT_TRUE(f.action(kFastDrawing)->isCheckable());
+    // The Notepad and Shortcut items stay.
+    EXPECT_EQ(f.action(kUseNotepad)->text().toStdString(),
+              GetParam() ? "Output to &Notepad" : "メモ帳に出力(&N)");
+    EXPECT_NE(f.action(kShortcutDesktop), nullptr);
     // The toolbar: Open, Save, a separator and ten set buttons; tooltips from the File menu.
     QList<QAction*> tb = f.toolbar()->actions();
     ASSERT_EQ(tb.size(), 13);
@@ -81,24 +94,24 @@ INSTANTIATE_TEST_SUITE_P(Languages, MenuTest, ::testing::Values(true, false),
 
 // After a load: what the doll makes available, and the title.
 void expect_loaded_state(Frame& f, const std::string& cnf, bool english) {
+    const Doll& doll = f.stage().doll;
     EXPECT_TRUE(ascii_iequal(f.windowTitle().toStdString(), cnf + " - TOLVEN"))
         << f.windowTitle().toStdString();
     for (int s = 0; s < kSets; ++s) {
-        EXPECT_EQ(enabled(f, kCmdSet0 + s), doll.set_used[s] != 0) << cnf << " set " << s;
-        EXPECT_EQ(f.toolbar_action(kCmdSet0 + s)->isEnabled(), doll.set_used[s] != 0);
-        EXPECT_EQ(checked(f, kCmdSet0 + s), s == current_set) << cnf << " set " << s;
+        EXPECT_EQ(enabled(f, set_item(s)), doll.set_used[s] != 0) << cnf << " set " << s;
+        EXPECT_EQ(f.toolbar_action(set_item(s))->isEnabled(), doll.set_used[s] != 0);
+        EXPECT_EQ(checked(f, set_item(s)), s == f.stage().current_set) << cnf << " set " << s;
     }
-    const int available[] = {kCmdReload,  kCmdSave,    kCmdSaveAs,        kCmdUndo,
-                             kCmdCopy,    kCmdNextSet, kCmdPreviousGroup, kCmdDollInfo,
-                             kCmdMode256, kCmdModeTrue};
-    for (int id : available) EXPECT_TRUE(enabled(f, id)) << cnf << " " << id;
-    EXPECT_TRUE(f.toolbar_action(kCmdSave)->isEnabled());
-    EXPECT_FALSE(enabled(f, kCmdGroup));
+    const Command available[] = {kReload,  kSave,          kSaveAs,   kUndo,    kCopy,
+                                 kNextSet, kPreviousGroup, kDollInfo, kMode256, kModeTrue};
+    for (Command id : available) EXPECT_TRUE(enabled(f, id)) << cnf << " " << static_cast<int>(id);
+    EXPECT_TRUE(f.toolbar_action(kSave)->isEnabled());
+    EXPECT_FALSE(enabled(f, kGroup));
     const bool true_color = doll.rgb_required || doll.translucency_used;
-    EXPECT_EQ(enabled(f, kCmdModeHalf), !true_color) << cnf;
-    EXPECT_EQ(checked(f, kCmdModeTrue), true_color) << cnf;
-    EXPECT_EQ(checked(f, kCmdMode256), !true_color) << cnf;
-    EXPECT_EQ(checked(f, kCmdGroup0 + current_group()), true) << cnf;
+    EXPECT_EQ(enabled(f, kModeHalf), !true_color) << cnf;
+    EXPECT_EQ(checked(f, kModeTrue), true_color) << cnf;
+    EXPECT_EQ(checked(f, kMode256), !true_color) << cnf;
+    EXPECT_EQ(checked(f, group_item(current_group(f.stage()))), true) << cnf;
     EXPECT_EQ(shell.recent.size(), 1u);
     (void)english;
 }
@@ -119,7 +132,7 @@ TEST_P(RealDollTest, OpensEveryRealDollByEachRoute) {
             EXPECT_TRUE(choices.empty()); // one configuration each: no menu
             expect_loaded_state(f, d.cnf, GetParam());
             EXPECT_EQ(shell.recent[0], d.archive + " *.cnf");
-            EXPECT_EQ(offscreen.width, doll.map_width);
+            EXPECT_EQ(stage().offscreen.width, doll().map_width);
             TearDown();
         }
     }
@@ -146,7 +159,7 @@ TEST_F(FrameTest, FolderWithSeveralConfigurationsOffersAChoice) {
     EXPECT_FALSE(open_by_drop({dir.path}));
     ASSERT_EQ(choices.size(), 1u);
     EXPECT_EQ(choices[0], (std::vector<std::string>{"other.cnf", "script.cnf", "third.CNF"}));
-    EXPECT_FALSE(enabled(f, kCmdReload)); // nothing was opened
+    EXPECT_FALSE(enabled(f, kReload)); // nothing was opened
     choice_answer = 2;
     EXPECT_TRUE(open_by_drop({dir.path}));
     EXPECT_EQ(shell.shown_name, "script.cnf");
@@ -154,7 +167,7 @@ TEST_F(FrameTest, FolderWithSeveralConfigurationsOffersAChoice) {
     // Reload opens the newest recent entry again: the folder, so the choice comes again.
     EXPECT_EQ(shell.recent[0], dir.path + " *.cnf");
     choice_answer = 1;
-    f.command(kCmdReload);
+    f.command(kReload);
     settle();
     EXPECT_EQ(choices.size(), 3u);
     EXPECT_EQ(shell.shown_name, "other.cnf");
@@ -170,7 +183,7 @@ TEST_F(FrameTest, MissingFileAndNonDollKeepTheWindowUsable) {
     EXPECT_FALSE(open_by_dialog(dir.path + "/gone.cnf"));
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back().kind, kBoxError);
-    EXPECT_TRUE(enabled(f, kCmdReload)); // the menus stay as they were
+    EXPECT_TRUE(enabled(f, kReload)); // the menus stay as they were
     // An archive that is no archive; then a picture this build cannot open yet.
     boxes.clear();
     std::string junk = dir.write("junk.lzh", std::string("not an archive at all"));
@@ -196,7 +209,7 @@ TEST_F(FrameTest, SaveReportsThatSavingIsNotAvailable) {
     ScratchDir dir;
     Frame& f = make_frame();
     ASSERT_TRUE(open_by_dialog(write_script_doll(dir)));
-    f.command(kCmdSave);
+    f.command(kSave);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Saving is not available yet.");
 }
@@ -228,44 +241,44 @@ TEST_F(KeyTest, StartUpEventsRanInOrder) {
 TEST_F(KeyTest, DigitKeysAndSetMenuChangeTheSetAndRaiseItsEvents) {
     open();
     key(Qt::Key_1);
-    EXPECT_EQ(current_set, 1);
+    EXPECT_EQ(stage().current_set, 1);
     EXPECT_EQ(trace, "set 1\ncol 1\n");
-    EXPECT_TRUE(checked(*frame, kCmdSet0 + 1));
-    EXPECT_FALSE(checked(*frame, kCmdSet0));
-    EXPECT_TRUE(frame->toolbar_action(kCmdSet0 + 1)->isChecked());
-    EXPECT_TRUE(checked(*frame, kCmdGroup0 + 1));
+    EXPECT_TRUE(checked(*frame, set_item(1)));
+    EXPECT_FALSE(checked(*frame, set_item(0)));
+    EXPECT_TRUE(frame->toolbar_action(set_item(1))->isChecked());
+    EXPECT_TRUE(checked(*frame, group_item(1)));
     // An unused set's key does nothing; the set on show raises nothing again.
     trace.clear();
     key(Qt::Key_7);
     key(Qt::Key_1);
-    EXPECT_EQ(current_set, 1);
+    EXPECT_EQ(stage().current_set, 1);
     EXPECT_EQ(trace, "");
-    frame->action(kCmdSet0)->trigger();
+    frame->action(set_item(0))->trigger();
     settle();
-    EXPECT_EQ(current_set, 0);
+    EXPECT_EQ(stage().current_set, 0);
     EXPECT_EQ(trace, "set 0\ncol 0\n");
-    EXPECT_TRUE(checked(*frame, kCmdSet0));
+    EXPECT_TRUE(checked(*frame, set_item(0)));
 }
 
 TEST_F(KeyTest, NextAndPreviousSetAndGroupKeys) {
     open();
     key(Qt::Key_Period, Qt::NoModifier, ".");
-    EXPECT_EQ(current_set, 1);
+    EXPECT_EQ(stage().current_set, 1);
     key(Qt::Key_Comma, Qt::NoModifier, ",");
-    EXPECT_EQ(current_set, 0);
+    EXPECT_EQ(stage().current_set, 0);
     trace.clear();
     key(Qt::Key_Greater, Qt::ShiftModifier, ">");
-    EXPECT_EQ(current_group(), 1);
+    EXPECT_EQ(current_group(stage()), 1);
     EXPECT_EQ(trace, "col 1\n");
-    EXPECT_TRUE(checked(*frame, kCmdGroup0 + 1));
+    EXPECT_TRUE(checked(*frame, group_item(1)));
     key(Qt::Key_Less, Qt::ShiftModifier, "<");
-    EXPECT_EQ(current_group(), 0);
+    EXPECT_EQ(current_group(stage()), 0);
     // Shift and a digit: the palette group.
     key(Qt::Key_1, Qt::ShiftModifier);
-    EXPECT_EQ(current_group(), 1);
-    EXPECT_EQ(current_set, 0);
-    frame->action(kCmdGroup0)->trigger();
-    EXPECT_EQ(current_group(), 0);
+    EXPECT_EQ(current_group(stage()), 1);
+    EXPECT_EQ(stage().current_set, 0);
+    frame->action(group_item(0))->trigger();
+    EXPECT_EQ(current_group(stage()), 0);
 }
 
 TEST_F(KeyTest, ZoomKeysStepThroughTheZoomsAndGrayTheEnds) {
@@ -273,19 +286,19 @@ TEST_F(KeyTest, ZoomKeysStepThroughTheZoomsAndGrayTheEnds) {
     const uint32_t up[] = {8, 16, 32, 64, 64};
     for (uint32_t z : up) {
         key(Qt::Key_Plus, Qt::NoModifier, "+");
-        EXPECT_EQ(view.zoom, z);
+        EXPECT_EQ(stage().view.zoom, z);
     }
-    EXPECT_FALSE(enabled(*frame, kCmdZoomIn));
+    EXPECT_FALSE(enabled(*frame, kZoomIn));
     const uint32_t down[] = {32, 16, 8, 4, 3, 2, 2};
     for (uint32_t z : down) {
         key(Qt::Key_Minus, Qt::NoModifier, "-");
-        EXPECT_EQ(view.zoom, z);
+        EXPECT_EQ(stage().view.zoom, z);
     }
-    EXPECT_FALSE(enabled(*frame, kCmdZoomOut));
-    EXPECT_TRUE(enabled(*frame, kCmdZoomIn));
-    frame->action(kCmdZoomIn)->trigger();
-    EXPECT_EQ(view.zoom, 3u);
-    EXPECT_TRUE(enabled(*frame, kCmdZoomOut));
+    EXPECT_FALSE(enabled(*frame, kZoomOut));
+    EXPECT_TRUE(enabled(*frame, kZoomIn));
+    frame->action(kZoomIn)->trigger();
+    EXPECT_EQ(stage().view.zoom, 3u);
+    EXPECT_TRUE(enabled(*frame, kZoomOut));
     // The view shows the whole small playfield at 75 % (the frame is no narrower than its
     // menu bar, so the view may be larger).
     settle();
@@ -296,34 +309,42 @@ TEST_F(KeyTest, ZoomKeysStepThroughTheZoomsAndGrayTheEnds) {
 
 TEST_F(KeyTest, DisplayModeRadioItems) {
     open();
-    EXPECT_TRUE(checked(*frame, kCmdMode256));
-    frame->action(kCmdModeTrue)->trigger();
-    EXPECT_EQ(display_mode, kModeTrueColor);
-    EXPECT_EQ(offscreen.depth, 24);
-    EXPECT_TRUE(checked(*frame, kCmdModeTrue));
-    EXPECT_FALSE(checked(*frame, kCmdMode256));
-    frame->action(kCmdModeTrue)->trigger(); // the mode on show again: still checked
-    EXPECT_TRUE(checked(*frame, kCmdModeTrue));
-    frame->action(kCmdModeHalf)->trigger();
-    EXPECT_EQ(display_mode, kModeHalf);
-    EXPECT_TRUE(checked(*frame, kCmdModeHalf));
-    EXPECT_FALSE(checked(*frame, kCmdModeTrue));
-    frame->action(kCmdMode256)->trigger();
-    EXPECT_EQ(offscreen.depth, 8);
-    EXPECT_TRUE(checked(*frame, kCmdMode256));
+    EXPECT_TRUE(checked(*frame, kMode256));
+    frame->action(kModeTrue)->trigger();
+    EXPECT_EQ(stage().display_mode, kModeTrueColor);
+    EXPECT_EQ(stage().offscreen.depth, 24);
+    EXPECT_TRUE(checked(*frame, kModeTrue));
+    EXPECT_FALSE(checked(*frame, kMode256));
+    frame->action(kModeTrue)->trigger(); // the mode on show again: still checked
+    EXPECT_TRUE(checked(*frame, kModeTrue));
+    frame->action(kModeHalf)->trigger();
+    EXPECT_EQ(stage().display_mode, tolven::kModeHalf);
+    EXPECT_TRUE(checked(*frame, kModeHalf));
+    EXPECT_FALSE(checked(*frame, kModeTrue));
+    frame->action(kMode256)->trigger();
+    EXPECT_EQ(stage().offscreen.depth, 8);
+    EXPECT_TRUE(checked(*frame, kMode256));
 }
 
 TEST_F(KeyTest, TogglesFollowTheirFlags) {
     open();
-    frame->action(kCmdSelfStretch)->trigger();
+    frame->action(kSelfStretch)->trigger();
     EXPECT_TRUE(shell.settings.self_stretch);
-    EXPECT_TRUE(checked(*frame, kCmdSelfStretch));
-    frame->action(kCmdToolbar)->trigger();
+    EXPECT_TRUE(checked(*frame, kSelfStretch));
+    frame->action(kToolbar)->trigger();
     EXPECT_FALSE(shell.settings.toolbar);
     EXPECT_FALSE(frame->toolbar()->isVisible());
-    EXPECT_FALSE(checked(*frame, kCmdToolbar));
-    frame->action(kCmdFkiss)->trigger();
-    EXPECT_FALSE(checked(*frame, kCmdFkiss));
+    EXPECT_FALSE(checked(*frame, kToolbar));
+    // Fast drawing switches the blit family where the processor has the vector one; the
+    // picture stays the same.
+    const bool fast = stage().fast_drawing;
+    const QImage before = view_pixels();
+    frame->action(kFastDrawing)->trigger();
+    EXPECT_EQ(stage().fast_drawing, vector_available() && !fast);
+    EXPECT_EQ(checked(*frame, kFastDrawing), stage().fast_drawing);
+    EXPECT_EQ(view_pixels(), before);
+    frame->action(kFkiss)->trigger();
+    EXPECT_FALSE(checked(*frame, kFkiss));
     // FKiSS off: the next load runs no script.
     trace.clear();
     ASSERT_TRUE(open_by_dialog(dir.path + "/script.cnf"));
@@ -334,12 +355,12 @@ TEST_F(FrameTest, EnglishTitleInEditModeAndJapaneseUntitled) {
     ScratchDir dir;
     Frame& f = make_frame();
     ASSERT_TRUE(open_by_dialog(write_script_doll(dir)));
-    ASSERT_TRUE(doll.cnf_saveable);
-    EXPECT_TRUE(enabled(f, kCmdEditMode));
-    f.action(kCmdEditMode)->trigger();
+    ASSERT_TRUE(doll().cnf_saveable);
+    EXPECT_TRUE(enabled(f, kEditMode));
+    f.action(kEditMode)->trigger();
     EXPECT_EQ(f.windowTitle().toStdString(), "script.cnf - TOLVEN Editor");
-    EXPECT_TRUE(enabled(f, kCmdGroup));
-    EXPECT_TRUE(checked(f, kCmdEditMode));
+    EXPECT_TRUE(enabled(f, kGroup));
+    EXPECT_TRUE(checked(f, kEditMode));
 }
 
 TEST_F(FrameTest, CopyPutsThePlayfieldOnTheClipboard) {
@@ -348,18 +369,18 @@ TEST_F(FrameTest, CopyPutsThePlayfieldOnTheClipboard) {
     EXPECT_FALSE(f.copy_to_clipboard()); // nothing to copy before a doll
     ASSERT_TRUE(open_by_dialog(write_script_doll(dir)));
     QGuiApplication::clipboard()->clear();
-    f.command(kCmdCopy);
+    f.command(kCopy);
     QImage copied = QGuiApplication::clipboard()->image();
     EXPECT_EQ(copied.size(), QSize(64, 48));
     EXPECT_EQ(copied.pixel(4, 4), view_pixels().pixel(4, 4));
     // In selection mode with no marked rectangle: nothing, and selection mode ends.
-    f.command(kCmdSelect);
+    f.command(kSelect);
     ASSERT_TRUE(shell.select_mode);
     QGuiApplication::clipboard()->clear();
-    f.command(kCmdCopy);
+    f.command(kCopy);
     EXPECT_TRUE(QGuiApplication::clipboard()->image().isNull());
     EXPECT_FALSE(shell.select_mode);
-    EXPECT_FALSE(checked(f, kCmdSelect));
+    EXPECT_FALSE(checked(f, kSelect));
 }
 
 } // namespace
@@ -371,7 +392,7 @@ namespace {
 // Dragging with the mouse moves an object; Escape puts it back where the drag began.
 TEST_F(KeyTest, MouseDragMovesTheObjectAndEscapeCancels) {
     open();
-    DollObject* obj = object_find(doll, 0);
+    DollObject* obj = object_find(doll(), 0);
     ASSERT_NE(obj, nullptr);
     ASSERT_EQ(obj->x[0], 4);
     QWidget* vp = frame->view()->viewport();
@@ -392,7 +413,7 @@ TEST_F(KeyTest, MouseDragMovesTheObjectAndEscapeCancels) {
     EXPECT_EQ(obj->x[0], 24);
     EXPECT_EQ(obj->y[0], 14);
     // Undo puts the first move back.
-    frame->command(kCmdUndo);
+    frame->command(kUndo);
     EXPECT_EQ(obj->x[0], 4);
 }
 

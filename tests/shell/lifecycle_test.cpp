@@ -17,7 +17,6 @@
 
 #include "model/doll.h"
 #include "render/palette.h"
-#include "render/view_state.h"
 #include "shell/crash_log.h"
 #include "shell/local_server.h"
 #include "shell/menu_table.h"
@@ -33,6 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using tolven::test::ScratchDir;
+using enum Command;
 
 TEST_F(FrameTest, FullScreenHidesTheBarsAndComesBack) {
     ScratchDir dir;
@@ -43,17 +43,17 @@ TEST_F(FrameTest, FullScreenHidesTheBarsAndComesBack) {
     settle();
     EXPECT_TRUE(shell.full_screen);
     EXPECT_FALSE(f.toolbar()->isVisible());
-    EXPECT_FALSE(f.action(kCmdToolbar)->isEnabled());
+    EXPECT_FALSE(f.action(kToolbar)->isEnabled());
     // The small playfield is centred on the screen, the rest shows the border colour.
     QPoint o = f.view()->origin();
     EXPECT_EQ(o.x(), (f.view()->viewport()->width() - 64) / 2);
-    Rgbx border = border_color();
+    Rgbx border = border_color(stage());
     EXPECT_EQ(view_pixels().pixel(0, 0) & 0xFFFFFF, qRgb(border.r, border.g, border.b) & 0xFFFFFF);
-    f.command(kCmdFullScreen);
+    f.command(kFullScreen);
     settle();
     EXPECT_FALSE(shell.full_screen);
     EXPECT_TRUE(f.toolbar()->isVisible());
-    EXPECT_TRUE(f.action(kCmdToolbar)->isEnabled());
+    EXPECT_TRUE(f.action(kToolbar)->isEnabled());
     EXPECT_FALSE(f.statusBar()->isVisible()); // its setting is off
 }
 
@@ -67,12 +67,12 @@ TEST_F(FrameTest, FrameGrowsNoLargerThanTheZoomedPlayfield) {
     EXPECT_EQ(f.maximumSize(), QSize(std::max(500 + chrome.width(), f.minimumSizeHint().width()),
                                      277 + chrome.height()));
     EXPECT_EQ(f.view()->viewport()->size(), QSize(500, 277));
-    f.command(kCmdZoomOut); // 75 %
+    f.command(kZoomOut); // 75 %
     settle();
     EXPECT_EQ(f.maximumHeight(), 277 * 3 / 4 + chrome.height());
-    f.command(kCmdFullScreen);
+    f.command(kFullScreen);
     EXPECT_EQ(f.maximumHeight(), QWIDGETSIZE_MAX);
-    f.command(kCmdFullScreen);
+    f.command(kFullScreen);
     settle();
     EXPECT_EQ(f.maximumHeight(), 277 * 3 / 4 + chrome.height());
 }
@@ -82,7 +82,7 @@ TEST_F(FrameTest, SpaceMinimisesAndRestores) {
     QTest::keyClick(f.view(), Qt::Key_Space);
     settle();
     EXPECT_TRUE(f.isMinimized());
-    f.command(kCmdMinimize);
+    f.command(kMinimize);
     settle();
     EXPECT_FALSE(f.isMinimized());
 }
@@ -91,21 +91,21 @@ TEST_F(FrameTest, ArrowAndPageKeysScrollTheZoomedView) {
     ScratchDir dir;
     Frame& f = make_frame();
     ASSERT_TRUE(open_by_dialog(write_script_doll(dir)));
-    while (view.zoom < 64) f.command(kCmdZoomIn);
+    while (stage().view.zoom < 64) f.command(kZoomIn);
     settle();
     ASSERT_GT(f.view()->content_size().width(), f.view()->viewport()->width());
     f.view()->scroll_to(0, 0); // zooming in kept the middle in place
     QTest::keyClick(f.view(), Qt::Key_Right);
     // One line, as far as the bar's range allows.
-    EXPECT_EQ(view.scroll_x, std::min(f.view()->horizontalScrollBar()->singleStep(),
-                                      f.view()->horizontalScrollBar()->maximum()));
-    EXPECT_EQ(view.scroll_image_x, view.scroll_x * 4 / 64);
+    EXPECT_EQ(stage().view.scroll_x, std::min(f.view()->horizontalScrollBar()->singleStep(),
+                                              f.view()->horizontalScrollBar()->maximum()));
+    EXPECT_EQ(stage().view.scroll_image_x, stage().view.scroll_x * 4 / 64);
     QTest::keyClick(f.view(), Qt::Key_PageDown);
-    EXPECT_GT(view.scroll_y, 0);
+    EXPECT_GT(stage().view.scroll_y, 0);
     QTest::keyClick(f.view(), Qt::Key_Left);
     QTest::keyClick(f.view(), Qt::Key_PageUp);
-    EXPECT_EQ(view.scroll_x, 0);
-    EXPECT_EQ(view.scroll_y, 0);
+    EXPECT_EQ(stage().view.scroll_x, 0);
+    EXPECT_EQ(stage().view.scroll_y, 0);
 }
 
 TEST_F(FrameTest, OpenRequestForTheDollOnShowOnlyRaisesTheFrame) {
@@ -228,7 +228,7 @@ TEST_F(FrameTest, PanningAndTheWheelScrollTheView) {
     ScratchDir dir;
     Frame& f = make_frame();
     ASSERT_TRUE(open_by_dialog(write_script_doll(dir)));
-    while (view.zoom < 64) f.command(kCmdZoomIn);
+    while (stage().view.zoom < 64) f.command(kZoomIn);
     settle();
     f.view()->scroll_to(0, 0);
     QWidget* vp = f.view()->viewport();
@@ -237,25 +237,25 @@ TEST_F(FrameTest, PanningAndTheWheelScrollTheView) {
     QTest::mouseMove(vp, QPoint(600, 450));
     QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, QPoint(600, 450));
     settle();
-    EXPECT_GT(view.scroll_x, 0);
-    EXPECT_GT(view.scroll_y, 0);
-    EXPECT_EQ(f.view()->horizontalScrollBar()->value(), view.scroll_x);
-    EXPECT_EQ(f.view()->verticalScrollBar()->value(), view.scroll_y);
+    EXPECT_GT(stage().view.scroll_x, 0);
+    EXPECT_GT(stage().view.scroll_y, 0);
+    EXPECT_EQ(f.view()->horizontalScrollBar()->value(), stage().view.scroll_x);
+    EXPECT_EQ(f.view()->verticalScrollBar()->value(), stage().view.scroll_y);
     // One notch up scrolls up (the pan went to the bottom).
-    int32_t y = view.scroll_y;
+    int32_t y = stage().view.scroll_y;
     QWheelEvent up(QPointF(10, 10), vp->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(vp, &up);
     settle();
-    EXPECT_LT(view.scroll_y, y);
-    EXPECT_EQ(f.view()->verticalScrollBar()->value(), view.scroll_y);
+    EXPECT_LT(stage().view.scroll_y, y);
+    EXPECT_EQ(f.view()->verticalScrollBar()->value(), stage().view.scroll_y);
     // Ctrl and a notch up from 1600 % cannot zoom in; a notch down zooms out.
     QWheelEvent out(QPointF(10, 10), vp->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
                     Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(vp, &out);
     settle();
-    EXPECT_EQ(view.zoom, 32u);
-    EXPECT_TRUE(f.action(kCmdZoomIn)->isEnabled());
+    EXPECT_EQ(stage().view.zoom, 32u);
+    EXPECT_TRUE(f.action(kZoomIn)->isEnabled());
 }
 
 } // namespace

@@ -14,9 +14,8 @@
 #include <vector>
 
 #include "model/doll.h"
-#include "render/pointer.h"
-#include "render/scroll.h"
-#include "render/view_state.h"
+#include "play/pointer.h"
+#include "play/scroll.h"
 #include "shell/menu_table.h"
 #include "shell/shell_state.h"
 #include "shell/view_widget.h"
@@ -27,6 +26,7 @@ namespace {
 
 using tolven::test::Bytes;
 using tolven::test::ScratchDir;
+using enum Command;
 
 // The play doll: 960 x 900 (larger than the room on the offscreen screen), objects
 //   #0 body.cel 40 x 40, fix 9 (the largest: a body), at (100, 50)
@@ -74,15 +74,18 @@ class PointerViewTest : public FrameTest {
     void open(uint32_t z) {
         if (!frame) make_frame();
         ASSERT_TRUE(open_by_dialog(write_play_doll(dir)));
-        while (view.zoom < z) frame->command(kCmdZoomIn);
-        while (view.zoom > z) frame->command(kCmdZoomOut);
+        while (stage().view.zoom < z) frame->command(kZoomIn);
+        while (stage().view.zoom > z) frame->command(kZoomOut);
         settle();
         frame->view()->scroll_to(0, 0);
         settle();
         trace.clear();
     }
     QWidget* vp() { return frame->view()->viewport(); }
-    static QPoint scaled(QPoint p) { return p * int(view.zoom) / 4; }
+    QPoint scaled(QPoint p) { return p * int(stage().view.zoom) / 4; }
+    Point client_to_playfield(int32_t x, int32_t y) {
+        return tolven::client_to_playfield(stage(), x, y);
+    }
 
     // The gesture as Qt mouse events on the view.
     void qt_gesture(const Gesture& g) {
@@ -94,26 +97,34 @@ class PointerViewTest : public FrameTest {
     }
     // The same gesture straight into the core's handlers.
     void core_gesture(const Gesture& g) {
-        const uint32_t keys = kKeyLButton | (g.shift ? kKeyShift : 0u);
-        QPoint p = scaled(g.points.front());
-        View_OnLButtonDown(p.x(), p.y(), keys);
-        for (size_t i = 1; i < g.points.size(); ++i) {
-            p = scaled(g.points[i]);
-            View_OnMouseMove(p.x(), p.y(), keys);
-        }
-        View_OnLButtonUp();
+        auto event = [&](QPoint p) {
+            PointerEvent e;
+            e.x = p.x();
+            e.y = p.y();
+            e.button = PointerButton::kLeft;
+            e.left_held = true;
+            e.shift = g.shift;
+            return e;
+        };
+        pointer_press(stage(), event(scaled(g.points.front())));
+        for (size_t i = 1; i < g.points.size(); ++i)
+            pointer_move(stage(), event(scaled(g.points[i])));
+        PointerEvent up = event(scaled(g.points.back()));
+        up.left_held = false;
+        pointer_release(stage(), up);
         settle();
     }
 
     // Every object's position, fix, the scroll offsets and the traced events.
     std::string outcome() {
         std::ostringstream o;
+        const int32_t set = stage().current_set;
         for (int n = 0; n <= 4; ++n) {
-            const DollObject* obj = object_find(doll, n);
-            o << "#" << n << " " << obj->x[current_set] << "," << obj->y[current_set] << " fix "
-              << obj->fix << "\n";
+            const DollObject* obj = object_find(doll(), n);
+            o << "#" << n << " " << obj->x[set] << "," << obj->y[set] << " fix " << obj->fix
+              << "\n";
         }
-        o << "scroll " << view.scroll_x << "," << view.scroll_y << "\n";
+        o << "scroll " << stage().view.scroll_x << "," << stage().view.scroll_y << "\n";
         return o.str() + events();
     }
     // The traced pointer events, each followed by a space.
@@ -124,9 +135,9 @@ class PointerViewTest : public FrameTest {
             if (l.rfind("ev ", 0) == 0) out += l.substr(3) + " ";
         return out;
     }
-    static Point at(int n) {
-        const DollObject* o = object_find(doll, n);
-        return {o->x[current_set], o->y[current_set]};
+    Point at(int n) {
+        const DollObject* o = object_find(doll(), n);
+        return {o->x[stage().current_set], o->y[stage().current_set]};
     }
 
     // The lines of the popup the right button brings up at client point p (empty: none).
@@ -185,14 +196,14 @@ TEST_F(PointerViewTest, GesturesMoveTheDollExactlyAsTheCoreHandlersDo) {
     open(8);
     qt_gesture(gestures[0]);
     EXPECT_EQ(at(1), (Point{78, 58}));
-    EXPECT_EQ(view.zoom, 8u);
+    EXPECT_EQ(stage().view.zoom, 8u);
 }
 
 TEST_F(PointerViewTest, AFixedObjectNeedsRepeatedPulls) {
     for (uint32_t z : {4u, 8u}) {
         SCOPED_TRACE(z);
         open(z);
-        DollObject* f = object_find(doll, 3);
+        DollObject* f = object_find(doll(), 3);
         ASSERT_EQ(f->fix, 3);
         qt_gesture({"pull", {{55, 15}, {60, 15}, {70, 20}}});
         EXPECT_EQ(f->fix, 1);
@@ -215,7 +226,7 @@ TEST_F(PointerViewTest, ShiftDragsTheBodyWithWhatSitsOnIt) {
         qt_gesture({"shift", {{105, 55}, {125, 60}}, true});
         EXPECT_EQ(at(0), (Point{120, 55}));
         EXPECT_EQ(at(4), (Point{130, 60})) << "the hat keeps its place on the body";
-        EXPECT_EQ(object_find(doll, 0)->fix, 9);
+        EXPECT_EQ(object_find(doll(), 0)->fix, 9);
     }
 }
 
@@ -223,7 +234,7 @@ TEST_F(PointerViewTest, EscapeCancelsTheDragAndTheEditMenuUndoesAndRedoes) {
     for (uint32_t z : {4u, 8u}) {
         SCOPED_TRACE(z);
         open(z);
-        frame->command(kCmdAutoAdjust); // no snapping in the way
+        frame->command(kAutoAdjust); // no snapping in the way
         qt_gesture({"first", {{12, 12}, {62, 42}}});
         qt_gesture({"second", {{62, 42}, {102, 2}}});
         ASSERT_EQ(at(1), (Point{100, 0}));
@@ -238,19 +249,19 @@ TEST_F(PointerViewTest, EscapeCancelsTheDragAndTheEditMenuUndoesAndRedoes) {
         settle();
         EXPECT_EQ(at(1), (Point{100, 0})) << "the pointer moves on without the object";
         // The Edit menu's items: the cancelled drag left no entry.
-        frame->action(kCmdUndo)->trigger();
+        frame->action(kUndo)->trigger();
         EXPECT_EQ(at(1), (Point{60, 40}));
-        frame->action(kCmdUndo)->trigger();
+        frame->action(kUndo)->trigger();
         EXPECT_EQ(at(1), (Point{10, 10}));
-        frame->action(kCmdRedo)->trigger();
+        frame->action(kRedo)->trigger();
         EXPECT_EQ(at(1), (Point{60, 40}));
         QTest::keyClick(frame->view(), Qt::Key_Y, Qt::ControlModifier);
         EXPECT_EQ(at(1), (Point{100, 0}));
         QTest::keyClick(frame->view(), Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(at(1), (Point{60, 40}));
-        frame->action(kCmdInitialPosition)->trigger();
+        frame->action(kInitialPosition)->trigger();
         EXPECT_EQ(at(1), (Point{10, 10}));
-        frame->command(kCmdAutoAdjust);
+        frame->command(kAutoAdjust);
     }
 }
 
@@ -260,12 +271,12 @@ TEST_F(PointerViewTest, RightClickShowsTheCommentsInAPopup) {
         open(z);
         EXPECT_EQ(right_click(scaled({12, 12})), (std::vector<std::string>{"first", "line"}));
         EXPECT_TRUE(right_click(scaled({300, 200})).empty()) << "nothing under the pointer";
-        frame->command(kCmdRawComment);
-        EXPECT_TRUE(frame->action(kCmdRawComment)->isChecked());
+        frame->command(kRawComment);
+        EXPECT_TRUE(frame->action(kRawComment)->isChecked());
         EXPECT_EQ(right_click(scaled({12, 12})),
                   (std::vector<std::string>{"オブジェクト #1", "", "a.cel\t\"first\\nline\""}));
-        frame->command(kCmdRawComment);
-        EXPECT_FALSE(frame->action(kCmdRawComment)->isChecked());
+        frame->command(kRawComment);
+        EXPECT_FALSE(frame->action(kRawComment)->isChecked());
     }
 }
 
@@ -285,32 +296,32 @@ TEST_F(PointerViewTest, PanningEmptySpaceScrollsTheZoomedView) {
         EXPECT_EQ(client_to_playfield(330, 230), grabbed);
         QTest::mouseRelease(vp(), Qt::LeftButton, Qt::NoModifier, QPoint(330, 230));
         settle();
-        EXPECT_EQ(view.scroll_x, 70);
-        EXPECT_EQ(view.scroll_y, 70);
-        EXPECT_EQ(frame->view()->horizontalScrollBar()->value(), view.scroll_x);
-        EXPECT_EQ(frame->view()->verticalScrollBar()->value(), view.scroll_y);
+        EXPECT_EQ(stage().view.scroll_x, 70);
+        EXPECT_EQ(stage().view.scroll_y, 70);
+        EXPECT_EQ(frame->view()->horizontalScrollBar()->value(), stage().view.scroll_x);
+        EXPECT_EQ(frame->view()->verticalScrollBar()->value(), stage().view.scroll_y);
     }
 }
 
 TEST_F(PointerViewTest, AutoScrollFollowsTheDraggedObjectAndTheBarsShowIt) {
     open(8);
-    frame->command(kCmdAutoAdjust);
+    frame->command(kAutoAdjust);
     const int w = vp()->width();
     QTest::mousePress(vp(), Qt::LeftButton, Qt::NoModifier, scaled({12, 12}));
     QTest::mouseMove(vp(), QPoint(w - 4, 24));
-    const int32_t pos = scroll_state.h.pos;
+    const int32_t pos = stage().scroll.h.pos;
     EXPECT_GT(pos, 0) << "the object's right edge passed the view's";
     EXPECT_EQ(frame->view()->horizontalScrollBar()->value(), pos);
-    EXPECT_EQ(view.scroll_x, pos);
+    EXPECT_EQ(stage().view.scroll_x, pos);
     QTest::mouseRelease(vp(), Qt::LeftButton, Qt::NoModifier, QPoint(w - 4, 24));
     settle();
     // Off: the view stays where it is.
-    frame->command(kCmdAutoScroll);
-    EXPECT_FALSE(frame->action(kCmdAutoScroll)->isChecked());
+    frame->command(kAutoScroll);
+    EXPECT_FALSE(frame->action(kAutoScroll)->isChecked());
     qt_gesture({"off", {{at(1).x + 2 - pos / 2, 12}, {at(1).x + 40 - pos / 2, 12}}});
-    EXPECT_EQ(scroll_state.h.pos, pos);
-    frame->command(kCmdAutoScroll);
-    frame->command(kCmdAutoAdjust);
+    EXPECT_EQ(stage().scroll.h.pos, pos);
+    frame->command(kAutoScroll);
+    frame->command(kAutoAdjust);
 }
 
 TEST_F(PointerViewTest, TheWheelScrollsShiftHandsOnAndCtrlZoomsAroundTheMiddle) {
@@ -319,31 +330,31 @@ TEST_F(PointerViewTest, TheWheelScrollsShiftHandsOnAndCtrlZoomsAroundTheMiddle) 
     QScrollBar* hbar = frame->view()->horizontalScrollBar();
     // A notch toward the user: three lines of 16 image pixels, 2 window pixels each.
     wheel({0, -120}, Qt::NoModifier);
-    EXPECT_EQ(view.scroll_y, 3 * 16 * 2);
-    EXPECT_EQ(scroll_state.v.pos, view.scroll_y);
-    EXPECT_EQ(vbar->value(), view.scroll_y);
+    EXPECT_EQ(stage().view.scroll_y, 3 * 16 * 2);
+    EXPECT_EQ(stage().scroll.v.pos, stage().view.scroll_y);
+    EXPECT_EQ(vbar->value(), stage().view.scroll_y);
     wheel({0, 120}, Qt::NoModifier);
-    EXPECT_EQ(view.scroll_y, 0);
+    EXPECT_EQ(stage().view.scroll_y, 0);
     // Two thirds of a notch each: the rest adds up to one line on the second.
     wheel({0, -30}, Qt::NoModifier);
-    EXPECT_EQ(view.scroll_y, 0);
+    EXPECT_EQ(stage().view.scroll_y, 0);
     wheel({0, -30}, Qt::NoModifier);
-    EXPECT_EQ(view.scroll_y, 32);
+    EXPECT_EQ(stage().view.scroll_y, 32);
     wheel({0, 60}, Qt::NoModifier);
-    EXPECT_EQ(view.scroll_y, 0);
+    EXPECT_EQ(stage().view.scroll_y, 0);
     // The horizontal wheel.
     wheel({120, 0}, Qt::NoModifier);
-    EXPECT_EQ(view.scroll_x, 3 * 16 * 2);
-    EXPECT_EQ(hbar->value(), view.scroll_x);
+    EXPECT_EQ(stage().view.scroll_x, 3 * 16 * 2);
+    EXPECT_EQ(hbar->value(), stage().view.scroll_x);
     wheel({-120, 0}, Qt::NoModifier);
-    EXPECT_EQ(view.scroll_x, 0);
+    EXPECT_EQ(stage().view.scroll_x, 0);
     // Shift goes to the platform's handling: not the core's three lines, and the core's bars
     // follow whatever the view's bars did.
     wheel({0, -120}, Qt::ShiftModifier);
-    EXPECT_NE(view.scroll_y, 3 * 16 * 2);
-    EXPECT_EQ(vbar->value(), view.scroll_y);
-    EXPECT_EQ(hbar->value(), view.scroll_x);
-    EXPECT_EQ(view.zoom, 8u);
+    EXPECT_NE(stage().view.scroll_y, 3 * 16 * 2);
+    EXPECT_EQ(vbar->value(), stage().view.scroll_y);
+    EXPECT_EQ(hbar->value(), stage().view.scroll_x);
+    EXPECT_EQ(stage().view.zoom, 8u);
     // Ctrl zooms in (away from the user) and out; the point in the middle stays put.
     frame->view()->scroll_to(300, 200);
     settle();
@@ -351,19 +362,19 @@ TEST_F(PointerViewTest, TheWheelScrollsShiftHandsOnAndCtrlZoomsAroundTheMiddle) 
     const QSize before_size = vp()->size();
     const Point before = middle();
     wheel({0, 120}, Qt::ControlModifier);
-    EXPECT_EQ(view.zoom, 16u);
-    EXPECT_TRUE(frame->action(kCmdZoomOut)->isEnabled());
+    EXPECT_EQ(stage().view.zoom, 16u);
+    EXPECT_TRUE(frame->action(kZoomOut)->isEnabled());
     // Limited by the screen at both zooms (give or take the bars' rounding).
     ASSERT_NEAR(vp()->width(), before_size.width(), 4);
     ASSERT_NEAR(vp()->height(), before_size.height(), 4);
     EXPECT_NEAR(middle().x, before.x, 2);
     EXPECT_NEAR(middle().y, before.y, 2);
     wheel({0, -120}, Qt::ControlModifier);
-    EXPECT_EQ(view.zoom, 8u);
+    EXPECT_EQ(stage().view.zoom, 8u);
     EXPECT_NEAR(middle().x, before.x, 2);
     EXPECT_NEAR(middle().y, before.y, 2);
-    EXPECT_EQ(hbar->value(), view.scroll_x);
-    EXPECT_EQ(vbar->value(), view.scroll_y);
+    EXPECT_EQ(hbar->value(), stage().view.scroll_x);
+    EXPECT_EQ(vbar->value(), stage().view.scroll_y);
 }
 
 } // namespace

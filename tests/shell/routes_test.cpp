@@ -1,5 +1,5 @@
-// The rarer routes and paths: nested archives, Add, recent entries in the File menu, the
-// bottom-up image, gamma at 100 % and the idle turn.
+// The rarer routes and paths: nested archives, Add, recent entries in the File menu, gamma
+// at 100 %, the idle turn and the stage each frame owns.
 #include <QAction>
 #include <QEventLoop>
 #include <QMenu>
@@ -8,12 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "fkiss/alarms.h"
 #include "model/doll.h"
 #include "model/dollfile.h"
-#include "render/gamma.h"
-#include "render/offscreen.h"
-#include "render/view_state.h"
 #include "shell/idle_turn.h"
 #include "shell/menu_table.h"
 #include "shell/opening.h"
@@ -31,6 +27,7 @@ namespace fs = std::filesystem;
 using tolven::test::Bytes;
 using tolven::test::LzhMember;
 using tolven::test::ScratchDir;
+using enum Command;
 
 LzhMember member(const std::string& name, Bytes data) {
     LzhMember m;
@@ -73,7 +70,7 @@ TEST_F(FrameTest, ArchiveInsideAnArchiveOffersItsConfigurations) {
     choice_answer = 0;
     open_by_dialog(outer);
     EXPECT_EQ(choices.size(), 2u);
-    for (const Storage* s = doll.locations; s; s = s->next) EXPECT_EQ(s->temp_depth, 0);
+    for (const Storage* s = doll().locations; s; s = s->next) EXPECT_EQ(s->temp_depth, 0);
 }
 
 TEST_F(FrameTest, AddSearchesTheNewFolderFirstAndKeepsTheOthers) {
@@ -86,9 +83,9 @@ TEST_F(FrameTest, AddSearchesTheNewFolderFirstAndKeepsTheOthers) {
     add_chosen(f, extra);
     settle();
     EXPECT_EQ(shell.shown_name, "extra.cnf");
-    EXPECT_EQ(doll.location_count, 2);
-    EXPECT_EQ(doll.locations->folder, b.path);
-    EXPECT_EQ(doll.cels_loaded, 2);
+    EXPECT_EQ(doll().location_count, 2);
+    EXPECT_EQ(doll().locations->folder, b.path);
+    EXPECT_EQ(doll().cels_loaded, 2);
 }
 
 TEST_F(FrameTest, RecentEntriesStandInTheFileMenuAndClear) {
@@ -99,43 +96,70 @@ TEST_F(FrameTest, RecentEntriesStandInTheFileMenuAndClear) {
     ASSERT_TRUE(open_by_dialog(a.path + "/script.cnf")); // moves to the top again
     ASSERT_EQ(shell.recent.size(), 2u);
     EXPECT_EQ(shell.recent[0], a.path + " script.cnf");
-    ASSERT_NE(f.action(kCmdRecent0 + 1), nullptr);
-    EXPECT_EQ(f.action(kCmdRecent0)->text().left(3).toStdString(), "&1 ");
-    EXPECT_EQ(f.action(kCmdClearHistory)->text().toStdString(), "履歴のクリア(&C)");
+    ASSERT_NE(f.action(command_at(kRecent0, 1)), nullptr);
+    EXPECT_EQ(f.action(kRecent0)->text().left(3).toStdString(), "&1 ");
+    EXPECT_EQ(f.action(kClearHistory)->text().toStdString(), "履歴のクリア(&C)");
     // Entry 2 opens the other doll.
-    f.action(kCmdRecent0 + 1)->trigger();
+    f.action(command_at(kRecent0, 1))->trigger();
     settle();
-    EXPECT_EQ(doll.locations->folder, b.path);
-    f.action(kCmdClearHistory)->trigger();
+    EXPECT_EQ(doll().locations->folder, b.path);
+    f.action(kClearHistory)->trigger();
     EXPECT_TRUE(shell.recent.empty());
-    EXPECT_EQ(f.action(kCmdRecent0), nullptr);
-    EXPECT_EQ(f.action(kCmdClearHistory), nullptr);
-    f.command(kCmdReload); // with no entry: nothing happens
-    EXPECT_EQ(doll.locations->folder, b.path);
+    EXPECT_EQ(f.action(kRecent0), nullptr);
+    EXPECT_EQ(f.action(kClearHistory), nullptr);
+    f.command(kReload); // with no entry: nothing happens
+    EXPECT_EQ(doll().locations->folder, b.path);
 }
 
-TEST_F(FrameTest, BottomUpImageAndGammaPaintTheSamePicture) {
+TEST_F(FrameTest, GammaAt100PercentPaintsThroughTheGammaTable) {
     ScratchDir dir;
     std::string cnf = write_script_doll(dir);
     make_frame();
     ASSERT_TRUE(open_by_dialog(cnf));
     QImage plain = view_pixels();
-    // The rows-bottom-to-top layout of the start-up switch "nodibsection".
-    no_dib_section = true;
+    // Opening the same doll again paints the same picture.
     ASSERT_TRUE(open_by_dialog(cnf));
-    ASSERT_TRUE(offscreen.bottom_up);
     EXPECT_EQ(view_pixels(), plain);
-    no_dib_section = false;
     // Gamma at 100 % goes through the scaled path with the gamma table.
-    ASSERT_TRUE(open_by_dialog(cnf));
-    frame->command(kCmdGamma);
-    ASSERT_TRUE(gamma_on);
+    frame->command(kGamma);
+    ASSERT_TRUE(stage().gamma_on);
+    EXPECT_TRUE(frame->action(kGamma)->isChecked());
     QImage g = view_pixels();
     QRgb p = plain.pixel(4, 4), q = g.pixel(4, 4);
-    EXPECT_EQ(qRed(q), gamma_table[qRed(p)]);
-    EXPECT_EQ(qGreen(q), gamma_table[qGreen(p)]);
-    frame->command(kCmdGamma);
+    EXPECT_EQ(qRed(q), stage().gamma_table[qRed(p)]);
+    EXPECT_EQ(qGreen(q), stage().gamma_table[qGreen(p)]);
+    frame->command(kGamma);
     EXPECT_EQ(view_pixels(), plain);
+}
+
+TEST_F(FrameTest, EveryFrameReadsItsDollsIntoAStageOfItsOwn) {
+    ScratchDir dir;
+    std::string cnf = write_script_doll(dir);
+    Frame& a = make_frame();
+    ASSERT_TRUE(open_by_dialog(cnf));
+    Stage* first = &a.stage();
+    EXPECT_TRUE(first->window_view);
+    EXPECT_TRUE(first->alarms_on);
+    EXPECT_TRUE(first->collisions_on);
+    // Opening again reads into the same stage; the first reading's records are gone.
+    ASSERT_TRUE(open_by_dialog(cnf));
+    EXPECT_EQ(&a.stage(), first);
+    EXPECT_EQ(doll().cels_loaded, 2);
+    int cels = 0;
+    for (const Cel* c = doll().cels; c; c = c->next) ++cels;
+    EXPECT_EQ(cels, 2);
+    // Another frame has a stage and a host of its own: nothing of the first doll.
+    {
+        Frame b;
+        EXPECT_NE(&b.stage(), first);
+        EXPECT_NE(b.stage().host, first->host);
+        EXPECT_EQ(b.stage().doll.cels, nullptr);
+        EXPECT_EQ(b.stage().offscreen.first_row, nullptr);
+        a.command(command_at(kSet0, 1));
+        EXPECT_EQ(a.stage().current_set, 1);
+        EXPECT_EQ(b.stage().current_set, 0);
+    }
+    EXPECT_NE(stage().offscreen.first_row, nullptr);
 }
 
 TEST_F(FrameTest, IdleTurnPollsWhileBusyAndWaitsWhenIdle) {
@@ -155,7 +179,7 @@ TEST_F(FrameTest, IdleTurnPollsWhileBusyAndWaitsWhenIdle) {
     int after = calls;
     run_loop(100);
     EXPECT_LE(calls - after, 20); // idle: the loop waits instead of spinning
-    idle_alarm_step = ::tolven::alarm_step;
+    idle_alarm_step = main_frame_alarm_step;
 }
 
 } // namespace
@@ -253,14 +277,14 @@ TEST_F(FrameTest, NamesWithSpacesReopenFromTheRecentEntry) {
     ASSERT_TRUE(open_by_dialog(folder + "/my doll.cnf"));
     ASSERT_EQ(shell.recent.size(), 1u);
     EXPECT_EQ(shell.recent[0], "\"" + folder + "\" \"my doll.cnf\"");
-    doll_free(doll);
-    storage_clear(doll);
-    f.command(kCmdReload);
+    doll_free(doll());
+    storage_clear(doll());
+    f.command(kReload);
     settle();
     EXPECT_EQ(shell.shown_name, "my doll.cnf");
-    EXPECT_EQ(doll.cels_loaded, 2);
-    ASSERT_NE(doll.locations, nullptr);
-    EXPECT_EQ(doll.locations->folder, folder);
+    EXPECT_EQ(doll().cels_loaded, 2);
+    ASSERT_NE(doll().locations, nullptr);
+    EXPECT_EQ(doll().locations->folder, folder);
 }
 
 } // namespace

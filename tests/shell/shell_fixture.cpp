@@ -5,19 +5,13 @@
 #include <QUrl>
 #include <filesystem>
 
-#include "fkiss/set_switch.h"
 #include "model/doll.h"
 #include "model/dollfile.h"
-#include "model/trace.h"
-#include "render/gamma.h"
-#include "render/offscreen.h"
-#include "render/view_state.h"
 #include "shell/cmdline.h"
 #include "shell/opening.h"
 #include "shell/qt_host.h"
 #include "shell/shell_state.h"
 #include "shell/view_widget.h"
-#include "support/render_doll.h"
 
 namespace tolven::shell::test {
 
@@ -38,11 +32,7 @@ QApplication& app() {
 void FrameTest::SetUp() {
     app();
     frame.reset();
-    tolven::test::render_reset();
-    storage_clear(doll);
     shell = ShellState{};
-    no_dib_section = false;
-    debug_mode = false;
     message_box_answer = [this](const std::string& text, int32_t kind) {
         boxes.push_back({text, kind});
         return true;
@@ -56,9 +46,7 @@ void FrameTest::SetUp() {
 
 void FrameTest::TearDown() {
     if (frame) frame->close();
-    frame.reset();
-    storage_clear(doll);
-    doll_free(doll);
+    frame.reset(); // the doll goes with the frame's stage
     message_box_answer = nullptr;
     ask_file_answer = nullptr;
     select_cnf_answer = nullptr;
@@ -69,7 +57,7 @@ Frame& FrameTest::make_frame(bool english) {
     shell.english_ui = english;
     frame = std::make_unique<Frame>();
     // One line per trace call.
-    doll.trace_sink = {
+    doll().trace_sink = {
         [](void* u, const char* t) { *static_cast<std::string*>(u) += t + std::string("\n"); },
         &trace};
     frame->show();
@@ -83,16 +71,16 @@ void FrameTest::settle() {
 
 bool FrameTest::open_by_cmdline(const std::vector<std::string>& args) {
     Switches sw;
-    read_cmdline(args, doll, shell, sw);
+    read_cmdline(args, doll(), shell, sw);
     if (!shell.cnf_name.empty()) open_cmdline(*frame);
     settle();
-    return offscreen.first_row != nullptr;
+    return stage().offscreen.first_row != nullptr;
 }
 
 bool FrameTest::open_by_dialog(const std::string& path) {
     open_chosen(*frame, path);
     settle();
-    return offscreen.first_row != nullptr;
+    return stage().offscreen.first_row != nullptr;
 }
 
 bool FrameTest::open_by_drop(const std::vector<std::string>& paths) {
@@ -108,7 +96,7 @@ bool FrameTest::open_by_drop(const std::vector<std::string>& paths) {
     QApplication::sendEvent(frame.get(), &drop);
     delete mime;
     settle();
-    return offscreen.first_row != nullptr;
+    return stage().offscreen.first_row != nullptr;
 }
 
 QImage FrameTest::view_pixels() {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "play/stage.h"
 #include "shell/frame.h"
 #include "support/doll_files.h"
 
@@ -30,6 +31,9 @@ class FrameTest : public ::testing::Test {
 
     // A new frame in English (or Japanese) after the start-up state was reset.
     Frame& make_frame(bool english = true);
+    // The frame's stage and its doll (a frame must exist).
+    Stage& stage() { return frame->stage(); }
+    Doll& doll() { return frame->stage().doll; }
 
     // Each route into a doll; true when a doll is on show afterwards.
     bool open_by_cmdline(const std::vector<std::string>& args);

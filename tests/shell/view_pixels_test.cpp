@@ -2,10 +2,7 @@
 #include <QScrollBar>
 #include <cstdlib>
 
-#include "fkiss/set_switch.h"
 #include "model/doll.h"
-#include "render/view_state.h"
-#include "render/zoom.h"
 #include "shell/menu_table.h"
 #include "shell/shell_state.h"
 #include "shell/view_widget.h"
@@ -17,6 +14,7 @@ namespace {
 
 using tolven::test::PngImage;
 using tolven::test::ScratchDir;
+using enum Command;
 
 // What the command-line tool paints for the doll; false when it failed.
 bool cli_render(const std::string& doll_path, int set, uint32_t zoom, PngImage& out) {
@@ -60,23 +58,24 @@ class ViewPixelsTest : public FrameTest {
         Frame& f = make_frame();
         shell.settings.self_stretch = self_stretch;
         ASSERT_TRUE(open_by_cmdline({d.archive}));
-        int set = current_set;
+        Stage& st = f.stage();
+        int set = st.current_set;
         // A second used set when there is one, through its key.
-        for (int s = kSets - 1; s > current_set; --s)
-            if (doll.set_used[s]) {
-                f.command(kCmdSet0 + s);
+        for (int s = kSets - 1; s > st.current_set; --s)
+            if (st.doll.set_used[s]) {
+                f.command(command_at(kSet0, s));
                 set = s;
                 break;
             }
-        ASSERT_EQ(current_set, set);
-        while (view.zoom < zoom) f.command(kCmdZoomIn);
-        while (view.zoom > zoom) f.command(kCmdZoomOut);
-        ASSERT_EQ(view.zoom, zoom);
+        ASSERT_EQ(st.current_set, set);
+        while (st.view.zoom < zoom) f.command(kZoomIn);
+        while (st.view.zoom > zoom) f.command(kZoomOut);
+        ASSERT_EQ(st.view.zoom, zoom);
         f.view()->scroll_to(0, 0);
         QImage got = view_pixels();
         PngImage want;
         ASSERT_TRUE(cli_render(d.archive, set, zoom, want));
-        ASSERT_EQ(want.width, int(int64_t(doll.map_width) * zoom / 4));
+        ASSERT_EQ(want.width, int(int64_t(st.doll.map_width) * zoom / 4));
         Diff diff = compare(got, want);
         EXPECT_GT(diff.compared, 10000);
         EXPECT_EQ(diff.differing, 0) << diff.first;
@@ -106,11 +105,11 @@ TEST_F(ViewPixelsTest, PaletteGroupChangeShowsAtOnce) {
     QImage before = view_pixels();
     // Object 0 (a.cel) sits at (4,4) in set 0: colour index 1 + 0 = 1 of group 0, then group 1.
     QRgb grey = before.pixel(4, 4);
-    f.command(kCmdGroup0 + 1);
+    f.command(command_at(kGroup0, 1));
     QImage after = view_pixels();
     EXPECT_NE(after.pixel(4, 4), grey);
     EXPECT_EQ(qRed(after.pixel(4, 4)), 255);
-    f.command(kCmdGroup0);
+    f.command(kGroup0);
     EXPECT_EQ(view_pixels().pixel(4, 4), grey);
 }
 

@@ -20,23 +20,23 @@ bool LoadRun::has(int32_t code) const {
                        [&](const Reported& r) { return r.code == code; });
 }
 
-void fresh_doll() {
-    doll_free(doll);
-    storage_clear(doll);
-    doll.report_hook = nullptr;
-    doll.warning_sink = {};
-    doll.error_sink = {};
-    doll.preselected_entry = 0;
-    doll.fkiss_disabled = false;
-    doll.load_mode = 0;
-    doll.base_load_mode = 0;
-    doll.ask_location_default = nullptr;
-    doll.script_parser = nullptr;
-    doll_reset(doll);
+void fresh_doll(Doll& d) {
+    doll_free(d);
+    storage_clear(d);
+    d.report_hook = nullptr;
+    d.warning_sink = {};
+    d.error_sink = {};
+    d.preselected_entry = 0;
+    d.fkiss_disabled = false;
+    d.load_mode = 0;
+    d.base_load_mode = 0;
+    d.ask_location_default = nullptr;
+    d.script_parser = nullptr;
+    doll_reset(d);
 }
 
-LoadRun load_from_folder(const std::string& dir, const std::string& cnf) {
-    fresh_doll();
+LoadRun load_from_folder(const std::string& dir, const std::string& cnf, Doll& doll) {
+    fresh_doll(doll);
     LoadRun run;
     doll.report_hook = [](void* user, int32_t code, const char* file, int32_t line,
                           const char* text) {
@@ -57,14 +57,14 @@ LoadRun load_from_folder(const std::string& dir, const std::string& cnf) {
 }
 
 LoadRun load_text(const std::string& dir, const std::string& text,
-                  const std::vector<NamedFile>& files) {
+                  const std::vector<NamedFile>& files, Doll& d) {
     ScratchDir::write_into(dir, "test.cnf", Bytes(text.begin(), text.end()));
     for (const NamedFile& f : files) ScratchDir::write_into(dir, f.name, f.bytes);
-    return load_from_folder(dir, "test.cnf");
+    return load_from_folder(dir, "test.cnf", d);
 }
 
-Cel* cel_named(const std::string& name) {
-    for (Cel* c = doll.cels; c; c = c->next)
+Cel* cel_named(const std::string& name, const Doll& d) {
+    for (Cel* c = d.cels; c; c = c->next)
         if (c->name == name) return c;
     return nullptr;
 }

@@ -1,4 +1,5 @@
-// Test helpers: loading a configuration from a folder into the process's doll and looking at
+// Test helpers: loading a configuration from a folder into a doll (the test stage's by
+// default) and looking at
 // the messages it reported.
 #pragma once
 
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "model/doll.h"
+#include "support/test_stage.h"
 
 namespace tolven::test {
 
@@ -27,10 +29,11 @@ struct LoadRun {
 };
 
 // Empties the doll and its locations, as before every load.
-void fresh_doll();
+void fresh_doll(Doll& d = test_stage().doll);
 
 // Reads `cnf` from the folder `dir` into the doll (fresh load) and collects the messages.
-LoadRun load_from_folder(const std::string& dir, const std::string& cnf);
+LoadRun load_from_folder(const std::string& dir, const std::string& cnf,
+                         Doll& d = test_stage().doll);
 
 // A configuration of `text` with `files` written beside it into `dir`, then loaded.
 struct NamedFile {
@@ -38,10 +41,10 @@ struct NamedFile {
     std::vector<uint8_t> bytes;
 };
 LoadRun load_text(const std::string& dir, const std::string& text,
-                  const std::vector<NamedFile>& files = {});
+                  const std::vector<NamedFile>& files = {}, Doll& d = test_stage().doll);
 
 // The cel with this name on the doll's cel list, or none.
-Cel* cel_named(const std::string& name);
+Cel* cel_named(const std::string& name, const Doll& d = test_stage().doll);
 
 // Number of lines beginning with '#' in a configuration file.
 int cel_line_count(const std::string& cnf_path);

@@ -11,30 +11,25 @@
 #include "render/palette.h"
 #include "render/scale.h"
 #include "render/view_state.h"
+#include "render/scene.h"
 
 namespace tolven::test {
 
 void render_reset() {
-    doll_free(doll);
+    reset_test_stage();
+    Stage& st = test_stage();
+    Doll& doll = st.doll;
     doll_reset(doll);
     for (auto& g : doll.shared_palette)
         for (Rgbx& c : g) c = Rgbx{};
     for (uint8_t& u : doll.set_used) u = 0;
-    current_set = 0;
-    render_gate = true;
-    view = ViewState{};
-    gamma_on = false;
-    gamma_table_build(true);
-    scaler_24_select();
-    mmx_enabled = false;
-    blit_select(false);
-    no_dib_section = false;
-    offscreen_free();
-    display_mode = kMode256;
-    headless_install();
+    gamma_table_build(st, true);
+    scaler_24_select(st);
+    select_blits(st, false);
 }
 
 Cel* render_add_cel(const CelSpec& desc, int32_t ox, int32_t oy) {
+    Doll& doll = test_stage().doll;
     Cel tmpl;
     tmpl.bpp = static_cast<uint8_t>(desc.bpp);
     tmpl.alpha = desc.alpha;
@@ -68,21 +63,23 @@ Cel* render_add_cel(const CelSpec& desc, int32_t ox, int32_t oy) {
 }
 
 void render_set_color(int g, int i, uint8_t r, uint8_t g_, uint8_t b) {
-    doll.shared_palette[g][i] = Rgbx{r, g_, b, 0};
+    test_stage().doll.shared_palette[g][i] = Rgbx{r, g_, b, 0};
 }
 
 void render_set_map(int32_t w, int32_t h) {
-    doll.map_width = w;
-    doll.map_height = h;
+    test_stage().doll.map_width = w;
+    test_stage().doll.map_height = h;
 }
 
 bool render_make_image(bool rgb) {
-    doll.rgb_view = rgb;
-    display_mode = rgb ? kModeTrueColor : kMode256;
-    return offscreen_create();
+    Stage& st = test_stage();
+    st.doll.rgb_view = rgb;
+    st.display_mode = rgb ? kModeTrueColor : kMode256;
+    return offscreen_create(st);
 }
 
 uint32_t px(int32_t x, int32_t y) {
+    const Offscreen& offscreen = test_stage().offscreen;
     const uint8_t* row = offscreen.row(y);
     if (offscreen.depth == 8) return row[x];
     const uint8_t* p = row + 3 * x;
@@ -90,6 +87,7 @@ uint32_t px(int32_t x, int32_t y) {
 }
 
 std::vector<uint8_t> image_bytes() {
+    const Offscreen& offscreen = test_stage().offscreen;
     int32_t bpp = offscreen.depth == 24 ? 3 : 1;
     std::vector<uint8_t> out;
     out.reserve(static_cast<size_t>(offscreen.width) * offscreen.height * bpp);

@@ -1,16 +1,17 @@
 // Test helpers for the compositor and display surface: dolls assembled in memory (cels with
-// pixels, objects and the shared palette) and a fresh render state for each test.
+// pixels, objects and the shared palette) on the test stage, fresh for each test.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "model/doll.h"
+#include "support/test_stage.h"
 
 namespace tolven::test {
 
-// Frees the process doll and resets it, with the render state back to its start: set 0,
-// gate open, zoom 100 %, no scroll, gamma off, plain blit family, no image, headless host.
+// A new test stage with a cleared doll: set 0, gate open, zoom 100 %, no scroll, gamma off,
+// plain blit family, no image, a fresh headless host.
 void render_reset();
 
 struct CelSpec {

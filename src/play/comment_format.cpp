@@ -1,4 +1,4 @@
-#include "render/comment_format.h"
+#include "play/comment_format.h"
 
 #include "model/text.h"
 

@@ -1,11 +1,13 @@
-#include "render/hit_test.h"
+#include "play/hit_test.h"
+
+#include "play/stage.h"
 
 namespace tolven {
 
-bool cel_hit(const Cel& c, int32_t x, int32_t y) {
-    if (!c.obj || current_set < 0 || current_set >= kSets) return false;
-    int64_t left = int64_t(c.obj->x[current_set]) + c.x;
-    int64_t top = int64_t(c.obj->y[current_set]) + c.y;
+bool cel_hit(int32_t set, const Cel& c, int32_t x, int32_t y) {
+    if (!c.obj || set < 0 || set >= kSets) return false;
+    int64_t left = int64_t(c.obj->x[set]) + c.x;
+    int64_t top = int64_t(c.obj->y[set]) + c.y;
     if (x < left || y < top || x >= left + c.w || y >= top + c.h) return false;
     const int32_t bytes = c.bpp == 32 ? 4 : 1;
     if (!c.data || c.pixels.empty()) return false;
@@ -17,11 +19,11 @@ bool cel_hit(const Cel& c, int32_t x, int32_t y) {
     return bytes == 4 ? p[3] != 0 : p[0] != 0;
 }
 
-Cel* hit_test(int32_t x, int32_t y) {
-    if (current_set < 0 || current_set >= kSets) return nullptr;
-    for (Cel* c = doll.cels; c; c = c->next) {
-        if (!c->sets[current_set] || (c->flags & kCelUnmapped)) continue;
-        if (cel_hit(*c, x, y)) return c;
+Cel* hit_test(const Stage& st, int32_t x, int32_t y) {
+    if (st.current_set < 0 || st.current_set >= kSets) return nullptr;
+    for (Cel* c = st.doll.cels; c; c = c->next) {
+        if (!c->sets[st.current_set] || (c->flags & kCelUnmapped)) continue;
+        if (cel_hit(st.current_set, *c, x, y)) return c;
     }
     return nullptr;
 }

@@ -2,10 +2,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "fkiss/viewport.h"
-#include "render/pointer.h"
-#include "render/scroll.h"
-#include "render/view_hooks.h"
+#include "play/scroll.h"
+#include "play/stage.h"
 #include "render/view_state.h"
 #include "render/zoom.h"
 
@@ -26,23 +24,20 @@ int32_t wheel_steps(int32_t& rest, int32_t setting) {
     return q;
 }
 
-void zoom_changed() {
-    if (view_hooks.zoom_changed) {
-        view_hooks.zoom_changed();
-        return;
-    }
-    fit_frame(viewport.right - viewport.left, viewport.bottom - viewport.top, true);
+void zoom_changed(Stage& st) {
+    if (st.host->zoom_changed()) return;
+    fit_frame(st, st.viewport.right - st.viewport.left, st.viewport.bottom - st.viewport.top, true);
 }
 
-void wheel_scroll(bool vertical, int32_t q, int32_t setting) {
+void wheel_scroll(Stage& st, bool vertical, int32_t q, int32_t setting) {
     if (setting == -1) {
-        scroll_request(vertical, q > 0 ? kScrollPageDown : kScrollPageUp);
+        scroll_request(st, vertical, q > 0 ? kScrollPageDown : kScrollPageUp);
         return;
     }
-    const ScrollBar& b = vertical ? scroll_state.v : scroll_state.h;
-    int64_t to = int64_t(b.pos) + int64_t(16) * view.zoom_factor * q;
+    const ScrollBar& b = vertical ? st.scroll.v : st.scroll.h;
+    int64_t to = int64_t(b.pos) + int64_t(16) * st.view.zoom_factor * q;
     to = std::clamp<int64_t>(to, INT32_MIN, INT32_MAX);
-    scroll_request(vertical, kScrollThumbTrack, static_cast<int32_t>(to));
+    scroll_request(st, vertical, kScrollThumbTrack, static_cast<int32_t>(to));
 }
 
 // Adds a wheel delta to a rest without overflowing.
@@ -52,27 +47,27 @@ void add_clamped(int32_t& rest, int64_t d) {
 
 } // namespace
 
-bool wheel_vertical(int32_t delta, uint32_t keys) {
-    if (keys & kKeyShift) return false;
-    ScrollState& s = scroll_state;
+bool wheel_vertical(Stage& st, int32_t delta, bool shift, bool control) {
+    if (shift) return false;
+    ScrollState& s = st.scroll;
     add_clamped(s.wheel_rest_v, -int64_t(delta));
     int32_t q = wheel_steps(s.wheel_rest_v, s.wheel_lines);
     if (q == 0) return true;
-    if (keys & kKeyControl) {
-        if (q > 0 ? zoom_out() : zoom_in()) zoom_changed();
+    if (control) {
+        if (q > 0 ? zoom_out(st) : zoom_in(st)) zoom_changed(st);
         return true;
     }
-    wheel_scroll(true, q, s.wheel_lines);
+    wheel_scroll(st, true, q, s.wheel_lines);
     return true;
 }
 
-bool wheel_horizontal(int32_t delta, uint32_t keys) {
-    if (keys & (kKeyShift | kKeyControl)) return false;
-    ScrollState& s = scroll_state;
+bool wheel_horizontal(Stage& st, int32_t delta, bool shift, bool control) {
+    if (shift || control) return false;
+    ScrollState& s = st.scroll;
     add_clamped(s.wheel_rest_h, delta);
     int32_t q = wheel_steps(s.wheel_rest_h, s.wheel_chars);
     if (q == 0) return true;
-    wheel_scroll(false, q, s.wheel_chars);
+    wheel_scroll(st, false, q, s.wheel_chars);
     return true;
 }
 

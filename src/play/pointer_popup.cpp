@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "model/text.h"
-#include "render/comment_format.h"
-#include "render/hit_test.h"
-#include "render/object_ops.h"
-#include "render/pointer.h"
-#include "render/pointer_popup.h"
-#include "render/view_hooks.h"
+#include "play/comment_format.h"
+#include "play/hit_test.h"
+#include "play/object_ops.h"
+#include "play/pointer.h"
+#include "play/pointer_popup.h"
+#include "play/stage.h"
 
 namespace tolven {
 
@@ -29,19 +29,19 @@ std::string double_ampersands(const std::string& s) {
 }
 
 // The cels of the clicked cel's object shown in the current set, in cel-list order.
-std::vector<Cel*> object_cels(const Cel& hit) {
+std::vector<Cel*> object_cels(const Stage& st, const Cel& hit) {
     std::vector<Cel*> cels;
-    for (Cel* c = doll.cels; c; c = c->next)
-        if (c->obj == hit.obj && c->sets[current_set]) cels.push_back(c);
+    for (Cel* c = st.doll.cels; c; c = c->next)
+        if (c->obj == hit.obj && c->sets[st.current_set]) cels.push_back(c);
     return cels;
 }
 
 } // namespace
 
-CommentPopup build_comment_popup(Cel* hit, bool raw) {
+CommentPopup build_comment_popup(const Stage& st, Cel* hit, bool raw) {
     CommentPopup p;
-    if (!hit || !hit->obj || current_set < 0 || current_set >= kSets) return p;
-    std::vector<Cel*> cels = object_cels(*hit);
+    if (!hit || !hit->obj || st.current_set < 0 || st.current_set >= kSets) return p;
+    std::vector<Cel*> cels = object_cels(st, *hit);
     if (raw) {
         p.raw = true;
         char head[48];
@@ -85,44 +85,33 @@ CommentPopup build_comment_popup(Cel* hit, bool raw) {
     return p;
 }
 
-void View_OnRButtonDown(int32_t x, int32_t y) {
-    Point p = client_to_playfield(x, y);
-    if (view_hooks.highlight) view_hooks.highlight(hit_test(p.x, p.y));
-}
-
-void View_OnRButtonUp(int32_t x, int32_t y, uint32_t keys) {
-    const Point p = client_to_playfield(x, y);
-    if (pointer_settings.select_mode) {
-        if (view_hooks.edit_menu) view_hooks.edit_menu(x, y);
+void comment_popup_release(Stage& st, int32_t x, int32_t y, bool left_held) {
+    const Point p = client_to_playfield(st, x, y);
+    if (st.pointer.select_mode) {
+        st.host->edit_menu(x, y);
         return;
     }
-    if (doll.edit_mode && (keys & kKeyLButton)) {
-        restack_held_cel(p.x, p.y);
+    if (st.doll.edit_mode && left_held) {
+        restack_held_cel(st, p.x, p.y);
         return;
     }
-    Cel* c = hit_test(p.x, p.y);
+    Cel* c = hit_test(st, p.x, p.y);
     if (!c) return;
-    CommentPopup popup = build_comment_popup(c, pointer_settings.raw_comment || doll.edit_mode);
+    CommentPopup popup = build_comment_popup(st, c, st.pointer.raw_comment || st.doll.edit_mode);
     bool show = popup.raw || popup.comment_text.empty();
-    if (!show) {
-        const Host& h = host();
-        show = !(h.tell_mascot && h.tell_mascot(h.user, popup.comment_text));
-    }
-    if (show && view_hooks.popup) {
-        PopupOutcome out = view_hooks.popup(popup.menu, x, y);
-        if (doll.edit_mode && out.command >= kPopupObjectCommand && view_hooks.properties) {
+    if (!show) show = !st.host->tell_mascot(popup.comment_text);
+    if (show) {
+        PopupOutcome out = st.host->popup(popup.menu, x, y);
+        if (st.doll.edit_mode && out.command >= kPopupObjectCommand) {
             size_t n = static_cast<size_t>(out.command - kPopupObjectCommand);
             if (n == 0)
-                view_hooks.properties(out.command, c->obj, nullptr);
+                st.host->properties(c->obj, nullptr);
             else if (n <= popup.cels.size())
-                view_hooks.properties(out.command, c->obj, popup.cels[n - 1]);
+                st.host->properties(c->obj, popup.cels[n - 1]);
         }
-        if (!out.destroyed) {
-            const Host& h = host();
-            if (h.message_box) h.message_box(h.user, kPopupDestroyFailed, kBoxError);
-        }
+        if (!out.destroyed) st.host->message_box(kPopupDestroyFailed, kBoxError);
     }
-    View_OnLButtonUp();
+    pointer_release(st);
 }
 
 } // namespace tolven

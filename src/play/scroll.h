@@ -4,7 +4,7 @@
 // Units: window pixels are client pixels of the view; image pixels are playfield pixels;
 // scroll units are image pixels below 100 % zoom and window pixels from 100 % on
 // (`zoom_factor` scroll units per image pixel). The bars live here as the platform keeps
-// them; the viewer mirrors them (view_hooks.bars_changed) and reports sizes and system values.
+// them; the viewer mirrors them (Host::bars_changed) and reports sizes and system values.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,8 @@
 #include "platform/host.h"
 
 namespace tolven {
+
+struct Stage;
 
 // One scroll bar: range min..max and page in scroll units; the position is limited to
 // min .. max - page + 1 (at least min).
@@ -43,8 +45,6 @@ struct ScrollState {
     bool full_view = false;
 };
 
-extern ScrollState scroll_state;
-
 // The frame edge being dragged (the platform's sizing codes).
 enum FrameEdge : int32_t {
     kEdgeLeft = 1,
@@ -71,37 +71,38 @@ enum ScrollRequest : int32_t {
 };
 
 // Back to no bars, no wheel rest, default system values. Cannot fail.
-void scroll_reset();
+void scroll_reset(Stage& st);
 
 // Lays the bars out for a frame client area of cw x ch window pixels (toolbar and status bar
 // included): pages, ranges from the viewport, pending zoom corrections; sets the view's
 // client size and scroll offsets, repaints when the offset changed. With `resize_view` the
 // view is given its place. Cannot fail.
-void layout_scrollbars(int32_t cw, int32_t ch, bool resize_view);
+void layout_scrollbars(Stage& st, int32_t cw, int32_t ch, bool resize_view);
 
 // Fits the frame so that the view shows w x h image pixels at the current zoom, within the
 // viewport's zoomed size, and lays the bars out when they no longer match. Cannot fail.
-void fit_frame(int32_t w, int32_t h, bool repaint);
+void fit_frame(Stage& st, int32_t w, int32_t h, bool repaint);
 
 // The sizing rule: takes off `r` (the frame's client rectangle as proposed while `edge` is
 // dragged) whatever exceeds the viewport's zoomed size. Nothing in full-view mode.
-void limit_frame_size(int32_t edge, Rect& r);
+void limit_frame_size(const Stage& st, int32_t edge, Rect& r);
 
 // Scrolls by scroll units: with `set_positions` the bars' positions move (limited by them),
 // without it their whole ranges move along (the "viewport" action). Repaints at once with
 // `repaint`. Nothing for (0, 0). Cannot fail.
-void scroll_by(int32_t dx, int32_t dy, bool repaint, bool set_positions);
+void scroll_by(Stage& st, int32_t dx, int32_t dy, bool repaint, bool set_positions);
 
 // scroll_by with image pixels, limited so that the visible area stays in the playfield.
-void scroll_by_limited(int32_t dx, int32_t dy, bool repaint, bool set_positions);
+void scroll_by_limited(Stage& st, int32_t dx, int32_t dy, bool repaint, bool set_positions);
 
 // A scroll bar request (ScrollRequest) for the vertical or horizontal bar; `thumb` is the
 // thumb position for kScrollThumbTrack. Other requests change nothing. Cannot fail.
-void scroll_request(bool vertical, int32_t request, int32_t thumb = 0);
+void scroll_request(Stage& st, bool vertical, int32_t request, int32_t thumb = 0);
 
-// Wheel messages with PointerKeys flags. False when the message goes to the platform's
+// Wheel messages with the Shift and Ctrl keys held or not. False when the message goes to the
+// platform's
 // default handling (Shift on the vertical wheel, Shift or Ctrl on the horizontal one).
-bool wheel_vertical(int32_t delta, uint32_t keys);
-bool wheel_horizontal(int32_t delta, uint32_t keys);
+bool wheel_vertical(Stage& st, int32_t delta, bool shift, bool control);
+bool wheel_horizontal(Stage& st, int32_t delta, bool shift, bool control);
 
 } // namespace tolven

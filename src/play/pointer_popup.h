@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "model/doll.h"
-#include "render/view_hooks.h"
+#include "platform/host.h"
 
 namespace tolven {
+
+struct Stage;
 
 // The object item of the raw popup; its cels follow from 20001 on.
 inline constexpr int32_t kPopupObjectCommand = 20000;
@@ -27,6 +29,12 @@ struct CommentPopup {
 // item, a separator and each of the object's cels in the current set with its raw comment
 // (grayed when unmapped, checked for `hit`); otherwise each line of each such cel's
 // formatted comment, with the text for the mascot. Empty for none. Cannot fail.
-CommentPopup build_comment_popup(Cel* hit, bool raw);
+CommentPopup build_comment_popup(const Stage& st, Cel* hit, bool raw);
+
+// The right button's release at view point (x, y): in select mode the Edit menu; in edit mode
+// with the left button held the held cel is restacked; otherwise the clicked object's popup
+// (or its comments handed to a desktop mascot), a property dialog for what was chosen in edit
+// mode, and the end of any drag.
+void comment_popup_release(Stage& st, int32_t x, int32_t y, bool left_held);
 
 } // namespace tolven

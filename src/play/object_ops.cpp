@@ -1,11 +1,11 @@
-#include "render/object_ops.h"
+#include "play/object_ops.h"
 
 #include <algorithm>
 
 #include "fkiss/dispatch.h"
 #include "render/compositor.h"
-#include "render/hit_test.h"
-#include "render/pointer.h"
+#include "play/hit_test.h"
+#include "play/stage.h"
 
 namespace tolven {
 
@@ -31,24 +31,24 @@ void object_extents(DollObject& o) {
     }
 }
 
-void unlink_cel(Cel* c) {
-    (c->prev ? c->prev->next : doll.cels) = c->next;
-    (c->next ? c->next->prev : doll.cels_tail) = c->prev;
+void unlink_cel(Stage& st, Cel* c) {
+    (c->prev ? c->prev->next : st.doll.cels) = c->next;
+    (c->next ? c->next->prev : st.doll.cels_tail) = c->prev;
     c->next = c->prev = nullptr;
 }
 
 // Links c directly before `before` (drawn over it), or at the very back without one.
-void link_before(Cel* c, Cel* before) {
+void link_before(Stage& st, Cel* c, Cel* before) {
     c->next = before;
-    c->prev = before ? before->prev : doll.cels_tail;
-    (c->prev ? c->prev->next : doll.cels) = c;
-    (before ? before->prev : doll.cels_tail) = c;
+    c->prev = before ? before->prev : st.doll.cels_tail;
+    (c->prev ? c->prev->next : st.doll.cels) = c;
+    (before ? before->prev : st.doll.cels_tail) = c;
 }
 
 } // namespace
 
-int32_t keep_in_playfield(DollObject* obj) {
-    if (!obj || pointer_settings.allow_out_of_border) return 0;
+int32_t keep_in_playfield(Stage& st, DollObject* obj) {
+    if (!obj || st.pointer.allow_out_of_border) return 0;
     int32_t changed = 0;
     auto pull = [&](int16_t& v, int32_t size, int32_t map) {
         int64_t to = v;
@@ -60,15 +60,15 @@ int32_t keep_in_playfield(DollObject* obj) {
         }
     };
     for (int s = 0; s < kSets; ++s) {
-        pull(obj->x[s], obj->w, doll.map_width);
-        pull(obj->y[s], obj->h, doll.map_height);
+        pull(obj->x[s], obj->w, st.doll.map_width);
+        pull(obj->y[s], obj->h, st.doll.map_height);
     }
     return changed;
 }
 
-void set_cel_offset(Cel* cel, int32_t x0, int32_t y0, Rect* pending) {
+void set_cel_offset(Stage& st, Cel* cel, int32_t x0, int32_t y0, Rect* pending) {
     if (!cel || !cel->obj) return;
-    Rect r = cel_rect(*cel);
+    Rect r = cel_rect(st, *cel);
     const int32_t dx = x0 - cel->x0, dy = y0 - cel->y0;
     (dx > 0 ? r.right : r.left) += dx;
     (dy > 0 ? r.bottom : r.top) += dy;
@@ -78,8 +78,8 @@ void set_cel_offset(Cel* cel, int32_t x0, int32_t y0, Rect* pending) {
     cel->y0 = y0;
     object_extents(*cel->obj);
     cel->flags |= kCelRewriteHead;
-    doll.modified = true;
-    keep_in_playfield(cel->obj);
+    st.doll.modified = true;
+    keep_in_playfield(st, cel->obj);
     if (pending) {
         if (pending->empty()) {
             *pending = r;
@@ -90,34 +90,34 @@ void set_cel_offset(Cel* cel, int32_t x0, int32_t y0, Rect* pending) {
             pending->bottom = std::max(pending->bottom, r.bottom);
         }
     } else {
-        render_rect(r.left, r.top, r.right, r.bottom);
+        render_rect(st, r.left, r.top, r.right, r.bottom);
     }
 }
 
-void shift_object(DollObject* obj, int32_t dx, int32_t dy) {
+void shift_object(Stage& st, DollObject* obj, int32_t dx, int32_t dy) {
     if (!obj) return;
     for (int s = 0; s < kSets; ++s) {
         obj->x[s] = to16(int64_t(obj->x[s]) + dx);
         obj->y[s] = to16(int64_t(obj->y[s]) + dy);
     }
-    keep_in_playfield(obj);
+    keep_in_playfield(st, obj);
 }
 
-void restack_held_cel(int32_t x, int32_t y) {
-    Cel* held = drag.catched_cell;
-    Cel* c = hit_test(x, y);
+void restack_held_cel(Stage& st, int32_t x, int32_t y) {
+    Cel* held = st.drag.catched_cell;
+    Cel* c = hit_test(st, x, y);
     if (!held || !c) return;
-    unlink_cel(held);
+    unlink_cel(st, held);
     if (c != held) {
-        link_before(held, c);
+        link_before(st, held, c);
     } else {
-        Cel* behind = hit_test(x, y);
-        link_before(held, behind ? behind->next : nullptr);
+        Cel* behind = hit_test(st, x, y);
+        link_before(st, held, behind ? behind->next : nullptr);
     }
     held->ordinal = 0;
-    doll.modified = true;
-    Rect r = cel_rect(*held);
-    render_rect(r.left, r.top, r.right, r.bottom);
+    st.doll.modified = true;
+    Rect r = cel_rect(st, *held);
+    render_rect(st, r.left, r.top, r.right, r.bottom);
 }
 
 } // namespace tolven

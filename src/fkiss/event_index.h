@@ -1,0 +1,40 @@
+// The handlers of the event list indexed by event code and target, so that a dispatch visits
+// only the handlers that can match, in their configuration order.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "model/doll.h"
+
+namespace tolven {
+
+struct EventIndex {
+    // The doll's script_revision the index was built for; rebuilt when it differs.
+    uint64_t revision = ~uint64_t(0);
+    // (code, target) to the handlers with their position in the event list. The target is the
+    // number of number events, the cel or object of pointer events, and 0 for events that
+    // take every argument (initialize, begin, end, version).
+    struct Key {
+        int32_t code = 0;
+        uintptr_t target = 0;
+        friend bool operator==(const Key&, const Key&) = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            return std::hash<uintptr_t>{}(k.target * 1000003u ^ static_cast<uint32_t>(k.code));
+        }
+    };
+    using Entry = std::pair<uint32_t, FkissEvent*>;
+    std::unordered_map<Key, std::vector<Entry>, KeyHash> buckets;
+};
+
+// The handlers of `code` filed under `target` (none: an empty list), after bringing the
+// index up to date with the doll's event list. Cannot fail.
+const std::vector<EventIndex::Entry>& event_handlers(EventIndex& index, const Doll& d,
+                                                     int32_t code, uintptr_t target);
+
+} // namespace tolven

@@ -1,7 +1,0 @@
-#include "fkiss/hooks.h"
-
-namespace tolven {
-
-FkissHooks fkiss_hooks;
-
-} // namespace tolven
