@@ -1,5 +1,7 @@
 #include "support/doll_files.h"
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -83,6 +85,23 @@ std::string dolls_dir() {
     fs::path p = fs::weakly_canonical(TOLVEN_DOLLS_DIR, ec);
     if (ec || !fs::is_directory(p)) return {};
     return p.string();
+}
+
+bool dolls_required() {
+    const char* v = std::getenv("TOLVEN_REQUIRE_DOLLS");
+    return v && std::string(v) == "1";
+}
+
+void missing_dolls() {
+    // Helpers and the test may both note it; one message per test is enough.
+    static const ::testing::TestInfo* noted = nullptr;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (test && test == noted) return;
+    noted = test;
+    std::string where = fs::path(TOLVEN_DOLLS_DIR).lexically_normal().string();
+    if (dolls_required())
+        GTEST_FAIL() << "no real dolls: " << where << " is missing (TOLVEN_REQUIRE_DOLLS=1)";
+    GTEST_SKIP() << "no real dolls: " << where << " is missing";
 }
 
 std::string run_capture(const std::string& command, int* status) {

@@ -41,6 +41,15 @@ void put32(Bytes& out, uint32_t v);
 // Folder of the real dolls (../shared/dolls beside the checkout); empty when missing.
 std::string dolls_dir();
 
+// True when the environment sets TOLVEN_REQUIRE_DOLLS=1: then a test without the real dolls
+// fails instead of skipping.
+bool dolls_required();
+
+// Marks the running test as skipped because the real dolls are missing, naming their folder,
+// or as failed (fatally) when they are required. Once per test; the caller goes on, so it
+// should return (TOLVEN_SKIP_WITHOUT_DOLLS does).
+void missing_dolls();
+
 // Extracts an archive of the real dolls with lhasa into `into`; false when that fails.
 bool lhasa_extract(const std::string& archive, const std::string& into);
 
@@ -48,3 +57,14 @@ bool lhasa_extract(const std::string& archive, const std::string& into);
 std::string run_capture(const std::string& command, int* status);
 
 } // namespace tolven::test
+
+// In a test body or SetUp: ends the test when `list` (the dolls' folder, or the dolls found in
+// it) is empty, as skipped with "no real dolls: <folder> is missing", or as failed when
+// TOLVEN_REQUIRE_DOLLS=1.
+#define TOLVEN_SKIP_WITHOUT_DOLLS(list)                                                            \
+    do {                                                                                           \
+        if ((list).empty()) {                                                                      \
+            ::tolven::test::missing_dolls();                                                       \
+            return;                                                                                \
+        }                                                                                          \
+    } while (0)
