@@ -17,13 +17,13 @@ bool fkiss_warning(int32_t code) {
 
 class RealDollScripts : public ScriptTest {
   protected:
-    // Extracts a real doll and reads its configuration; false (with a loud skip) without it.
+    void SetUp() override {
+        ScriptTest::SetUp();
+        TOLVEN_SKIP_WITHOUT_DOLLS(dolls_dir());
+    }
+    // Extracts a real doll and reads its configuration; false when that fails.
     bool open(const std::string& archive, const std::string& cnf) {
         std::string dolls = dolls_dir();
-        if (dolls.empty()) {
-            ADD_FAILURE() << "the real dolls (../shared/dolls) are missing";
-            return false;
-        }
         if (!lhasa_extract(dolls + "/" + archive, dir.path)) {
             ADD_FAILURE() << "lha could not extract " << archive;
             return false;

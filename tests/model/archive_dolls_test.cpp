@@ -51,7 +51,7 @@ std::string read_file(const std::string& path) {
 
 TEST(ArchiveRealDolls, EveryMemberEqualsWhatLhasaExtracts) {
     std::vector<std::string> archives = real_archives();
-    if (archives.empty()) GTEST_SKIP() << "REAL DOLLS MISSING: " << TOLVEN_DOLLS_DIR;
+    TOLVEN_SKIP_WITHOUT_DOLLS(archives);
     for (const std::string& path : archives) {
         SCOPED_TRACE(path);
         test::ScratchDir scratch;

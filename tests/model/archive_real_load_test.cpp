@@ -48,7 +48,7 @@ std::vector<std::string> real_archives() {
 
 TEST(ArchiveRealLoad, DollsReadFromTheirArchivesEqualTheUnpackedOnes) {
     std::vector<std::string> archives = real_archives();
-    if (archives.empty()) GTEST_SKIP() << "REAL DOLLS MISSING: " << TOLVEN_DOLLS_DIR;
+    TOLVEN_SKIP_WITHOUT_DOLLS(archives);
     Doll& doll = test::test_stage().doll;
     for (const std::string& name : archives) {
         SCOPED_TRACE(name);

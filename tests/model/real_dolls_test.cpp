@@ -32,7 +32,7 @@ TEST_P(RealDolls, LoadCompletely) {
     const RealDoll& d = GetParam();
     const Doll& doll = test::test_stage().doll;
     std::string dolls = test::dolls_dir();
-    if (dolls.empty()) GTEST_SKIP() << "no real dolls: ../shared/dolls is missing";
+    TOLVEN_SKIP_WITHOUT_DOLLS(dolls);
     test::ScratchDir dir;
     ASSERT_TRUE(test::lhasa_extract(dolls + "/" + d.archive, dir.path)) << "lhasa failed";
     test::LoadRun r = test::load_from_folder(dir.path, d.cnf);

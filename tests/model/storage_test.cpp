@@ -118,7 +118,7 @@ TEST_F(Storage, AskerAddsLocations) {
 TEST_F(Storage, IncludeGroupsAreUsedNewestFirst) {
     // Two real archives that do not hold the file: what matters is which is appended when.
     std::string dolls = test::dolls_dir();
-    if (dolls.empty()) GTEST_SKIP() << "no real dolls: ../shared/dolls is missing";
+    TOLVEN_SKIP_WITHOUT_DOLLS(dolls);
     dir.write("test.cnf", ";INCLUDE " + dolls + "/washua.lzh\n;INCLUDE missing.lzh " + dolls +
                               "/boredom.lzh\n#1 gone.cel\n");
     test::fresh_doll();

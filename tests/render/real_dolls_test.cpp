@@ -67,7 +67,7 @@ bool shows_more_than_background(const Stage& st) {
 
 TEST(RealDolls, EveryUsedSetRendersInBothDepthsAndFamilies) {
     std::vector<std::string> archives = real_archives();
-    if (archives.empty()) GTEST_SKIP() << "NO REAL DOLLS FOUND (set TOLVEN_DOLLS_DIR)";
+    TOLVEN_SKIP_WITHOUT_DOLLS(archives);
     for (const std::string& archive : archives) {
         ScratchDir dir;
         ASSERT_TRUE(lhasa_extract(archive, dir.path)) << archive;
@@ -106,7 +106,7 @@ TEST(RealDolls, EveryUsedSetRendersInBothDepthsAndFamilies) {
 
 TEST(RealDolls, CliRenderPaintsWhatTheCompositorMade) {
     std::vector<std::string> archives = real_archives();
-    if (archives.empty()) GTEST_SKIP() << "NO REAL DOLLS FOUND (set TOLVEN_DOLLS_DIR)";
+    TOLVEN_SKIP_WITHOUT_DOLLS(archives);
     for (const std::string& archive : archives) {
         ScratchDir dir;
         ASSERT_TRUE(lhasa_extract(archive, dir.path)) << archive;

@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, RealDollTest, ::testing::Values(true, false)
 
 TEST_F(FrameTest, DropTakesOnlyTheFirstPath) {
     std::vector<RealDoll> dolls = real_dolls();
-    if (dolls.size() < 2) GTEST_SKIP();
+    TOLVEN_SKIP_WITHOUT_DOLLS(dolls);
     make_frame();
     ASSERT_TRUE(open_by_drop({dolls[5].archive, dolls[0].archive}));
     EXPECT_TRUE(ascii_iequal(shell.shown_name, dolls[5].cnf));

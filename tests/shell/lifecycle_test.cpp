@@ -59,7 +59,7 @@ TEST_F(FrameTest, FullScreenHidesTheBarsAndComesBack) {
 
 TEST_F(FrameTest, FrameGrowsNoLargerThanTheZoomedPlayfield) {
     std::vector<RealDoll> dolls = real_dolls();
-    if (dolls.empty()) GTEST_SKIP();
+    TOLVEN_SKIP_WITHOUT_DOLLS(dolls);
     Frame& f = make_frame();
     ASSERT_TRUE(open_by_cmdline({dolls[0].archive})); // 500 x 277
     settle();
@@ -110,7 +110,7 @@ TEST_F(FrameTest, ArrowAndPageKeysScrollTheZoomedView) {
 
 TEST_F(FrameTest, OpenRequestForTheDollOnShowOnlyRaisesTheFrame) {
     std::vector<RealDoll> dolls = real_dolls();
-    if (dolls.empty()) GTEST_SKIP();
+    TOLVEN_SKIP_WITHOUT_DOLLS(dolls);
     Frame& f = make_frame();
     dde_open(f, dolls[0].archive);
     settle();

@@ -49,7 +49,7 @@ TEST_F(FrameTest, ServiceAnswersAndHandsThePathOn) {
 
 TEST_F(FrameTest, ServiceOpensTheRealDollInTheFrame) {
     std::vector<RealDoll> dolls = real_dolls();
-    if (dolls.empty()) GTEST_SKIP();
+    TOLVEN_SKIP_WITHOUT_DOLLS(dolls);
     ScratchDir dir;
     Frame& f = make_frame();
     std::string name = dir.path + "/svc";

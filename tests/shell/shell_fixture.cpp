@@ -107,7 +107,7 @@ QImage FrameTest::view_pixels() {
 std::vector<RealDoll> real_dolls() {
     std::string dir = tolven::test::dolls_dir();
     if (dir.empty()) {
-        std::fprintf(stderr, "*** the real dolls (../shared/dolls) are missing: skipped ***\n");
+        tolven::test::missing_dolls();
         return {};
     }
     return {{dir + "/boredom.lzh", "boredom.cnf"}, {dir + "/hatter.lzh", "1hatter.cnf"},
