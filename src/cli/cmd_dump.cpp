@@ -14,7 +14,8 @@ int cmd_dump(int argc, char** argv) {
     bool json = false;
     parse_open_args(argc, argv, req, rest);
     for (const std::string& a : rest) {
-        if (a == "--json") json = true;
+        if (a == "--json")
+            json = true;
         else {
             std::fprintf(stderr, "tolven-cli dump: unknown option %s\n", a.c_str());
             return 2;

@@ -25,9 +25,9 @@
 #include "fkiss/runtime.h"
 #include "fkiss/set_switch.h"
 #include "fkiss/virtual_loop.h"
-#include "play/stage.h"
 #include "model/doll.h"
 #include "platform/headless_host.h"
+#include "play/stage.h"
 #include "render/blit.h"
 #include "render/gamma.h"
 #include "render/offscreen.h"
@@ -113,8 +113,8 @@ bool write_text(const std::string& path, const std::string& text) {
 bool write_picture(const Stage& st, const std::string& path) {
     const Offscreen& off = st.offscreen;
     if (!off.first_row) {
-        std::fprintf(stderr, "tolven-cli: no picture for a %d x %d playfield\n",
-                     st.doll.map_width, st.doll.map_height);
+        std::fprintf(stderr, "tolven-cli: no picture for a %d x %d playfield\n", st.doll.map_width,
+                     st.doll.map_height);
         return false;
     }
     Rect window{0, 0, off.width, off.height};

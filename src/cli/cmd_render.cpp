@@ -24,10 +24,10 @@
 #include "cli/open_doll.h"
 #include "cli/paint_png.h"
 #include "fkiss/set_switch.h"
+#include "model/doll.h"
 #include "platform/headless_host.h"
 #include "platform/tempdir.h"
 #include "play/stage.h"
-#include "model/doll.h"
 #include "render/blit.h"
 #include "render/compositor.h"
 #include "render/display_mode.h"
@@ -87,8 +87,7 @@ bool parse_render_args(const std::vector<std::string>& rest, RenderArgs& a) {
             a.out_dir = rest[++i];
         else if (k == "--jobs") {
             if (!parse_int(rest[++i], 1, 256, a.jobs)) return false;
-        }
-        else if (k == "--set") {
+        } else if (k == "--set") {
             if (!parse_int(rest[++i], 0, kSets - 1, a.set)) return false;
         } else if (k == "--group") {
             if (!parse_int(rest[++i], 0, kGroups - 1, a.group)) return false;
@@ -197,7 +196,8 @@ int cmd_render(int argc, char** argv) {
             rest.push_back(a);
     }
     RenderArgs args;
-    if (paths.empty() || !parse_render_args(rest, args) || (paths.size() > 1 && args.out_dir.empty())) {
+    if (paths.empty() || !parse_render_args(rest, args) ||
+        (paths.size() > 1 && args.out_dir.empty())) {
         std::fputs(kUsage, stderr);
         return 2;
     }

@@ -65,8 +65,10 @@ void dump_doll_members(JsonWriter& j, const Doll& d, const OpenResult& r) {
         j.end_array();
         j.key("alpha").value(c->alpha).key("alpha0").value(c->alpha0);
         j.key("comment");
-        if (c->comment) j.doll_string(*c->comment);
-        else j.null();
+        if (c->comment)
+            j.doll_string(*c->comment);
+        else
+            j.null();
         j.key("bpp").value(c->bpp);
         j.key("x").value(c->x).key("y").value(c->y).key("w").value(c->w).key("h").value(c->h);
         j.key("x0").value(c->x0).key("y0").value(c->y0).key("w0").value(c->w0);
@@ -82,8 +84,10 @@ void dump_doll_members(JsonWriter& j, const Doll& d, const OpenResult& r) {
         j.begin_object().key("code").value(m.code);
         j.key("class").value(m.error ? "error" : "warning");
         j.key("file");
-        if (m.file.empty()) j.null();
-        else j.value(m.file);
+        if (m.file.empty())
+            j.null();
+        else
+            j.value(m.file);
         j.key("line").value(m.line).key("text").value(m.text).end_object();
     }
     j.end_array();

@@ -64,7 +64,8 @@ int pick(const std::vector<std::string>& names, const std::string& wanted) {
         return -1;
     }
     if (names.size() > 1) {
-        std::fprintf(stderr, "tolven-cli: %zu configurations; reading %s (choose with --cnf NAME)\n",
+        std::fprintf(stderr,
+                     "tolven-cli: %zu configurations; reading %s (choose with --cnf NAME)\n",
                      names.size(), cp932_to_utf8(names[0]).c_str());
     }
     return names.empty() ? -1 : 0;
@@ -75,10 +76,14 @@ int pick(const std::vector<std::string>& names, const std::string& wanted) {
 bool parse_open_args(int argc, char** argv, OpenRequest& req, std::vector<std::string>& rest) {
     for (int i = 0; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--cnf" && i + 1 < argc) req.cnf = argv[++i];
-        else if (a == "--debug") req.debug = true;
-        else if (req.path.empty() && (a.size() < 2 || a.compare(0, 2, "--") != 0)) req.path = a;
-        else rest.push_back(a);
+        if (a == "--cnf" && i + 1 < argc)
+            req.cnf = argv[++i];
+        else if (a == "--debug")
+            req.debug = true;
+        else if (req.path.empty() && (a.size() < 2 || a.compare(0, 2, "--") != 0))
+            req.path = a;
+        else
+            rest.push_back(a);
     }
     return !req.path.empty();
 }

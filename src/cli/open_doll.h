@@ -11,8 +11,8 @@ struct Doll;
 namespace tolven::cli {
 
 struct OpenRequest {
-    std::string path;  // a .cnf file, a folder, or an .lzh archive
-    std::string cnf;   // --cnf NAME: which configuration when several match
+    std::string path;   // a .cnf file, a folder, or an .lzh archive
+    std::string cnf;    // --cnf NAME: which configuration when several match
     bool debug = false; // traces on standard output
 };
 
@@ -26,8 +26,8 @@ struct LoadMessage {
 };
 
 struct OpenResult {
-    int status = 2;              // 0 read without error, 1 read with errors, 2 nothing read
-    std::string cnf_name;        // the configuration that was read (raw bytes)
+    int status = 2;       // 0 read without error, 1 read with errors, 2 nothing read
+    std::string cnf_name; // the configuration that was read (raw bytes)
     std::vector<LoadMessage> messages;
 };
 

@@ -12,11 +12,11 @@
 #include <cstring>
 #include <string>
 
-#include "fkiss/dispatch.h"
 #include "fkiss/alarms.h"
-#include "fkiss/script_scene.h"
+#include "fkiss/dispatch.h"
 #include "fkiss/keywords.h"
 #include "fkiss/runtime.h"
+#include "fkiss/script_scene.h"
 #include "fkiss/set_switch.h"
 #include "fkiss/viewport.h"
 #include "model/messages.h"
@@ -105,7 +105,8 @@ bool change_mapping(Cel& cel, int16_t code) {
 void do_mapping(ScriptScene& st, const FkissAction& a, Rect* pending, int32_t redraw) {
     Doll& d = st.doll;
     auto apply = [&](Cel& cel) {
-        if (change_mapping(cel, a.code) && redraw == 1) add_pending_rect(st, pending, cel_rect(st, cel));
+        if (change_mapping(cel, a.code) && redraw == 1)
+            add_pending_rect(st, pending, cel_rect(st, cel));
     };
     if (a.arg_kind == kArgCel) {
         apply(*static_cast<Cel*>(a.arg_ptr));

@@ -38,7 +38,7 @@ inline constexpr int32_t kAlarmPollWindow = 55;
 inline constexpr uint32_t kAlarmMaxLateness = 500;
 
 struct AlarmState {
-    std::vector<AlarmEntry> heap;                // earliest on top (std heap functions)
+    std::vector<AlarmEntry> heap; // earliest on top (std heap functions)
     // Number -> generation of its waiting alarm; 0 when none waits. Entries stay once made, so
     // that steady animation (alarms restarting themselves) allocates nothing once warm.
     std::unordered_map<int32_t, uint32_t> live;

@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "fkiss/dispatch.h"
-#include "fkiss/script_scene.h"
 #include "fkiss/keywords.h"
 #include "fkiss/runtime.h"
+#include "fkiss/script_scene.h"
 #include "platform/host.h"
 
 namespace tolven {
@@ -138,7 +138,8 @@ void run_marked(ScriptScene& st, FkissEvent& ev) {
     ev.overlap_state &= ~kOverlapBusy;
 }
 
-void object_event(ScriptScene& st, FkissEvent& ev, const DollObject* obj, bool snapshot, int32_t s) {
+void object_event(ScriptScene& st, FkissEvent& ev, const DollObject* obj, bool snapshot,
+                  int32_t s) {
     if (ev.target_kind != kArgObject || ev.second_kind != kArgObject) return;
     auto* first = static_cast<DollObject*>(ev.target_ptr);
     auto* second = static_cast<DollObject*>(ev.second_target);

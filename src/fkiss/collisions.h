@@ -27,10 +27,10 @@ inline constexpr uint32_t kOverlapBusy = 1u << 30;   // the handler's actions ar
 // Whether a state records an overlap (of either kind) computed in set `s`. Cannot fail.
 bool overlap_state_overlaps(uint32_t state, int32_t s);
 
-// Does nothing unless the scene runs collisions. With `snapshot` records the state of every extended handler that involves the object and
-// has no state in the current set yet; without it recomputes those states and runs the
-// handlers whose transition (or lasting condition) now holds, each at most once in a chain
-// of nested checks. Cannot fail.
+// Does nothing unless the scene runs collisions. With `snapshot` records the state of every
+// extended handler that involves the object and has no state in the current set yet; without it
+// recomputes those states and runs the handlers whose transition (or lasting condition) now holds,
+// each at most once in a chain of nested checks. Cannot fail.
 void check_collisions(ScriptScene& st, DollObject* obj, bool snapshot);
 
 // Whether a visible, mapped cel of A and one of B overlap as rectangles from their cel file
@@ -42,6 +42,5 @@ bool rect_overlap(int32_t set, const DollObject& a, const DollObject& b);
 // same playfield position (colour index not 0, or alpha not 0). Opacity plays no part.
 // No for a cel without object or without a usable image. Cannot fail.
 bool pixel_overlap(int32_t set, const Cel& first, const Cel& second);
-
 
 } // namespace tolven

@@ -8,8 +8,8 @@
 #include "fkiss/event_index.h"
 #include "fkiss/keywords.h"
 #include "fkiss/runtime.h"
-#include "model/doll.h"
 #include "fkiss/script_scene.h"
+#include "model/doll.h"
 #include "render/compositor.h"
 
 namespace tolven {

@@ -23,10 +23,10 @@ struct EventArg {
     static EventArg of_object(DollObject* o) { return {0, nullptr, o}; }
 };
 
-// Runs every matching handler of `event_list`, in list order (found through the handler index) (outer form: refreshes
-// `event_clock` from the host clock when nothing is being dispatched). A dispatch nested
-// more than 64 deep, or after 1000 nested dispatches of one outer dispatch, is dropped.
-// Cannot fail.
+// Runs every matching handler of `event_list`, in list order (found through the handler index)
+// (outer form: refreshes `event_clock` from the host clock when nothing is being dispatched). A
+// dispatch nested more than 64 deep, or after 1000 nested dispatches of one outer dispatch, is
+// dropped. Cannot fail.
 void raise_event(ScriptScene& st, int32_t code, EventArg arg = EventArg::none());
 
 // The nested form, used by alarms: leaves `event_clock` as the caller set it. Cannot fail.

@@ -37,8 +37,8 @@ void rebuild(EventIndex& index, const Doll& d) {
 
 } // namespace
 
-const std::vector<EventIndex::Entry>& event_handlers(EventIndex& index, const Doll& d,
-                                                     int32_t code, uintptr_t target) {
+const std::vector<EventIndex::Entry>& event_handlers(EventIndex& index, const Doll& d, int32_t code,
+                                                     uintptr_t target) {
     static const std::vector<EventIndex::Entry> kNone;
     if (index.revision != d.script_revision) rebuild(index, d);
     auto it = index.buckets.find(EventIndex::Key{code, target});

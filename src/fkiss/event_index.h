@@ -34,7 +34,7 @@ struct EventIndex {
 
 // The handlers of `code` filed under `target` (none: an empty list), after bringing the
 // index up to date with the doll's event list. Cannot fail.
-const std::vector<EventIndex::Entry>& event_handlers(EventIndex& index, const Doll& d,
-                                                     int32_t code, uintptr_t target);
+const std::vector<EventIndex::Entry>& event_handlers(EventIndex& index, const Doll& d, int32_t code,
+                                                     uintptr_t target);
 
 } // namespace tolven

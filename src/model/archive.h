@@ -44,7 +44,7 @@ int archive_select_name(Archive& a, const char* name, const char* dir);
 
 // The decompressed stream of the archive's current member (one stream per archive).
 // Selecting another entry of the same archive abandons the previous stream.
-int member_getc(Archive& a);                              // next byte, or -1 at the end
+int member_getc(Archive& a);                                // next byte, or -1 at the end
 size_t member_read(Archive& a, void* buffer, size_t count); // bytes delivered (fewer: the end)
 int member_seek(Archive& a, long offset, int whence);       // 0 on success, -1 on failure
 long member_tell(const Archive& a);                         // current position

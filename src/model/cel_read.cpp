@@ -13,8 +13,12 @@ namespace tolven {
 
 namespace {
 
-uint32_t le16(const uint8_t* p) { return p[0] | (p[1] << 8); }
-uint32_t le32(const uint8_t* p) { return le16(p) | (le16(p + 2) << 16); }
+uint32_t le16(const uint8_t* p) {
+    return p[0] | (p[1] << 8);
+}
+uint32_t le32(const uint8_t* p) {
+    return le16(p) | (le16(p + 2) << 16);
+}
 
 // A compressed block can claim any size; larger cels than this are refused as out of memory
 // instead of being allocated and zeroed for a few bytes of input.
@@ -70,8 +74,10 @@ bool cel_read(Doll& d, Cel& cel) {
         header_size = 32;
         uint8_t mark = head[4], depth = head[5];
         bool indexed = depth == 4 || depth == 8;
-        if (mark == 0x20 && depth == 32) report(d, kWarnCkissMark);
-        else if (mark == 0x21 && indexed) report(d, kWarnCkissDepth);
+        if (mark == 0x20 && depth == 32)
+            report(d, kWarnCkissMark);
+        else if (mark == 0x21 && indexed)
+            report(d, kWarnCkissDepth);
         else if (!((mark == 0x20 && indexed) || (mark == 0x21 && depth == 32))) {
             set_pending(d, kWarnCelHeader);
             return false;
@@ -97,8 +103,10 @@ bool cel_read(Doll& d, Cel& cel) {
     if (static_cast<int64_t>(x) + width > d.map_width ||
         static_cast<int64_t>(y) + height > d.map_height) {
         report(d, kWarnMapEnlarged);
-        if (static_cast<int32_t>(x + width) > d.map_width) d.map_width = static_cast<int32_t>(x + width);
-        if (static_cast<int32_t>(y + height) > d.map_height) d.map_height = static_cast<int32_t>(y + height);
+        if (static_cast<int32_t>(x + width) > d.map_width)
+            d.map_width = static_cast<int32_t>(x + width);
+        if (static_cast<int32_t>(y + height) > d.map_height)
+            d.map_height = static_cast<int32_t>(y + height);
     }
     if (bpp == 32) d.rgb_required = true;
 
@@ -150,8 +158,9 @@ bool cel_read(Doll& d, Cel& cel) {
             }
         }
         src = scratch.data();
-        if (bpp == 4 && length > 0) std::memset(src + length - std::min<uint64_t>(length, 3 * row), 0,
-                                                static_cast<size_t>(std::min<uint64_t>(length, 3 * row)));
+        if (bpp == 4 && length > 0)
+            std::memset(src + length - std::min<uint64_t>(length, 3 * row), 0,
+                        static_cast<size_t>(std::min<uint64_t>(length, 3 * row)));
     }
     size_t got = read_full(d, src, static_cast<size_t>(length));
     if (got < length) {
@@ -167,7 +176,8 @@ bool cel_read(Doll& d, Cel& cel) {
     uint8_t* out = cel.pixels.data();
     if (bpp != 32) {
         if (is_private) {
-            cel.colors = d.private_tables[static_cast<size_t>(cel.palette - d.first_private)]->tables;
+            cel.colors =
+                d.private_tables[static_cast<size_t>(cel.palette - d.first_private)]->tables;
         } else {
             cel.colors = d.shared_tables;
         }
@@ -263,11 +273,14 @@ uint8_t* cel_trim(Cel& cel, int32_t row_bytes, int background, bool move_cel, in
 
     int32_t t = top < 0 ? cel.h : top;
     *dy += t;
-    if (move_cel) cel.y += t;
-    else if (cel.obj) cel.obj->y[0] = static_cast<int16_t>(cel.obj->y[0] + t);
+    if (move_cel)
+        cel.y += t;
+    else if (cel.obj)
+        cel.obj->y[0] = static_cast<int16_t>(cel.obj->y[0] + t);
     int32_t l = top < 0 ? cel.w : left;
     *dx += l;
-    if (move_cel) cel.x += l;
+    if (move_cel)
+        cel.x += l;
     else if (cel.obj) {
         cel.obj->x[0] = static_cast<int16_t>(cel.obj->x[0] + l);
         for (int s = 1; s < kSets; ++s) {

@@ -94,7 +94,7 @@ struct Walk {
     int32_t position_object = 0;
     Cel cel_tmpl;
     DollObject obj_tmpl;
-    bool end = false;     // an error ended the walk
+    bool end = false; // an error ended the walk
     const char* line = nullptr;
 };
 
@@ -118,8 +118,7 @@ Stop read_positions(Walk& w, int s, const char* p) {
         if (*p == '\n' || *p == '\0') {
             int32_t len = static_cast<int32_t>(p - w.line);
             const CnfCursor& t = w.text;
-            if (t.pos < t.text.size() && t.text[t.pos] == ' ' && len < d.wrap_min)
-                d.wrap_min = len;
+            if (t.pos < t.text.size() && t.text[t.pos] == ' ' && len < d.wrap_min) d.wrap_min = len;
             if (len > d.wrap_max) d.wrap_max = len;
         }
         p = skip_blanks(p);
@@ -337,8 +336,10 @@ Stop playfield_line(Walk& w) {
     }
     if (sep != ',') report(d, kWarnSizeSeparator, sep < 0x80 ? sep : '?');
     p = skip_blanks(p);
-    if (*p == ')') ++p;
-    else if (*p == '\0') report(d, kWarnSizeNotClosed);
+    if (*p == ')')
+        ++p;
+    else if (*p == '\0')
+        report(d, kWarnSizeNotClosed);
     return p;
 }
 
@@ -452,7 +453,8 @@ int walk_lines(Doll& d, CnfCursor& text) {
             // The rest of the physical line is dropped up to and including its line feed.
             char rest[kLineBuffer];
             size_t m;
-            while ((m = cnf_getline(text, rest)) > 0 && rest[m - 1] != '\n') {}
+            while ((m = cnf_getline(text, rest)) > 0 && rest[m - 1] != '\n') {
+            }
         }
         w.line = buf;
         if (offering_title) {
@@ -462,15 +464,32 @@ int walk_lines(Doll& d, CnfCursor& text) {
         Stop stop = nullptr;
         switch (buf[0]) {
         case '\n':
-        case '=': break;
-        case ' ': stop = continuation_line(w); break;
-        case '#': stop = cel_line(w); break;
-        case '$': stop = set_line(w); break;
-        case '%': stop = palette_line(w); break;
-        case '(': stop = playfield_line(w); break;
-        case '[': stop = border_line(w); break;
-        case ';': stop = comment_line(w); break;
-        default: report(d, kWarnUnknownLine); break;
+        case '=':
+            break;
+        case ' ':
+            stop = continuation_line(w);
+            break;
+        case '#':
+            stop = cel_line(w);
+            break;
+        case '$':
+            stop = set_line(w);
+            break;
+        case '%':
+            stop = palette_line(w);
+            break;
+        case '(':
+            stop = playfield_line(w);
+            break;
+        case '[':
+            stop = border_line(w);
+            break;
+        case ';':
+            stop = comment_line(w);
+            break;
+        default:
+            report(d, kWarnUnknownLine);
+            break;
         }
         if (!w.end) check_line_end(w, stop);
         ++d.line_no;
@@ -570,8 +589,10 @@ int load_proper(Doll& d, bool fresh, const CnfSource& source) {
             return 0;
         }
     }
-    if (fresh) doll_reset(d);
-    else d.modified = true;
+    if (fresh)
+        doll_reset(d);
+    else
+        d.modified = true;
 
     int picture = d.load_mode != 0 && d.picture_loader ? d.picture_loader(d) : 0;
     if (picture != 0) {
@@ -620,7 +641,9 @@ int cnf_read(Doll& d, const char* path, bool fresh, const CnfSource& source) {
         if (!d.ask_location_default) d.ask_location_default = [](Doll&, const char*) { return 0; };
         d.ask_location = d.ask_location_default;
         if (!d.trace_sink.fn)
-            d.trace_sink = {[](void* u, const char* text) { trace_printf(*static_cast<Doll*>(u), "%s", text); }, &d};
+            d.trace_sink = {
+                [](void* u, const char* text) { trace_printf(*static_cast<Doll*>(u), "%s", text); },
+                &d};
         d.cnf_path = path;
         trace_printf(d, "%s\n", path);
 

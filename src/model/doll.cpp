@@ -124,21 +124,27 @@ Cel* cel_create(const char* name, const Cel& tmpl) {
     return c;
 }
 
-void cel_destroy(Cel* cel) { delete cel; }
+void cel_destroy(Cel* cel) {
+    delete cel;
+}
 
 void cel_list_insert(Doll& d, Cel* cel, bool at_head, bool from_attach) {
     d.cel_store.emplace_back(cel);
     if (at_head) {
         cel->prev = nullptr;
         cel->next = d.cels;
-        if (d.cels) d.cels->prev = cel;
-        else d.cels_tail = cel;
+        if (d.cels)
+            d.cels->prev = cel;
+        else
+            d.cels_tail = cel;
         d.cels = cel;
     } else {
         cel->next = nullptr;
         cel->prev = d.cels_tail;
-        if (d.cels_tail) d.cels_tail->next = cel;
-        else d.cels = cel;
+        if (d.cels_tail)
+            d.cels_tail->next = cel;
+        else
+            d.cels = cel;
         d.cels_tail = cel;
     }
     for (int s = 0; s < kSets; ++s)
@@ -150,9 +156,8 @@ bool cel_attach(Doll& d, Cel* cel, const DollObject& tmpl, bool at_head) {
     cel_list_insert(d, cel, at_head, true);
 
     auto found = d.object_index.lower_bound(tmpl.number);
-    DollObject* obj = found != d.object_index.end() && found->first == tmpl.number
-                          ? found->second
-                          : nullptr;
+    DollObject* obj =
+        found != d.object_index.end() && found->first == tmpl.number ? found->second : nullptr;
     if (!obj) {
         d.object_store.push_back(std::make_unique<DollObject>(tmpl));
         obj = d.object_store.back().get();
@@ -264,9 +269,12 @@ void apply_max_fix_rule(Doll& d) {
         if (o->fix > 0) any_positive = true;
         if (o->fix > largest) largest = o->fix;
     }
-    if (!any_positive) d.max_fix = 32767;
-    else if (d.named_max_fix >= largest) d.max_fix = 99999;
-    else d.max_fix = largest;
+    if (!any_positive)
+        d.max_fix = 32767;
+    else if (d.named_max_fix >= largest)
+        d.max_fix = 99999;
+    else
+        d.max_fix = largest;
 }
 
 } // namespace tolven

@@ -66,23 +66,23 @@ struct Cel {
     Cel* next = nullptr;
     Cel* prev = nullptr;
     DollObject* obj = nullptr;
-    Cel* sib = nullptr;                 // next cel of the same object
-    std::string name;                   // file name exactly as written (raw doll bytes)
-    int16_t palette = 0;                // palette file number
-    int32_t ordinal = 0;                // 1-based number of the cel's `#` line
-    int32_t x = 0, y = 0, w = 0, h = 0; // trimmed box, relative to the object's origin
+    Cel* sib = nullptr;                     // next cel of the same object
+    std::string name;                       // file name exactly as written (raw doll bytes)
+    int16_t palette = 0;                    // palette file number
+    int32_t ordinal = 0;                    // 1-based number of the cel's `#` line
+    int32_t x = 0, y = 0, w = 0, h = 0;     // trimmed box, relative to the object's origin
     int32_t x0 = 0, y0 = 0, w0 = 0, h0 = 0; // offset and size from the cel file header
-    int32_t stride = 0;                 // bytes from one row of `pixels` to the next
-    std::vector<uint8_t> pixels;        // the whole untrimmed image, h0 rows of stride bytes
-    uint8_t* data = nullptr;            // first pixel of the trimmed image inside `pixels`
-    uint8_t sets[kSets] = {};           // 1 where the cel is shown in that set
-    std::optional<std::string> comment; // text after `;` on the `#` line, raw doll bytes
-    uint8_t flags = 0;                  // CelFlags
-    uint8_t bpp = 0;                    // 4, 8 or 32
-    uint8_t blend = 0;                  // 0 normal, 1 multiply
-    uint16_t alpha = 255;               // current opacity
-    uint16_t alpha0 = 255;              // configured opacity
-    Rgbx* const* colors = nullptr;      // ten colour tables, one per palette group
+    int32_t stride = 0;                     // bytes from one row of `pixels` to the next
+    std::vector<uint8_t> pixels;            // the whole untrimmed image, h0 rows of stride bytes
+    uint8_t* data = nullptr;                // first pixel of the trimmed image inside `pixels`
+    uint8_t sets[kSets] = {};               // 1 where the cel is shown in that set
+    std::optional<std::string> comment;     // text after `;` on the `#` line, raw doll bytes
+    uint8_t flags = 0;                      // CelFlags
+    uint8_t bpp = 0;                        // 4, 8 or 32
+    uint8_t blend = 0;                      // 0 normal, 1 multiply
+    uint16_t alpha = 255;                   // current opacity
+    uint16_t alpha0 = 255;                  // configured opacity
+    Rgbx* const* colors = nullptr;          // ten colour tables, one per palette group
 };
 
 // ---------------------------------------------------------------------------------------
@@ -172,8 +172,8 @@ struct Doll {
     int32_t map_height = 320;
     int32_t map_stride = 448;
     int32_t border_index = 5;
-    Cel* cels = nullptr;      // first listed cel, drawn on top
-    Cel* cels_tail = nullptr; // last listed cel
+    Cel* cels = nullptr;           // first listed cel, drawn on top
+    Cel* cels_tail = nullptr;      // last listed cel
     DollObject* objects = nullptr; // ascending number order
     // Owners of the records the lists link: every cel put on the list, every object made,
     // and the objects by number (finding and inserting one costs O(log n)).

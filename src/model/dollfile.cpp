@@ -4,9 +4,9 @@
 #include <cstring>
 #include <dirent.h>
 #include <new>
-#include <unordered_map>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 #include "model/archive.h"
 #include "model/doll.h"
@@ -105,8 +105,7 @@ bool try_archive(Doll& d, Storage* loc, const std::string& name, const std::stri
         if (archive_select(a, n) == 0) return true;
     }
     const char* dir = d.archive_dir ? d.archive_dir->c_str() : nullptr;
-    if (short_name && *short_name != name &&
-        archive_select_name(a, short_name->c_str(), dir) == 0)
+    if (short_name && *short_name != name && archive_select_name(a, short_name->c_str(), dir) == 0)
         return true;
     if (archive_select_name(a, name.c_str(), dir) == 0) return true;
     d.from_archive = false;
@@ -135,7 +134,8 @@ std::string include_path(const Doll& d, const std::string& candidate) {
     std::string base;
     const Storage* front = d.locations;
     if (front) {
-        if (front->kind == kStorageFolder) base = front->folder;
+        if (front->kind == kStorageFolder)
+            base = front->folder;
         else {
             const std::string& p = front->archive.path;
             size_t cut = p.find_last_of('/');
@@ -162,8 +162,10 @@ bool storage_push_front(Doll& d, const char* path, int kind, int temp_depth) {
     Storage* s = storage_new(path, kind, temp_depth);
     if (!s) return false;
     s->next = d.locations;
-    if (d.locations) d.locations->prev = s;
-    else d.locations_last = s;
+    if (d.locations)
+        d.locations->prev = s;
+    else
+        d.locations_last = s;
     d.locations = s;
     d.cur_archive = kind == kStorageArchive ? &s->archive : nullptr;
     ++d.location_count;
@@ -174,8 +176,10 @@ bool storage_append(Doll& d, const char* path, int kind, int temp_depth) {
     Storage* s = storage_new(path, kind, temp_depth);
     if (!s) return false;
     s->prev = d.locations_last;
-    if (d.locations_last) d.locations_last->next = s;
-    else d.locations = s;
+    if (d.locations_last)
+        d.locations_last->next = s;
+    else
+        d.locations = s;
     d.locations_last = s;
     ++d.location_count;
     return true;
@@ -185,8 +189,10 @@ void storage_pop_front(Doll& d) {
     Storage* s = d.locations;
     if (!s) return;
     d.locations = s->next;
-    if (d.locations) d.locations->prev = nullptr;
-    else d.locations_last = nullptr;
+    if (d.locations)
+        d.locations->prev = nullptr;
+    else
+        d.locations_last = nullptr;
     --d.location_count;
     if (d.cnf_location == s) d.cnf_location = nullptr;
     if (s->kind == kStorageArchive) {
@@ -238,7 +244,8 @@ FILE* folder_open(const std::string& folder, const std::string& name, std::strin
     size_t pos = 0;
     while (pos <= rel.size()) {
         size_t slash = rel.find('/', pos);
-        std::string part = rel.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
+        std::string part =
+            rel.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
         pos = slash == std::string::npos ? rel.size() + 1 : slash + 1;
         if (part.empty() || part == "." || part == "..") {
             if (!part.empty()) path = join(path, part);
@@ -289,8 +296,9 @@ Storage* doll_open_file(Doll& d, const char* name_in, bool try_short_name) {
             }
             if (chosen.empty() && !group.names.empty()) chosen = include_path(d, group.names[0]);
             const Storage* last = d.locations_last;
-            std::string last_path =
-                !last ? "" : last->kind == kStorageArchive ? last->archive.path : last->folder;
+            std::string last_path = !last                           ? ""
+                                    : last->kind == kStorageArchive ? last->archive.path
+                                                                    : last->folder;
             if (!chosen.empty() && !ascii_iequal(chosen, last_path))
                 storage_append(d, chosen.c_str(), kStorageArchive, 0);
             loc = d.locations_last;

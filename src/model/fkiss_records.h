@@ -22,7 +22,7 @@ struct FkissAction {
     FkissAction* next = nullptr;
     int16_t code = 0;
     int16_t arg_kind = kArgNone;
-    void* arg_ptr = nullptr; // the Cel or DollObject named (cel and object kinds)
+    void* arg_ptr = nullptr;  // the Cel or DollObject named (cel and object kinds)
     char* arg_text = nullptr; // owned text (text kind)
     int32_t arg_number = 0;   // alarm, set, group number, window width, viewport x
     void* second = nullptr;   // reference DollObject of "movebyx" and "movebyy"

@@ -1,6 +1,6 @@
 // The decompressed member stream of an archive (each archive keeps its own): starting a
-// member and what tests and tools may observe of it. The reading calls (member_getc, member_read, member_seek,
-// member_tell, member_size) are declared in archive.h.
+// member and what tests and tools may observe of it. The reading calls (member_getc, member_read,
+// member_seek, member_tell, member_size) are declared in archive.h.
 #pragma once
 
 #include <cstdint>

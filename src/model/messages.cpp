@@ -108,7 +108,9 @@ std::string format_message(int32_t code, const MessageArg& arg) {
     return t;
 }
 
-void set_pending(Doll& d, int32_t code) { d.pending_code = code; }
+void set_pending(Doll& d, int32_t code) {
+    d.pending_code = code;
+}
 
 void sink_printf(const Sink& sink, const char* fmt, ...) {
     if (!sink.fn) return;

@@ -60,9 +60,13 @@ enum MessageCode : int32_t {
 };
 
 // Syntax errors are 0x100-0x1FF; the low byte is the first character of the line.
-constexpr int32_t syntax_error(unsigned char first) { return 0x100 | first; }
+constexpr int32_t syntax_error(unsigned char first) {
+    return 0x100 | first;
+}
 
-constexpr bool is_warning(int32_t code) { return code >= 0x1000; }
+constexpr bool is_warning(int32_t code) {
+    return code >= 0x1000;
+}
 
 // The one argument a message template may take: a number (%d), a text (%s, UTF-8) or a
 // character (%c). Built implicitly, so the compiler checks what a caller hands over.

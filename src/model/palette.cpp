@@ -44,9 +44,11 @@ bool palette_register(Doll& d, int bits, int colors, int groups, const uint8_t* 
         auto priv = std::make_unique<PrivatePalette>();
         priv->block.assign(static_cast<size_t>(groups) * kColors, Rgbx{});
         for (int g = 0; g < kGroups; ++g)
-            priv->tables[g] = priv->block.data() + static_cast<size_t>(g < groups ? g : 0) * kColors;
+            priv->tables[g] =
+                priv->block.data() + static_cast<size_t>(g < groups ? g : 0) * kColors;
         for (int g = 0; g < groups; ++g)
-            for (int i = 0; i < colors; ++i) priv->tables[g][i] = color_at(data, bits, colors, g, i);
+            for (int i = 0; i < colors; ++i)
+                priv->tables[g][i] = color_at(data, bits, colors, g, i);
         if (k < d.first_private) d.first_private = k;
         d.private_tables.push_back(std::move(priv));
         ++d.palette_count;

@@ -13,10 +13,10 @@ namespace tolven {
 struct MemberStream;
 
 struct ArchiveEntry {
-    char short_name[14] = {};   // first 13 characters of the name, always terminated
-    char method[6] = {};        // five-character method identifier, terminated
+    char short_name[14] = {}; // first 13 characters of the name, always terminated
+    char method[6] = {};      // five-character method identifier, terminated
     int32_t unpacked_size = 0;
-    int32_t data_offset = 0;    // file offset of the compressed data
+    int32_t data_offset = 0; // file offset of the compressed data
     int32_t packed_size = 0;
     ArchiveEntry* prev = nullptr;
     ArchiveEntry* next = nullptr;
@@ -32,7 +32,7 @@ struct Archive {
     Archive& operator=(const Archive&) = delete;
     Archive(Archive&&) = default;
     Archive& operator=(Archive&&) = default;
-    std::string path;      // "closed" after archive_close
+    std::string path; // "closed" after archive_close
     int32_t file_size = 0;
     ArchiveEntry* first = nullptr;
     ArchiveEntry* current = nullptr;

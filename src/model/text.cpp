@@ -31,7 +31,8 @@ std::string convert(const char* to, const char* from, std::string_view in, std::
             size_t skip = bad_input_len;
             if (bad_input_len == 0) { // one UTF-8 character
                 skip = 1;
-                while (skip < left && (static_cast<unsigned char>(src[skip]) & 0xC0) == 0x80) ++skip;
+                while (skip < left && (static_cast<unsigned char>(src[skip]) & 0xC0) == 0x80)
+                    ++skip;
             }
             if (skip > left) skip = left;
             src += skip;
@@ -56,7 +57,9 @@ std::string cp932_to_utf8(std::string_view bytes) {
     return convert("UTF-8", "CP932", bytes, "\xEF\xBF\xBD", 1);
 }
 
-std::string utf8_to_cp932(std::string_view text) { return convert("CP932", "UTF-8", text, "?", 0); }
+std::string utf8_to_cp932(std::string_view text) {
+    return convert("CP932", "UTF-8", text, "?", 0);
+}
 
 bool ascii_iequal(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;

@@ -16,6 +16,8 @@ std::string utf8_to_cp932(std::string_view text);
 bool ascii_iequal(std::string_view a, std::string_view b);
 
 // Lead byte of a code page 932 double-byte character.
-constexpr bool sjis_lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+constexpr bool sjis_lead(unsigned char c) {
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
 
 } // namespace tolven

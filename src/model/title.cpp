@@ -23,7 +23,9 @@ bool sjis_contains(std::string_view text, std::string_view needle, bool ignore_c
     return false;
 }
 
-bool ascii_space(unsigned char c) { return c < 0x80 && std::isspace(c); }
+bool ascii_space(unsigned char c) {
+    return c < 0x80 && std::isspace(c);
+}
 
 } // namespace
 
@@ -35,8 +37,10 @@ int32_t title_offer(int32_t best, const char* line, std::string& title) {
     if (!t.empty() && t.front() == ';') t.remove_prefix(1);
     if (!t.empty() && t.back() == '\n') t.remove_suffix(1);
     if (!t.empty() && t.back() == ';') t.remove_suffix(1);
-    if (t.size() >= 2 && t.front() == t.back()) t = t.substr(1, t.size() - 2);
-    else if (t.size() == 1) t = {}; // first and last are the same character
+    if (t.size() >= 2 && t.front() == t.back())
+        t = t.substr(1, t.size() - 2);
+    else if (t.size() == 1)
+        t = {}; // first and last are the same character
     while (!t.empty() && ascii_space(static_cast<unsigned char>(t.front()))) t.remove_prefix(1);
 
     if (t.empty()) return best;
@@ -48,12 +52,16 @@ int32_t title_offer(int32_t best, const char* line, std::string& title) {
     for (const char* w : {".cnf", ":KISS_DATA", "nifty"})
         if (sjis_contains(t, w, true)) --score;
     if (sjis_contains(t, "CNF Maker", false)) --score;
-    if (sjis_contains(t, "by", true)) --score;
+    if (sjis_contains(t, "by", true))
+        --score;
     else if (sjis_contains(t, "\x8D\xEC", false) && !sjis_contains(t, "\x8C\xB4\x8D\xEC", false))
         --score;
-    else if (sjis_contains(t, "\x82\xE6\x82\xE8", false)) --score;
-    else if (sjis_contains(t, "from", true)) --score;
-    else if (sjis_contains(t, "\x81\x75", false)) ++score;
+    else if (sjis_contains(t, "\x82\xE6\x82\xE8", false))
+        --score;
+    else if (sjis_contains(t, "from", true))
+        --score;
+    else if (sjis_contains(t, "\x81\x75", false))
+        ++score;
     if (sjis_contains(t, "\x82\xBF\x82\xE1\x82\xF1", false)) ++score;
     if (t.find('"') != std::string_view::npos) ++score;
 

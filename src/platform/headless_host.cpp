@@ -32,7 +32,9 @@ void HeadlessHost::invalidate(const Rect& r) {
     calls.emplace_back(buf);
 }
 
-void HeadlessHost::paint_now() { calls.emplace_back("paint_now"); }
+void HeadlessHost::paint_now() {
+    calls.emplace_back("paint_now");
+}
 
 void HeadlessHost::timer_arm(uint32_t delay, std::function<void()> fire) {
     timer_armed = true;
@@ -79,7 +81,9 @@ int HeadlessHost::run_command(const std::string& command) {
     return 0;
 }
 
-void HeadlessHost::close_main() { calls.emplace_back("close_main"); }
+void HeadlessHost::close_main() {
+    calls.emplace_back("close_main");
+}
 
 void HeadlessHost::resize_view(int32_t w, int32_t h) {
     calls.push_back("resize_view " + std::to_string(w) + " " + std::to_string(h));

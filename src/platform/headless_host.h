@@ -11,7 +11,7 @@
 namespace tolven {
 
 class HeadlessHost : public Host {
-public:
+  public:
     uint32_t now_ms = 0;
     bool timer_armed = false;
     uint32_t timer_due = 0;

@@ -51,7 +51,7 @@ struct PopupOutcome {
 enum class SelectPhase : int32_t { kDown = 0, kMove = 1 };
 
 class Host {
-public:
+  public:
     virtual ~Host() = default;
 
     // --- painting
@@ -81,9 +81,7 @@ public:
     // A message box with the caption "TOLVEN"; true for OK or Yes.
     virtual bool message_box(const std::string& text, MessageBoxKind kind) { return false; }
     // Asks the user for a file; empty when cancelled.
-    virtual std::string ask_file(const std::string& title, const std::string& filter) {
-        return {};
-    }
+    virtual std::string ask_file(const std::string& title, const std::string& filter) { return {}; }
     // Shows the menu at view point (x, y), tracks it and destroys it.
     virtual PopupOutcome popup(const PopupMenu& menu, int32_t x, int32_t y) { return {}; }
 

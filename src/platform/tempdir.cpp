@@ -14,7 +14,9 @@ std::mutex g_lock;
 std::string g_dir;
 bool g_registered = false;
 
-void remove_at_exit() { private_temp_dir_remove(); }
+void remove_at_exit() {
+    private_temp_dir_remove();
+}
 
 } // namespace
 

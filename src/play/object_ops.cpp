@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "fkiss/dispatch.h"
-#include "render/compositor.h"
 #include "play/hit_test.h"
 #include "play/stage.h"
+#include "render/compositor.h"
 
 namespace tolven {
 

@@ -94,8 +94,8 @@ void auto_scroll(Stage& st, const DollObject& o, Point from, Point to) {
         vh = vh * 4 / z;
     }
     const ScrollState& s = st.scroll;
-    int64_t dx =
-        follow_axis(int64_t(to.x) - from.x, to.x, o.w, st.doll.map_width, s.h.pos, s.h.pos + vw, unit);
+    int64_t dx = follow_axis(int64_t(to.x) - from.x, to.x, o.w, st.doll.map_width, s.h.pos,
+                             s.h.pos + vw, unit);
     int64_t dy = follow_axis(int64_t(to.y) - from.y, to.y, o.h, st.doll.map_height, s.v.pos,
                              s.v.pos + vh, unit);
     if (!dx && !dy) return;
@@ -193,7 +193,8 @@ void mouse_move(Stage& st, int32_t x, int32_t y, bool left_held) {
         ny = std::max<int64_t>(std::min<int64_t>(ny, st.drag.bounds_hi_y), st.drag.bounds_lo_y);
     }
     const Point to{to16(nx), to16(ny)};
-    const Point effective{st.drag.last_point.x + (to.x - from.x), st.drag.last_point.y + (to.y - from.y)};
+    const Point effective{st.drag.last_point.x + (to.x - from.x),
+                          st.drag.last_point.y + (to.y - from.y)};
     o->x[st.current_set] = static_cast<int16_t>(to.x);
     o->y[st.current_set] = static_cast<int16_t>(to.y);
 
@@ -227,8 +228,8 @@ void pesi(Stage& st) {
         o->fix = static_cast<int32_t>((f >> 1) + (f >> 2) + (f >> 3) + (f >> 4) + (f >> 5));
     }
     Point at = position(st, *o);
-    trace_printf(st.doll, "->%d, cur_obj=(%d,%d), Start=(%d,%d)\n", o->fix, at.x, at.y, st.drag.start.x,
-                 st.drag.start.y);
+    trace_printf(st.doll, "->%d, cur_obj=(%d,%d), Start=(%d,%d)\n", o->fix, at.x, at.y,
+                 st.drag.start.x, st.drag.start.y);
     Cel* c = st.drag.catched_cell;
     if (o->fix == 0) {
         raise_event(st, kEvUnfix, EventArg::of_cel(c));
@@ -247,9 +248,11 @@ void pesi(Stage& st) {
 }
 
 void pointer_release(Stage& st) {
-    trace_printf(st.doll, "View_OnLButtonUp: cur_obj=%08X, catched_cell=%08X\n", ptr32(st.drag.cur_obj),
-                 ptr32(st.drag.catched_cell));
-    if (st.drag.catched_cell && st.drag.cur_obj && st.drag.cur_obj->fix != 0 && !st.drag.cur_obj->body) pesi(st);
+    trace_printf(st.doll, "View_OnLButtonUp: cur_obj=%08X, catched_cell=%08X\n",
+                 ptr32(st.drag.cur_obj), ptr32(st.drag.catched_cell));
+    if (st.drag.catched_cell && st.drag.cur_obj && st.drag.cur_obj->fix != 0 &&
+        !st.drag.cur_obj->body)
+        pesi(st);
     if (st.drag.catched_cell && st.drag.cur_obj) {
         Cel* c = st.drag.catched_cell;
         DollObject* o = st.drag.cur_obj;
@@ -336,8 +339,8 @@ void auto_adjust(Stage& st, DollObject* obj) {
         int64_t ax = std::abs(at.x - tx), ay = std::abs(at.y - ty);
         if (ax < int64_t(obj->w) - obj->min_x && ay < int64_t(obj->h) - obj->min_y &&
             ax < std::abs(st.drag.start.x - tx) && ay < std::abs(st.drag.start.y - ty)) {
-            move_object_clamped(st, obj, static_cast<int32_t>(tx), static_cast<int32_t>(ty), nullptr,
-                                false);
+            move_object_clamped(st, obj, static_cast<int32_t>(tx), static_cast<int32_t>(ty),
+                                nullptr, false);
             return;
         }
     }

@@ -25,7 +25,8 @@ void swap_with_entry(Stage& st, MoveRecord* e, bool followers) {
         collect_followers(st, o);
         Rect pending;
         move_followers(st, e->x - was_x, e->y - was_y, &pending);
-        if (!pending.empty()) render_rect(st, pending.left, pending.top, pending.right, pending.bottom);
+        if (!pending.empty())
+            render_rect(st, pending.left, pending.top, pending.right, pending.bottom);
     }
     move_object_clamped(st, o, e->x, e->y, nullptr, true);
     e->x = was_x;
@@ -41,7 +42,8 @@ void undo_drag(Stage& st) {
 
 void redo_drag(Stage& st) {
     if (st.drag.cur_obj || !set_ok(st)) return;
-    if (MoveRecord* e = move_history_redo(st.history[st.current_set])) swap_with_entry(st, e, false);
+    if (MoveRecord* e = move_history_redo(st.history[st.current_set]))
+        swap_with_entry(st, e, false);
 }
 
 void restore_initial_positions(Stage& st) {

@@ -186,9 +186,10 @@ void fit_frame(Stage& st, int32_t w, int32_t h, bool repaint) {
         if (cw != s.frame_width || ch != s.frame_height) layout_scrollbars(st, cw, ch, true);
     }
     const int64_t zf = factor(st);
-    bool differ =
-        s.h.min != clamp32(st.viewport.left * zf) || s.h.max != clamp32(st.viewport.right * zf - 1) ||
-        s.v.min != clamp32(st.viewport.top * zf) || s.v.max != clamp32(st.viewport.bottom * zf - 1);
+    bool differ = s.h.min != clamp32(st.viewport.left * zf) ||
+                  s.h.max != clamp32(st.viewport.right * zf - 1) ||
+                  s.v.min != clamp32(st.viewport.top * zf) ||
+                  s.v.max != clamp32(st.viewport.bottom * zf - 1);
     if (differ || s.layout_zoom != st.view.zoom || s.force_layout) {
         trace_printf(st.doll, "強制的にスクロールバー情報を再設定します。\n");
         s.layout_zoom = st.view.zoom;
@@ -222,8 +223,10 @@ void scroll_by_limited(Stage& st, int32_t dx, int32_t dy, bool repaint, bool set
         if (pos + d + size > map) return map - pos - size;
         return d;
     };
-    int64_t ldx = limit(st.view.scroll_image_x, dx, visible(st.view.client_width), st.doll.map_width);
-    int64_t ldy = limit(st.view.scroll_image_y, dy, visible(st.view.client_height), st.doll.map_height);
+    int64_t ldx =
+        limit(st.view.scroll_image_x, dx, visible(st.view.client_width), st.doll.map_width);
+    int64_t ldy =
+        limit(st.view.scroll_image_y, dy, visible(st.view.client_height), st.doll.map_height);
     scroll_by(st, clamp32(ldx * zf), clamp32(ldy * zf), repaint, set_positions);
 }
 

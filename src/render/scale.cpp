@@ -62,11 +62,12 @@ void scale_nearest_24(uint8_t* dst, int32_t dw, int32_t dh, const uint8_t* src, 
 void scale_nearest_24_gamma(uint8_t* dst, int32_t dw, int32_t dh, const uint8_t* src, int32_t sw,
                             int32_t sh, int32_t src_pitch, int32_t dst_pitch) {
     const uint8_t* g = gamma_curve();
-    scale_walk<3>(dst, dw, dh, src, sw, sh, src_pitch, dst_pitch, [g](uint8_t* d, const uint8_t* s) {
-        d[0] = g[s[0]];
-        d[1] = g[s[1]];
-        d[2] = g[s[2]];
-    });
+    scale_walk<3>(dst, dw, dh, src, sw, sh, src_pitch, dst_pitch,
+                  [g](uint8_t* d, const uint8_t* s) {
+                      d[0] = g[s[0]];
+                      d[1] = g[s[1]];
+                      d[2] = g[s[2]];
+                  });
 }
 
 void scaler_24_select(Scene& s) {

@@ -37,8 +37,8 @@ PaintPlan paint_plan(const Rect& p, uint32_t z, int32_t sx, int32_t sy, int32_t 
                      int32_t height, int32_t depth, bool clip);
 
 // Scales the plan's block of the image into `out` (dh rows of row_bytes, top to bottom):
-// 8-bit images with scale_nearest_8, 24-bit images with the scene's 24-bit scaler (gamma applied when gamma
-// is on). False when the plan is empty or memory is short; `out` is then empty.
+// 8-bit images with scale_nearest_8, 24-bit images with the scene's 24-bit scaler (gamma applied
+// when gamma is on). False when the plan is empty or memory is short; `out` is then empty.
 bool paint_scaled_block(const Scene& s, const PaintPlan& plan, std::vector<uint8_t>& out);
 
 } // namespace tolven

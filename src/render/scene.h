@@ -32,16 +32,16 @@ struct Scene {
 
     ViewState view;
     Offscreen offscreen;
-    DisplayColors display_colors;      // the 8-bit image's colour table after gamma
-    uint8_t background_color[3] = {};  // blue, green, red of the 24-bit image's background
+    DisplayColors display_colors;     // the 8-bit image's colour table after gamma
+    uint8_t background_color[3] = {}; // blue, green, red of the 24-bit image's background
     DisplayMode display_mode = kMode256;
     bool gamma_on = false;
     uint8_t gamma_table[256] = {}; // identity, or the gamma curve while gamma_on
     bool gamma_built = false;
-    bool render_gate = true; // while false (a doll is opening) nothing is composited
-    bool fast_drawing = false;               // the vector blit family is in use
-    BlitTable blits = blit_family(false);    // the family the compositor calls
-    ScaleFn scaler_24 = scale_nearest_24;    // 24-bit self-stretch (with gamma or not)
+    bool render_gate = true;              // while false (a doll is opening) nothing is composited
+    bool fast_drawing = false;            // the vector blit family is in use
+    BlitTable blits = blit_family(false); // the family the compositor calls
+    ScaleFn scaler_24 = scale_nearest_24; // 24-bit self-stretch (with gamma or not)
 };
 
 } // namespace tolven

@@ -55,7 +55,9 @@ TEST_F(Cli, FolderWithSeveralConfigurations) {
 }
 
 TEST_F(Cli, DumpShowsTheDoll) {
-    std::string path = dir.write("t.cnf", std::string("; \x8e\x8e\x8c\xb1\n%p.kcf\n#3.7 a.cel :1 ;%t55 \x94\xaf\n#4 gone.cel\n"));
+    std::string path = dir.write(
+        "t.cnf",
+        std::string("; \x8e\x8e\x8c\xb1\n%p.kcf\n#3.7 a.cel :1 ;%t55 \x94\xaf\n#4 gone.cel\n"));
     int status = -1;
     std::string json = cli("dump --json " + path, &status);
     EXPECT_EQ(status, 0);
@@ -64,7 +66,8 @@ TEST_F(Cli, DumpShowsTheDoll) {
              "\"title\":\"試験\"",
              "\"cels_loaded\":1",
              "\"missing_cels\":[2]",
-             "\"palettes\":[{\"name\":\"p.kcf\",\"colors\":2,\"groups\":1,\"bits\":24,\"private\":false}]",
+             "\"palettes\":[{\"name\":\"p.kcf\",\"colors\":2,\"groups\":1,\"bits\":24,\"private\":"
+             "false}]",
              "\"number\":3,\"fix\":7,\"fix0\":7",
              "\"name\":\"a.cel\",\"object\":3,\"palette\":0,\"sets\":[1],\"alpha\":200",
              "\"comment\":\"髪\"",

@@ -105,8 +105,12 @@ std::vector<std::function<void(Player&)>> steps() {
                                                false, false});
         pointer_release(p.stage);
     };
-    return {run_for(700), drag, [](Player& p) { next_set(p.stage); }, run_for(1500),
-            [](Player& p) { undo_drag(p.stage); }, run_for(300)};
+    return {run_for(700),
+            drag,
+            [](Player& p) { next_set(p.stage); },
+            run_for(1500),
+            [](Player& p) { undo_drag(p.stage); },
+            run_for(300)};
 }
 
 std::vector<std::string> real_archives() {

@@ -32,7 +32,8 @@ std::string ScratchDir::write_into(const std::string& dir, const std::string& na
     fs::path p = fs::path(dir) / name;
     fs::create_directories(p.parent_path());
     std::ofstream out(p, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     return p.string();
 }
 

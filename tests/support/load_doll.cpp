@@ -43,8 +43,8 @@ LoadRun load_from_folder(const std::string& dir, const std::string& cnf, Doll& d
         static_cast<LoadRun*>(user)->messages.push_back({code, file ? line : 0, text});
     };
     doll.report_hook_user = &run;
-    doll.warning_sink = {[](void* u, const char* t) { static_cast<LoadRun*>(u)->warning_text += t; },
-                         &run};
+    doll.warning_sink = {
+        [](void* u, const char* t) { static_cast<LoadRun*>(u)->warning_text += t; }, &run};
     doll.error_sink = {[](void* u, const char* t) { static_cast<LoadRun*>(u)->error_text += t; },
                        &run};
     storage_push_front(doll, dir.c_str(), kStorageFolder, 0);

@@ -19,7 +19,7 @@ struct Reported {
 };
 
 struct LoadRun {
-    int result = 0;                // cnf_read's answer
+    int result = 0;                 // cnf_read's answer
     std::vector<Reported> messages; // in the order reported
     std::string warning_text;       // everything the warning sink received
     std::string error_text;         // everything the error sink received

@@ -10,8 +10,8 @@
 #include "render/offscreen.h"
 #include "render/palette.h"
 #include "render/scale.h"
-#include "render/view_state.h"
 #include "render/scene.h"
+#include "render/view_state.h"
 
 namespace tolven::test {
 
