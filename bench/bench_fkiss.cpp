@@ -31,21 +31,9 @@ class QuietHost : public HeadlessHost {
 
 // Frees the event lists only, leaving the cels and objects the scripts name.
 void free_events(Doll& d) {
-    for (FkissEvent* list : {d.event_list, d.extended_event_list}) {
-        while (list) {
-            FkissEvent* next = list->next;
-            for (FkissAction* a = list->actions; a;) {
-                FkissAction* an = a->next;
-                delete[] a->arg_text;
-                delete a;
-                a = an;
-            }
-            delete list;
-            list = next;
-        }
-    }
-    d.event_list = d.event_list_tail = nullptr;
-    d.extended_event_list = d.extended_event_list_tail = nullptr;
+    d.events.clear();
+    d.extended_events.clear();
+    ++d.script_revision;
     d.last_event_code = 0;
     d.strict_mode = false;
 }

@@ -11,12 +11,17 @@ const char* keyword_of(int32_t code) {
     return k ? k->word : "?";
 }
 
-// An object as its number, a cel as its name, anything else as null.
-void target_value(JsonWriter& j, int16_t kind, const void* ptr) {
-    if (kind == kArgObject && ptr)
-        j.value(static_cast<const DollObject*>(ptr)->number);
-    else if (kind == kArgCel && ptr)
-        j.doll_string(static_cast<const Cel*>(ptr)->name);
+// An object as its number, a cel as its name, a number as itself, a text as UTF-8, anything
+// else (nothing, no argument) as null.
+void arg_value(JsonWriter& j, const ScriptArg& arg) {
+    if (const DollObject* o = arg_object(arg))
+        j.value(o->number);
+    else if (const Cel* c = arg_cel(arg))
+        j.doll_string(c->name);
+    else if (arg_is_number(arg))
+        j.value(arg_number(arg));
+    else if (std::holds_alternative<ScriptText>(arg))
+        j.doll_string(arg_text(arg));
     else
         j.null();
 }
@@ -25,34 +30,29 @@ void action_json(JsonWriter& j, const FkissAction& a) {
     j.begin_object();
     j.key("keyword").value(keyword_of(a.code)).key("code").value(a.code);
     j.key("arg");
-    if (a.arg_kind == kArgText)
-        j.doll_string(a.arg_text ? a.arg_text : "");
-    else if (a.arg_kind == kArgNumber)
-        j.value(a.arg_number);
-    else
-        target_value(j, a.arg_kind, a.arg_ptr);
+    arg_value(j, a.arg);
     j.key("second");
-    target_value(j, a.second ? kArgObject : kArgNone, a.second);
+    if (a.second)
+        j.value(a.second->number);
+    else
+        j.null();
     j.key("value1").value(a.value1).key("value2").value(a.value2);
     j.end_object();
 }
 
-void event_list_json(JsonWriter& j, const FkissEvent* list, bool extended) {
+void event_list_json(JsonWriter& j, const EventList& list, bool extended) {
     j.begin_array();
-    for (const FkissEvent* e = list; e; e = e->next) {
+    for (const auto& e : list) {
         j.begin_object();
         j.key("keyword").value(keyword_of(e->code)).key("code").value(e->code);
         j.key("target");
-        if (e->target_kind == kArgNumber)
-            j.value(e->target_number);
-        else
-            target_value(j, e->target_kind, e->target_ptr);
+        arg_value(j, e->target);
         if (extended) {
             j.key("second");
-            target_value(j, e->second_kind, e->second_target);
+            arg_value(j, e->second);
         }
         j.key("actions").begin_array();
-        for (const FkissAction* a = e->actions; a; a = a->next) action_json(j, *a);
+        for (const FkissAction& a : e->actions) action_json(j, a);
         j.end_array();
         j.end_object();
     }
@@ -63,9 +63,9 @@ void event_list_json(JsonWriter& j, const FkissEvent* list, bool extended) {
 
 void dump_events_members(JsonWriter& j, const Doll& d) {
     j.key("events");
-    event_list_json(j, d.event_list, false);
+    event_list_json(j, d.events, false);
     j.key("extended_events");
-    event_list_json(j, d.extended_event_list, true);
+    event_list_json(j, d.extended_events, true);
 }
 
 } // namespace tolven::cli

@@ -30,8 +30,8 @@ namespace {
 // ---------------------------------------------------------------------------------------
 // 1. Outward requests
 
-std::string text_of(const FkissAction& a) {
-    return a.arg_text ? a.arg_text : "";
+const std::string& text_of(const FkissAction& a) {
+    return arg_text(a.arg);
 }
 
 void do_debug(ScriptScene& st, const FkissAction& a) {
@@ -108,11 +108,11 @@ void do_mapping(ScriptScene& st, const FkissAction& a, Rect* pending, int32_t re
         if (change_mapping(cel, a.code) && redraw == 1)
             add_pending_rect(st, pending, cel_rect(st, cel));
     };
-    if (a.arg_kind == kArgCel) {
-        apply(*static_cast<Cel*>(a.arg_ptr));
-    } else if (a.arg_kind == kArgObject) {
+    if (Cel* cel = arg_cel(a.arg)) {
+        apply(*cel);
+    } else if (DollObject* obj = arg_object(a.arg)) {
         for (Cel* c = d.cels; c; c = c->next)
-            if (c->obj == a.arg_ptr) apply(*c);
+            if (c->obj == obj) apply(*c);
     }
 }
 
@@ -128,11 +128,11 @@ bool change_opacity(ScriptScene& st, Cel& cel, int32_t amount, int32_t redraw, R
 
 void do_transparent(ScriptScene& st, const FkissAction& a, Rect* pending, int32_t redraw) {
     Doll& d = st.doll;
-    if (a.arg_kind == kArgCel) {
-        change_opacity(st, *static_cast<Cel*>(a.arg_ptr), a.value1, redraw, pending);
-    } else if (a.arg_kind == kArgObject) {
+    if (Cel* cel = arg_cel(a.arg)) {
+        change_opacity(st, *cel, a.value1, redraw, pending);
+    } else if (DollObject* obj = arg_object(a.arg)) {
         for (Cel* c = d.cels; c; c = c->next)
-            if (c->obj == a.arg_ptr && !change_opacity(st, *c, a.value1, redraw, pending)) break;
+            if (c->obj == obj && !change_opacity(st, *c, a.value1, redraw, pending)) break;
     }
 }
 
@@ -140,11 +140,11 @@ void do_transparent(ScriptScene& st, const FkissAction& a, Rect* pending, int32_
 // 3. Objects
 
 DollObject* object_arg(const FkissAction& a) {
-    return a.arg_kind == kArgObject ? static_cast<DollObject*>(a.arg_ptr) : nullptr;
+    return arg_object(a.arg);
 }
 
 Cel* cel_arg(const FkissAction& a) {
-    return a.arg_kind == kArgCel ? static_cast<Cel*>(a.arg_ptr) : nullptr;
+    return arg_cel(a.arg);
 }
 
 // The condition of the six "if" actions.
@@ -187,7 +187,7 @@ void do_move(ScriptScene& st, const FkissAction& a, Rect* pending) {
         break;
     case kAcMoveByX:
     case kAcMoveByY: {
-        auto* ref = static_cast<DollObject*>(a.second);
+        DollObject* ref = a.second;
         if (!ref) return;
         if (a.code == kAcMoveByX)
             x = ref->x[s] + a.value2;
@@ -229,7 +229,7 @@ int32_t clamp32(int64_t v, int64_t lo, int64_t hi) {
 void do_windowsize(ScriptScene& st, const FkissAction& a) {
     const Doll& d = st.doll;
     Rect& viewport = st.viewport;
-    int64_t w = static_cast<int64_t>(viewport.right) - viewport.left + a.arg_number;
+    int64_t w = static_cast<int64_t>(viewport.right) - viewport.left + arg_number(a.arg);
     int64_t h = static_cast<int64_t>(viewport.bottom) - viewport.top + a.value1;
     int32_t width = clamp32(w, 0, d.map_width);
     int32_t height = clamp32(h, 0, d.map_height);
@@ -248,11 +248,11 @@ void do_viewport(ScriptScene& st, const FkissAction& a) {
     view_scroll_position(st, &sx, &sy);
     trace_printf(st.doll, "V(%d,%d)\n", sx, sy);
     constexpr int64_t lo = INT32_MIN, hi = INT32_MAX;
-    viewport.left = clamp32(static_cast<int64_t>(viewport.left) + a.arg_number, lo, hi);
-    viewport.right = clamp32(static_cast<int64_t>(viewport.right) + a.arg_number, lo, hi);
+    viewport.left = clamp32(static_cast<int64_t>(viewport.left) + arg_number(a.arg), lo, hi);
+    viewport.right = clamp32(static_cast<int64_t>(viewport.right) + arg_number(a.arg), lo, hi);
     viewport.top = clamp32(static_cast<int64_t>(viewport.top) + a.value1, lo, hi);
     viewport.bottom = clamp32(static_cast<int64_t>(viewport.bottom) + a.value1, lo, hi);
-    view_scroll_limited(st, a.arg_number, a.value1);
+    view_scroll_limited(st, arg_number(a.arg), a.value1);
 }
 
 void do_quit(ScriptScene& st) {
@@ -302,12 +302,12 @@ void action_apply(ScriptScene& st, const FkissAction& a, Rect* pending, int32_t 
         do_music(st, a);
         break;
     case kAcTimer:
-        start_alarm(st, a.arg_number, unsigned16(a.value1));
+        start_alarm(st, arg_number(a.arg), unsigned16(a.value1));
         break;
     case kAcRandomTimer: {
         uint32_t range = unsigned16(a.value2);
         if (range == 0) range = 1;
-        start_alarm(st, a.arg_number,
+        start_alarm(st, arg_number(a.arg),
                     unsigned16(a.value1) + static_cast<uint32_t>(fkiss_random(st.runtime)) % range);
         break;
     }
@@ -323,10 +323,11 @@ void action_apply(ScriptScene& st, const FkissAction& a, Rect* pending, int32_t 
         do_quit(st);
         break;
     case kAcChangeSet:
-        if (a.arg_number >= 0 && a.arg_number < kSets) show_set(st, a.arg_number);
+        if (arg_number(a.arg) >= 0 && arg_number(a.arg) < kSets) show_set(st, arg_number(a.arg));
         break;
     case kAcChangeCol:
-        if (a.arg_number >= 0 && a.arg_number < kGroups) show_group(st, a.arg_number);
+        if (arg_number(a.arg) >= 0 && arg_number(a.arg) < kGroups)
+            show_group(st, arg_number(a.arg));
         break;
     case kAcWindowSize:
         do_windowsize(st, a);

@@ -140,9 +140,8 @@ void run_marked(ScriptScene& st, FkissEvent& ev) {
 
 void object_event(ScriptScene& st, FkissEvent& ev, const DollObject* obj, bool snapshot,
                   int32_t s) {
-    if (ev.target_kind != kArgObject || ev.second_kind != kArgObject) return;
-    auto* first = static_cast<DollObject*>(ev.target_ptr);
-    auto* second = static_cast<DollObject*>(ev.second_target);
+    DollObject* first = arg_object(ev.target);
+    DollObject* second = arg_object(ev.second);
     if (!first || !second || (obj != first && obj != second)) return;
     uint32_t old = ev.overlap_state;
     bool now = rect_overlap(s, *first, *second);
@@ -155,9 +154,8 @@ void object_event(ScriptScene& st, FkissEvent& ev, const DollObject* obj, bool s
 }
 
 void cel_event(ScriptScene& st, FkissEvent& ev, const DollObject* obj, bool snapshot, int32_t s) {
-    if (ev.target_kind != kArgCel || ev.second_kind != kArgCel) return;
-    auto* first = static_cast<Cel*>(ev.target_ptr);
-    auto* second = static_cast<Cel*>(ev.second_target);
+    Cel* first = arg_cel(ev.target);
+    Cel* second = arg_cel(ev.second);
     if (!first || !second) return;
     for (const Cel* c = obj->cel; c; c = c->sib) {
         if (c != first && c != second) continue;
@@ -231,7 +229,7 @@ void check_collisions(ScriptScene& st, DollObject* obj, bool snapshot) {
         rt.nested_dispatches = 0;
         if (!snapshot) rt.event_clock = st.host->clock_ms();
     }
-    for (FkissEvent* ev = st.doll.extended_event_list; ev; ev = ev->next) {
+    for (const auto& ev : st.doll.extended_events) {
         if (snapshot && (ev->overlap_state & (1u << s))) continue;
         if (is_object_event(ev->code))
             object_event(st, *ev, obj, snapshot, s);

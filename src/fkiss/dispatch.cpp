@@ -39,13 +39,13 @@ bool handler_matches(const ScriptScene& st, const FkissEvent& ev, const EventArg
     case kEvAlarm:
     case kEvCol:
         *redraw = 1;
-        return ev.target_kind == kArgNumber && ev.target_number == arg.number;
+        return arg_is_number(ev.target) && arg_number(ev.target) == arg.number;
     case kEvSet:
         *redraw = st.runtime.set_event_redraw;
-        return ev.target_kind == kArgNumber && ev.target_number == arg.number;
+        return arg_is_number(ev.target) && arg_number(ev.target) == arg.number;
     case kEvVersion:
         *redraw = 0;
-        return ev.target_kind == kArgNumber && arg.number >= ev.target_number;
+        return arg_is_number(ev.target) && arg.number >= arg_number(ev.target);
     case kEvPress:
     case kEvRelease:
     case kEvCatch:
@@ -54,10 +54,10 @@ bool handler_matches(const ScriptScene& st, const FkissEvent& ev, const EventArg
     case kEvFixDrop:
     case kEvUnfix: {
         *redraw = 1;
-        if (!ev.target_ptr || ev.target_kind == kArgNone) return false;
-        if (arg.cel && ev.target_ptr == arg.cel) return true;
+        if (Cel* c = arg_cel(ev.target)) return arg.cel == c;
         DollObject* owner = arg.object ? arg.object : arg.cel ? arg.cel->obj : nullptr;
-        return ev.target_kind == kArgObject && owner && ev.target_ptr == owner;
+        DollObject* o = arg_object(ev.target);
+        return o && owner == o;
     }
     default:
         return false;
@@ -151,9 +151,9 @@ void raise_event_nested(ScriptScene& st, int32_t code, EventArg arg) {
     dispatch(st, code, arg);
 }
 
-void run_actions(ScriptScene& st, FkissAction* first, int32_t redraw) {
+void run_actions(ScriptScene& st, const std::vector<FkissAction>& actions, int32_t redraw) {
     Rect pending;
-    for (FkissAction* a = first; a; a = a->next) action_apply(st, *a, &pending, redraw);
+    for (const FkissAction& a : actions) action_apply(st, a, &pending, redraw);
     if (redraw == 1) {
         if (!pending.empty()) render_rect(st, pending);
         st.host->paint_now();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "model/doll.h"
 #include "platform/host.h"
@@ -34,7 +35,7 @@ void raise_event_nested(ScriptScene& st, int32_t code, EventArg arg = EventArg::
 
 // Carries out an action list in order; with `redraw` 1 the changed area is composited and
 // painted at the end, with 0 the caller repaints everything itself. Cannot fail.
-void run_actions(ScriptScene& st, FkissAction* first, int32_t redraw);
+void run_actions(ScriptScene& st, const std::vector<FkissAction>& actions, int32_t redraw);
 
 // Adds a changed rectangle to the pending one: overlapping rectangles are joined, a far one
 // sends the pending rectangle to the compositor and takes its place. Empty ones are ignored.

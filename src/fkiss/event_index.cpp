@@ -13,7 +13,7 @@ uintptr_t target_of(const FkissEvent& ev) {
     case kEvAlarm:
     case kEvCol:
     case kEvSet:
-        return ev.target_kind == kArgNumber ? static_cast<uint32_t>(ev.target_number) : 0;
+        return arg_is_number(ev.target) ? static_cast<uint32_t>(arg_number(ev.target)) : 0;
     case kEvPress:
     case kEvRelease:
     case kEvCatch:
@@ -21,7 +21,8 @@ uintptr_t target_of(const FkissEvent& ev) {
     case kEvFixCatch:
     case kEvFixDrop:
     case kEvUnfix:
-        return reinterpret_cast<uintptr_t>(ev.target_ptr);
+        if (Cel* c = arg_cel(ev.target)) return reinterpret_cast<uintptr_t>(c);
+        return reinterpret_cast<uintptr_t>(arg_object(ev.target));
     default:
         return 0;
     }
@@ -30,8 +31,8 @@ uintptr_t target_of(const FkissEvent& ev) {
 void rebuild(EventIndex& index, const Doll& d) {
     index.buckets.clear();
     uint32_t order = 0;
-    for (FkissEvent* ev = d.event_list; ev; ev = ev->next)
-        index.buckets[EventIndex::Key{ev->code, target_of(*ev)}].emplace_back(order++, ev);
+    for (const auto& ev : d.events)
+        index.buckets[EventIndex::Key{ev->code, target_of(*ev)}].emplace_back(order++, ev.get());
     index.revision = d.script_revision;
 }
 

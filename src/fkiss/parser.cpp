@@ -10,7 +10,7 @@
 #include "fkiss/parser.h"
 
 #include <cstring>
-#include <new>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -58,43 +58,17 @@ Cel* find_cel_reporting(Doll& d, const std::string& name) {
 // ---------------------------------------------------------------------------------------
 // 2. Records and lists
 
-void action_free(FkissAction* a) {
-    delete[] a->arg_text;
-    delete a;
-}
-
-// An owned copy of the text. Cannot fail.
-char* copy_text(const std::string& s) {
-    char* out = new char[s.size() + 1];
-    std::memcpy(out, s.data(), s.size());
-    out[s.size()] = '\0';
-    return out;
-}
-
-void event_append(Doll& d, FkissEvent* ev) {
-    bool extended = fkiss_is_extended(ev->code);
-    FkissEvent*& head = extended ? d.extended_event_list : d.event_list;
-    FkissEvent*& tail = extended ? d.extended_event_list_tail : d.event_list_tail;
-    if (tail)
-        tail->next = ev;
-    else
-        head = ev;
-    tail = ev;
+void event_append(Doll& d, std::unique_ptr<FkissEvent> ev) {
+    EventList& list = fkiss_is_extended(ev->code) ? d.extended_events : d.events;
+    list.push_back(std::move(ev));
     ++d.script_revision;
 }
 
 // The event that the next action belongs to, or none.
 FkissEvent* current_event(Doll& d) {
-    if (d.last_event_code == 0 || (!d.event_list && !d.extended_event_list)) return nullptr;
-    return fkiss_is_extended(d.last_event_code) ? d.extended_event_list_tail : d.event_list_tail;
-}
-
-void action_append(FkissEvent* ev, FkissAction* a) {
-    if (ev->actions_tail)
-        ev->actions_tail->next = a;
-    else
-        ev->actions = a;
-    ev->actions_tail = a;
+    if (d.last_event_code == 0) return nullptr;
+    EventList& list = fkiss_is_extended(d.last_event_code) ? d.extended_events : d.events;
+    return list.empty() ? nullptr : list.back().get();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -104,17 +78,12 @@ bool ascii_letter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-// Stores a target as an action's argument.
-void set_action_target(FkissAction& a, const ScriptTarget& t) {
-    a.arg_kind = t.kind;
-    a.arg_ptr = t.kind == kArgCel ? static_cast<void*>(t.cel) : static_cast<void*>(t.object);
-}
-
 // Stores the object a target means (a cel stands for its object).
-void set_action_object(FkissAction& a, const ScriptTarget& t) {
-    DollObject* obj = t.owner();
-    a.arg_kind = obj ? kArgObject : kArgNone;
-    a.arg_ptr = obj;
+void set_action_object(FkissAction& a, const ScriptArg& t) {
+    if (DollObject* obj = target_owner(t))
+        a.arg = obj;
+    else
+        a.arg = std::monostate{};
 }
 
 // "map", "unmap", "altmap" and "transparent": '#' and a number directly, or a quoted cel name.
@@ -132,17 +101,12 @@ const char* parse_map_target(Doll& d, const char* p, bool report_object, FkissAc
             if (report_object) report_missing_object(d, number);
             return p;
         }
-        a.arg_kind = kArgObject;
-        a.arg_ptr = obj;
+        a.arg = obj;
         return p;
     }
     std::string name;
     p = read_quoted(p, &name);
-    Cel* cel = find_cel_reporting(d, name);
-    if (cel) {
-        a.arg_kind = kArgCel;
-        a.arg_ptr = cel;
-    }
+    if (Cel* cel = find_cel_reporting(d, name)) a.arg = cel;
     return p;
 }
 
@@ -167,31 +131,21 @@ const char* parse_event_args(Doll& d, const char* p, FkissEvent& ev) {
     case kEvVersion: {
         int32_t n = 0;
         p = read_decimal(p, &n);
-        ev.target_kind = kArgNumber;
-        ev.target_number = n;
+        ev.target = n;
         return p;
     }
     default:
         break;
     }
-    ScriptTarget t;
-    p = parse_target(d, p, &t);
-    ev.target_kind = t.kind;
-    ev.target_ptr = t.kind == kArgCel ? static_cast<void*>(t.cel) : static_cast<void*>(t.object);
+    p = parse_target(d, p, &ev.target);
     if (names_fix(ev.code)) {
-        DollObject* obj = t.owner();
+        DollObject* obj = target_owner(ev.target);
         if (obj && obj->fix > d.named_max_fix) d.named_max_fix = obj->fix;
     }
     if (fkiss_is_extended(ev.code)) {
         ev.overlap_state = 0;
         p = skip_script_blanks(p);
-        if (*p == ',') {
-            ScriptTarget second;
-            p = parse_target(d, p + 1, &second);
-            ev.second_kind = second.kind;
-            ev.second_target = second.kind == kArgCel ? static_cast<void*>(second.cel)
-                                                      : static_cast<void*>(second.object);
-        }
+        if (*p == ',') p = parse_target(d, p + 1, &ev.second);
     }
     return p;
 }
@@ -234,8 +188,7 @@ void parse_action_args(Doll& d, const char*& p, FkissAction& a) {
             text = doll_real_path(d, text.c_str());
             trace_printf(d, "WAV: %s\n", text.c_str());
         }
-        a.arg_text = copy_text(text);
-        a.arg_kind = kArgText;
+        a.arg = ScriptText{std::move(text)};
         return;
     }
     case kAcMap:
@@ -252,7 +205,7 @@ void parse_action_args(Doll& d, const char*& p, FkissAction& a) {
     case kAcMoveTo:
     case kAcMoveRandX:
     case kAcMoveRandY: {
-        ScriptTarget t;
+        ScriptArg t;
         p = parse_target(d, p, &t);
         int n = read_integers(p, v, 2, true);
         if (n < 2) return;
@@ -262,53 +215,49 @@ void parse_action_args(Doll& d, const char*& p, FkissAction& a) {
         return;
     }
     case kAcMoveToRand: {
-        ScriptTarget t;
+        ScriptArg t;
         p = parse_target(d, p, &t);
         set_action_object(a, t);
         return;
     }
     case kAcTimer:
         if (read_integers(p, v, 2, false) < 2) return;
-        a.arg_kind = kArgNumber;
-        a.arg_number = v[0];
+        a.arg = v[0];
         a.value1 = low16(v[1]);
         return;
     case kAcRandomTimer:
         if (read_integers(p, v, 3, false) < 3) return;
-        a.arg_kind = kArgNumber;
-        a.arg_number = v[0];
+        a.arg = v[0];
         a.value1 = low16(v[1]);
         a.value2 = low16(v[2]);
         if (a.value2 == 0) a.value2 = 1;
         return;
     case kAcQuit:
-        a.arg_kind = kArgBare;
+        a.arg = NoArgument{};
         return;
     case kAcChangeSet:
     case kAcChangeCol:
         p = read_decimal(p, &v[0]);
-        a.arg_kind = kArgNumber;
-        a.arg_number = v[0];
+        a.arg = v[0];
         return;
     case kAcWindowSize:
     case kAcViewport:
         if (read_integers(p, v, 2, false) < 2) return;
-        a.arg_kind = kArgNumber;
-        a.arg_number = v[0];
+        a.arg = v[0];
         a.value1 = low16(v[1]);
         d.strict_mode = true;
         return;
     case kAcMoveByX:
     case kAcMoveByY: {
-        ScriptTarget t, ref;
+        ScriptArg t, ref;
         p = parse_target(d, p, &t);
         p = skip_script_blanks(p, true);
         if (*p != ',') return;
         p = parse_target(d, p + 1, &ref);
         if (read_integers(p, v, 1, true) < 1) return;
-        if (!ref.owner()) return;
+        if (!target_owner(ref)) return;
         set_action_object(a, t);
-        a.second = ref.owner();
+        a.second = target_owner(ref);
         a.value2 = low16(v[0]);
         return;
     }
@@ -318,10 +267,10 @@ void parse_action_args(Doll& d, const char*& p, FkissAction& a) {
     case kAcIfNotFixed:
     case kAcIfNotMapped:
     case kAcIfNotMoved: {
-        ScriptTarget t;
+        ScriptArg t;
         p = parse_target(d, p, &t);
         if (read_integers(p, v, 2, true) < 2) return;
-        set_action_target(a, t);
+        a.arg = t;
         a.value1 = low16(v[0]);
         a.value2 = low16(v[1]);
         return;
@@ -335,8 +284,7 @@ void parse_action_args(Doll& d, const char*& p, FkissAction& a) {
         if (read_integers(p, v, 1, true) < 1) return;
         DollObject* obj = object_find(d, number);
         if (!obj) return;
-        a.arg_kind = kArgObject;
-        a.arg_ptr = obj;
+        a.arg = obj;
         a.value1 = low16(v[0]);
         return;
     }
@@ -363,8 +311,14 @@ const char* line_end(const char* p) {
 // ---------------------------------------------------------------------------------------
 // 3. Targets (public)
 
-const char* parse_target(Doll& d, const char* p, ScriptTarget* target) {
-    *target = ScriptTarget{};
+DollObject* target_owner(const ScriptArg& target) {
+    if (DollObject* o = arg_object(target)) return o;
+    Cel* c = arg_cel(target);
+    return c ? c->obj : nullptr;
+}
+
+const char* parse_target(Doll& d, const char* p, ScriptArg* target) {
+    *target = std::monostate{};
     p = skip_script_blanks(p);
     if (*p == '#') {
         int32_t number = 0;
@@ -374,18 +328,13 @@ const char* parse_target(Doll& d, const char* p, ScriptTarget* target) {
             report_missing_object(d, number);
             return p;
         }
-        target->kind = kArgObject;
-        target->object = obj;
+        *target = obj;
         return p;
     }
     if (*p == '"') {
         std::string name;
         p = read_quoted(p, &name);
-        Cel* cel = find_cel_reporting(d, name);
-        if (cel) {
-            target->kind = kArgCel;
-            target->cel = cel;
-        }
+        if (Cel* cel = find_cel_reporting(d, name)) *target = cel;
     }
     return p;
 }
@@ -422,30 +371,24 @@ const char* fkiss_parse_line(Doll& d, const char* line) {
         }
         if (fkiss_is_event(k->code)) {
             d.last_event_code = 0;
-            FkissEvent* ev = new FkissEvent;
+            auto ev = std::make_unique<FkissEvent>();
             ev->code = k->code;
             p = parse_event_args(d, p, *ev);
-            if (d.pending_code != 0) {
-                delete ev;
-                return line_end(p);
-            }
+            if (d.pending_code != 0) return line_end(p);
             if (paren) p = close_paren(d, p);
-            event_append(d, ev);
             d.last_event_code = ev->code;
+            event_append(d, std::move(ev));
         } else {
             FkissEvent* owner = current_event(d);
             if (!owner) {
                 set_pending(d, kWarnActionNoEvent);
                 return line_end(p);
             }
-            FkissAction* a = new FkissAction;
-            a->code = k->code;
-            parse_action_args(d, p, *a);
+            FkissAction a;
+            a.code = k->code;
+            parse_action_args(d, p, a);
             if (paren) p = close_paren(d, p);
-            if (a->arg_kind != kArgNone)
-                action_append(owner, a);
-            else
-                action_free(a);
+            if (!arg_missing(a.arg)) owner->actions.push_back(std::move(a));
         }
         p = skip_script_blanks(p);
     }

@@ -8,14 +8,9 @@
 
 namespace tolven {
 
-// An object or cel argument as parse_target read it.
-struct ScriptTarget {
-    int16_t kind = kArgNone; // kArgNone, kArgCel or kArgObject
-    Cel* cel = nullptr;
-    DollObject* object = nullptr;
-    // The object meant: the object itself, or the cel's object. None without a target.
-    DollObject* owner() const { return object ? object : cel ? cel->obj : nullptr; }
-};
+// The object a target means: the object itself, or the cel's object. None for any other
+// argument.
+DollObject* target_owner(const ScriptArg& target);
 
 // Parses one script line (beginning with ";@") into the doll's event lists. Returns where
 // parsing stopped: the ';' of a trailing comment, or the end of the line (also when a pending
@@ -24,9 +19,10 @@ struct ScriptTarget {
 const char* fkiss_parse_line(Doll& d, const char* line);
 
 // Reads an object ('#' and a decimal number) or a quoted cel name after optional blanks.
-// A name or number that matches nothing is reported at once and gives kind none; any other
-// character gives kind none and consumes nothing. Returns the position after the argument.
-const char* parse_target(Doll& d, const char* p, ScriptTarget* target);
+// A name or number that matches nothing is reported at once and gives nothing (monostate);
+// any other character gives nothing and consumes nothing. Returns the position after the
+// argument.
+const char* parse_target(Doll& d, const char* p, ScriptArg* target);
 
 // Installs fkiss_parse_line as the doll's script parser (the configuration reader calls it
 // for every ";@" line once scripts are switched on). Cannot fail.

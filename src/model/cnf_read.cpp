@@ -517,9 +517,9 @@ void post_process(Doll& d, int set_lines, bool from_step_one) {
     objects_relink(d);
     if (!d.translucency_used) {
         constexpr int16_t kTransparent = 545;
-        for (const FkissEvent* e = d.event_list; e && !d.translucency_used; e = e->next)
-            for (const FkissAction* a = e->actions; a; a = a->next)
-                if (a->code == kTransparent && a->value1 > 0) d.translucency_used = true;
+        for (const auto& e : d.events)
+            for (const FkissAction& a : e->actions)
+                if (a.code == kTransparent && a.value1 > 0) d.translucency_used = true;
     }
     if (d.wrap_min > 70 && d.wrap_max < 80) d.wrap_min = 70;
     for (int s = set_lines; s < kSets; ++s) {

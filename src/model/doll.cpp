@@ -13,35 +13,21 @@ namespace tolven {
 
 namespace {
 
-// Frees one action's owned text, deleting a sound or music file we extracted ourselves.
-void action_free(Doll& d, FkissAction* a) {
-    if (d.sound_wait) d.sound_wait();
+// Deletes the sound and music files of an event list that we extracted ourselves; counts
+// the events and actions.
+void remove_extracted_media(Doll& d, const EventList& list, int& events, int& actions) {
     constexpr int16_t kSound = 539, kMusic = 551;
-    if (a->arg_kind == kArgText && a->arg_text) {
-        if ((a->code == kSound || a->code == kMusic) && !d.extract_dir.empty()) {
-            size_t n = d.extract_dir.size();
-            if (std::strlen(a->arg_text) >= n &&
-                ascii_iequal(std::string_view(a->arg_text, n), d.extract_dir))
-                std::remove(a->arg_text);
-        }
-        delete[] a->arg_text;
-    }
-    delete a;
-}
-
-// Frees one event list, counting events and actions.
-void event_list_free(Doll& d, FkissEvent* e, int& events, int& actions) {
-    while (e) {
-        FkissEvent* next = e->next;
-        for (FkissAction* a = e->actions; a;) {
-            FkissAction* an = a->next;
-            action_free(d, a);
-            ++actions;
-            a = an;
-        }
-        delete e;
+    for (const auto& e : list) {
         ++events;
-        e = next;
+        for (const FkissAction& a : e->actions) {
+            ++actions;
+            if (a.code != kSound && a.code != kMusic) continue;
+            const std::string& path = arg_text(a.arg);
+            size_t n = d.extract_dir.size();
+            if (n && path.size() >= n &&
+                ascii_iequal(std::string_view(path).substr(0, n), d.extract_dir))
+                std::remove(path.c_str());
+        }
     }
 }
 
@@ -101,11 +87,13 @@ void doll_free(Doll& d) {
 
     // The extended events go after the ordinary ones and all are freed together.
     int events = 0, actions = 0;
-    event_list_free(d, d.event_list, events, actions);
-    event_list_free(d, d.extended_event_list, events, actions);
-    d.event_list = d.event_list_tail = nullptr;
+    // A sound still playing may be reading one of the files.
+    if (d.sound_wait && (!d.events.empty() || !d.extended_events.empty())) d.sound_wait();
+    remove_extracted_media(d, d.events, events, actions);
+    remove_extracted_media(d, d.extended_events, events, actions);
+    d.events.clear();
+    d.extended_events.clear();
     ++d.script_revision;
-    d.extended_event_list = d.extended_event_list_tail = nullptr;
     trace_printf(d, "total exevents/actions = %d/%d\n", events, actions);
 
     d.include_groups.clear();

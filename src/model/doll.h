@@ -180,10 +180,8 @@ struct Doll {
     std::vector<std::unique_ptr<Cel>> cel_store;
     std::vector<std::unique_ptr<DollObject>> object_store;
     std::map<int32_t, DollObject*> object_index;
-    FkissEvent* event_list = nullptr;
-    FkissEvent* event_list_tail = nullptr;
-    FkissEvent* extended_event_list = nullptr;
-    FkissEvent* extended_event_list_tail = nullptr;
+    EventList events;          // the handlers of ordinary events, in configuration order
+    EventList extended_events; // collision and position handlers
     int32_t last_event_code = 0;
     uint64_t script_revision = 0; // changes whenever an event is added or the lists are freed
     int32_t max_fix = 0;

@@ -1,46 +1,79 @@
-// The parsed FKiSS scripts: event handlers with their action lists.
+// The parsed FKiSS scripts: event handlers with their actions.
 //
-// The doll owns these records (they sit on its event lists and are freed by doll_free);
+// The doll owns these records (its two event lists own the events, each event its actions);
 // the parser that fills them and the runtime that reads them live in fkiss/.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
 
 namespace tolven {
 
-// The kind of an event's or action's argument.
-enum ArgKind : int16_t {
-    kArgNone = 0,
-    kArgCel = 1,
-    kArgObject = 2,
-    kArgNumber = 4,
-    kArgText = 5,
-    kArgBare = -1, // an action that takes no argument
+struct Cel;
+struct DollObject;
+
+// A text an action carries: a file name or a message, raw doll bytes.
+struct ScriptText {
+    std::string bytes;
+    friend bool operator==(const ScriptText&, const ScriptText&) = default;
 };
 
+// The argument of an action that takes none ("quit").
+struct NoArgument {
+    friend bool operator==(const NoArgument&, const NoArgument&) = default;
+};
+
+// What an event or an action names: nothing (a missing or unusable argument), a cel, an
+// object, a number (alarm, set, group, window size, viewport step), a text, or no argument
+// at all.
+using ScriptArg = std::variant<std::monostate, Cel*, DollObject*, int32_t, ScriptText, NoArgument>;
+
+// The cel, object, number or text of an argument; none (or 0, or empty) for another kind.
+inline Cel* arg_cel(const ScriptArg& a) {
+    auto* p = std::get_if<Cel*>(&a);
+    return p ? *p : nullptr;
+}
+inline DollObject* arg_object(const ScriptArg& a) {
+    auto* p = std::get_if<DollObject*>(&a);
+    return p ? *p : nullptr;
+}
+inline bool arg_is_number(const ScriptArg& a) {
+    return std::holds_alternative<int32_t>(a);
+}
+inline int32_t arg_number(const ScriptArg& a) {
+    auto* p = std::get_if<int32_t>(&a);
+    return p ? *p : 0;
+}
+inline const std::string& arg_text(const ScriptArg& a) {
+    static const std::string kEmpty;
+    auto* p = std::get_if<ScriptText>(&a);
+    return p ? p->bytes : kEmpty;
+}
+// Whether the argument names nothing (the action is not stored).
+inline bool arg_missing(const ScriptArg& a) {
+    return std::holds_alternative<std::monostate>(a);
+}
+
 struct FkissAction {
-    FkissAction* next = nullptr;
     int16_t code = 0;
-    int16_t arg_kind = kArgNone;
-    void* arg_ptr = nullptr;  // the Cel or DollObject named (cel and object kinds)
-    char* arg_text = nullptr; // owned text (text kind)
-    int32_t arg_number = 0;   // alarm, set, group number, window width, viewport x
-    void* second = nullptr;   // reference DollObject of "movebyx" and "movebyy"
+    ScriptArg arg;
+    DollObject* second = nullptr; // reference object of "movebyx" and "movebyy"
     int16_t value1 = 0;
     int16_t value2 = 0;
 };
 
 struct FkissEvent {
-    FkissEvent* next = nullptr;
-    FkissAction* actions = nullptr;      // owned
-    FkissAction* actions_tail = nullptr; // last of `actions`, for appending
     int16_t code = 0;
-    int16_t target_kind = kArgNone;
-    int16_t second_kind = kArgNone;
-    void* target_ptr = nullptr; // the Cel or DollObject named
-    int32_t target_number = 0;  // for number events
-    void* second_target = nullptr;
+    ScriptArg target; // nothing, a cel, an object or a number
+    ScriptArg second; // extended events: the other cel or object
+    std::vector<FkissAction> actions;
     uint32_t overlap_state = 0;
 };
+
+// An event list in configuration order; events keep their addresses.
+using EventList = std::vector<std::unique_ptr<FkissEvent>>;
 
 } // namespace tolven

@@ -134,7 +134,8 @@ TEST_F(CollisionTest, ObjectsOverlappingWhenFirstCaughtRaiseNoInOnTheDrop) {
     script({";@in(#0,#1) debug(\"in \")"});
     EXPECT_EQ(drag(0, {{102, 0}}), "");
     // Without a snapshot the first evaluation compares with a state without overlap.
-    test_stage().doll.extended_event_list->overlap_state = 0;
+    ASSERT_FALSE(test_stage().doll.extended_events.empty());
+    test_stage().doll.extended_events.front()->overlap_state = 0;
     g_seen.clear();
     check_collisions(test_stage(), obj(1), false);
     EXPECT_EQ(g_seen, "in ");
@@ -263,7 +264,7 @@ TEST_F(CollisionTest, HandlersThatMoveTheObjectAwayUpdateStatesWithoutRunningAga
         square(1, "b.cel", 100, 0);
         script(c.lines);
         EXPECT_EQ(move(0, 100, 0), c.seen) << c.lines.front();
-        for (FkissEvent* ev = test_stage().doll.extended_event_list; ev; ev = ev->next)
+        for (const auto& ev : test_stage().doll.extended_events)
             EXPECT_EQ(ev->overlap_state & kOverlapBusy, 0u);
     }
 }
@@ -274,7 +275,8 @@ TEST_F(CollisionTest, StatesAreKeptPerSet) {
     square(1, "b.cel", 100, 0);
     script({";@in(#0,#1) debug(\"in \")"});
     EXPECT_EQ(move(0, 100, 0), "in ");
-    FkissEvent* ev = st.doll.extended_event_list;
+    FkissEvent* ev = nth_event(st.doll.extended_events, 0);
+    ASSERT_NE(ev, nullptr);
     EXPECT_EQ(ev->overlap_state, (kOverlapRects + 1) << 0);
     EXPECT_TRUE(overlap_state_overlaps(ev->overlap_state, 0));
     EXPECT_FALSE(overlap_state_overlaps(ev->overlap_state, 3)) << "computed in another set";

@@ -84,8 +84,7 @@ TEST_F(DispatchTest, UnmapOfAnObjectRedrawsOnlyTheCelsThatChange) {
     cel("c2.cel")->flags |= kCelUnmapped; // c2 lies apart at x 210
     FkissAction a;
     a.code = kAcUnmap;
-    a.arg_kind = kArgObject;
-    a.arg_ptr = obj(2);
+    a.arg = obj(2);
     Rect pending;
     action_apply(st, a, &pending, 1);
     // c1 (200..204) and c3 (202..206) joined; c2 would have sent them off and stood alone.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "fkiss/keywords.h"
 #include "fkiss/parser.h"
@@ -56,53 +57,55 @@ struct EventCase {
     const char* line;
     int16_t code;
     bool extended;
-    int16_t kind;
+    const char* kind;   // as arg_kind_name names it
     const char* target; // "#n", a cel name, or none
     int32_t number;     // number events
-    int16_t second_kind;
+    const char* second_kind;
     const char* second;
 };
 
 const EventCase kEventCases[] = {
-    {"never()", kEvNever, false, kArgNone, nullptr, 0, kArgNone, nullptr},
-    {"initialize()", kEvInitialize, false, kArgNone, nullptr, 0, kArgNone, nullptr},
-    {"begin()", kEvBegin, false, kArgNone, nullptr, 0, kArgNone, nullptr},
-    {"end()", kEvEnd, false, kArgNone, nullptr, 0, kArgNone, nullptr},
-    {"alarm(12)", kEvAlarm, false, kArgNumber, nullptr, 12, kArgNone, nullptr},
-    {"press(#1)", kEvPress, false, kArgObject, "#1", 0, kArgNone, nullptr},
-    {"release(\"A.CEL\")", kEvRelease, false, kArgCel, "a.cel", 0, kArgNone, nullptr},
-    {"catch( #2 )", kEvCatch, false, kArgObject, "#2", 0, kArgNone, nullptr},
-    {"drop(\"b.cel\")", kEvDrop, false, kArgCel, "b.cel", 0, kArgNone, nullptr},
-    {"fixcatch(#3)", kEvFixCatch, false, kArgObject, "#3", 0, kArgNone, nullptr},
-    {"fixdrop(#3)", kEvFixDrop, false, kArgObject, "#3", 0, kArgNone, nullptr},
-    {"unfix(\"f.cel\")", kEvUnfix, false, kArgCel, "f.cel", 0, kArgNone, nullptr},
-    {"set( -2)", kEvSet, false, kArgNumber, nullptr, -2, kArgNone, nullptr},
-    {"col(3)", kEvCol, false, kArgNumber, nullptr, 3, kArgNone, nullptr},
-    {"version(3)", kEvVersion, false, kArgNumber, nullptr, 3, kArgNone, nullptr},
-    {"in(#0, #1)", kEvIn, true, kArgObject, "#0", 0, kArgObject, "#1"},
-    {"out(#0,\"b.cel\")", kEvOut, true, kArgObject, "#0", 0, kArgCel, "b.cel"},
-    {"leftside(\"a.cel\" , #1)", kEvLeftSide, true, kArgCel, "a.cel", 0, kArgObject, "#1"},
-    {"rightside(#0)", kEvRightSide, true, kArgObject, "#0", 0, kArgNone, nullptr},
-    {"upside(#0,#1)", kEvUpSide, true, kArgObject, "#0", 0, kArgObject, "#1"},
-    {"downside(#0,#1)", kEvDownSide, true, kArgObject, "#0", 0, kArgObject, "#1"},
-    {"stillin(#0,#1)", kEvStillIn, true, kArgObject, "#0", 0, kArgObject, "#1"},
-    {"stillout(#0,#1)", kEvStillOut, true, kArgObject, "#0", 0, kArgObject, "#1"},
-    {"collide(\"a.cel\",\"b.cel\")", kEvCollide, true, kArgCel, "a.cel", 0, kArgCel, "b.cel"},
-    {"apart(#0,#1)", kEvApart, true, kArgObject, "#0", 0, kArgObject, "#1"},
+    {"never()", kEvNever, false, "none", nullptr, 0, "none", nullptr},
+    {"initialize()", kEvInitialize, false, "none", nullptr, 0, "none", nullptr},
+    {"begin()", kEvBegin, false, "none", nullptr, 0, "none", nullptr},
+    {"end()", kEvEnd, false, "none", nullptr, 0, "none", nullptr},
+    {"alarm(12)", kEvAlarm, false, "number", nullptr, 12, "none", nullptr},
+    {"press(#1)", kEvPress, false, "object", "#1", 0, "none", nullptr},
+    {"release(\"A.CEL\")", kEvRelease, false, "cel", "a.cel", 0, "none", nullptr},
+    {"catch( #2 )", kEvCatch, false, "object", "#2", 0, "none", nullptr},
+    {"drop(\"b.cel\")", kEvDrop, false, "cel", "b.cel", 0, "none", nullptr},
+    {"fixcatch(#3)", kEvFixCatch, false, "object", "#3", 0, "none", nullptr},
+    {"fixdrop(#3)", kEvFixDrop, false, "object", "#3", 0, "none", nullptr},
+    {"unfix(\"f.cel\")", kEvUnfix, false, "cel", "f.cel", 0, "none", nullptr},
+    {"set( -2)", kEvSet, false, "number", nullptr, -2, "none", nullptr},
+    {"col(3)", kEvCol, false, "number", nullptr, 3, "none", nullptr},
+    {"version(3)", kEvVersion, false, "number", nullptr, 3, "none", nullptr},
+    {"in(#0, #1)", kEvIn, true, "object", "#0", 0, "object", "#1"},
+    {"out(#0,\"b.cel\")", kEvOut, true, "object", "#0", 0, "cel", "b.cel"},
+    {"leftside(\"a.cel\" , #1)", kEvLeftSide, true, "cel", "a.cel", 0, "object", "#1"},
+    {"rightside(#0)", kEvRightSide, true, "object", "#0", 0, "none", nullptr},
+    {"upside(#0,#1)", kEvUpSide, true, "object", "#0", 0, "object", "#1"},
+    {"downside(#0,#1)", kEvDownSide, true, "object", "#0", 0, "object", "#1"},
+    {"stillin(#0,#1)", kEvStillIn, true, "object", "#0", 0, "object", "#1"},
+    {"stillout(#0,#1)", kEvStillOut, true, "object", "#0", 0, "object", "#1"},
+    {"collide(\"a.cel\",\"b.cel\")", kEvCollide, true, "cel", "a.cel", 0, "cel", "b.cel"},
+    {"apart(#0,#1)", kEvApart, true, "object", "#0", 0, "object", "#1"},
 };
 
-void expect_target(int16_t kind, const void* ptr, const char* want) {
+// Checks an argument against a table entry: "#n" for an object, a cel name for a cel, none
+// for an argument that names neither.
+void expect_target(const ScriptArg& arg, const char* want) {
     if (!want) {
-        EXPECT_EQ(ptr, nullptr);
+        EXPECT_EQ(arg_cel(arg), nullptr);
+        EXPECT_EQ(arg_object(arg), nullptr);
         return;
     }
-    if (kind == kArgObject) {
-        ASSERT_NE(ptr, nullptr);
-        EXPECT_EQ(static_cast<const DollObject*>(ptr)->number, std::stoi(want + 1));
+    if (want[0] == '#') {
+        ASSERT_NE(arg_object(arg), nullptr);
+        EXPECT_EQ(arg_object(arg)->number, std::stoi(want + 1));
     } else {
-        ASSERT_EQ(kind, kArgCel);
-        ASSERT_NE(ptr, nullptr);
-        EXPECT_EQ(static_cast<const Cel*>(ptr)->name, want);
+        ASSERT_NE(arg_cel(arg), nullptr);
+        EXPECT_EQ(arg_cel(arg)->name, want);
     }
 }
 
@@ -114,18 +117,18 @@ TEST_F(ParseTest, EveryEventIsStoredOnItsListWithItsArguments) {
         SCOPED_TRACE(c.line);
         LoadRun run = load(std::string(";@") + c.line + "\n");
         EXPECT_TRUE(run.messages.empty()) << run.warning_text;
-        FkissEvent* ev = c.extended ? doll.extended_event_list : doll.event_list;
-        EXPECT_EQ(c.extended ? doll.event_list : doll.extended_event_list, nullptr);
-        ASSERT_NE(ev, nullptr);
-        EXPECT_EQ(ev->next, nullptr);
+        const EventList& list = c.extended ? doll.extended_events : doll.events;
+        EXPECT_TRUE((c.extended ? doll.events : doll.extended_events).empty());
+        ASSERT_EQ(list.size(), 1u);
+        const FkissEvent* ev = list.front().get();
         EXPECT_EQ(ev->code, c.code);
-        EXPECT_EQ(ev->target_kind, c.kind);
-        if (c.kind == kArgNumber)
-            EXPECT_EQ(ev->target_number, c.number);
+        EXPECT_STREQ(arg_kind_name(ev->target), c.kind);
+        if (std::string(c.kind) == "number")
+            EXPECT_EQ(arg_number(ev->target), c.number);
         else
-            expect_target(ev->target_kind, ev->target_ptr, c.target);
-        EXPECT_EQ(ev->second_kind, c.second_kind);
-        expect_target(ev->second_kind, ev->second_target, c.second);
+            expect_target(ev->target, c.target);
+        EXPECT_STREQ(arg_kind_name(ev->second), c.second_kind);
+        expect_target(ev->second, c.second);
         EXPECT_EQ(ev->overlap_state, 0u);
         EXPECT_EQ(doll.last_event_code, c.code);
     }
@@ -137,7 +140,7 @@ TEST_F(ParseTest, EveryEventIsStoredOnItsListWithItsArguments) {
 struct ActionCase {
     const char* line;
     int16_t code;
-    int16_t kind;       // kArgNone: not stored
+    const char* kind;   // as arg_kind_name names it; "none": not stored
     const char* target; // "#n" or a cel name for cel and object kinds, the text for text kinds
     int32_t number;
     int16_t value1, value2;
@@ -145,51 +148,51 @@ struct ActionCase {
 };
 
 const ActionCase kActionCases[] = {
-    {"nop()", kAcNop, kArgNone, nullptr, 0, 0, 0, nullptr},
-    {"debug(\"a\\tb\\n\\\"c\\\\\")", kAcDebug, kArgText, "a\tb\n\"c\\", 0, 0, 0, nullptr},
-    {"shell(\"ls -l\")", kAcShell, kArgText, "ls -l", 0, 0, 0, nullptr},
-    {"notify(\"hi\")", kAcNotify, kArgText, "hi", 0, 0, 0, nullptr},
-    {"notify( \"hi\")", kAcNotify, kArgText, "", 0, 0, 0, nullptr},
-    {"unmap(#1)", kAcUnmap, kArgObject, "#1", 0, 0, 0, nullptr},
-    {"map(\"C1.CEL\")", kAcMap, kArgCel, "c1.cel", 0, 0, 0, nullptr},
-    {"altmap(\"b.cel\")", kAcAltMap, kArgCel, "b.cel", 0, 0, 0, nullptr},
-    {"timer(3, 100)", kAcTimer, kArgNumber, nullptr, 3, 100, 0, nullptr},
-    {"timer(3,70000)", kAcTimer, kArgNumber, nullptr, 3, 70000 - 65536, 0, nullptr},
-    {"timer(0x10, 010)", kAcTimer, kArgNumber, nullptr, 16, 8, 0, nullptr},
-    {"timer(3)", kAcTimer, kArgNone, nullptr, 0, 0, 0, nullptr},
-    {"randomtimer(1, 50, 200)", kAcRandomTimer, kArgNumber, nullptr, 1, 50, 200, nullptr},
-    {"randomtimer(1, 50, 0)", kAcRandomTimer, kArgNumber, nullptr, 1, 50, 1, nullptr},
-    {"randomtimer(1, 50, 65536)", kAcRandomTimer, kArgNumber, nullptr, 1, 50, 1, nullptr},
-    {"randomtimer(1, 50)", kAcRandomTimer, kArgNone, nullptr, 0, 0, 0, nullptr},
-    {"move(#1, -5, 7)", kAcMove, kArgObject, "#1", 0, -5, 7, nullptr},
-    {"move(\"c3.cel\", 1, 2)", kAcMove, kArgObject, "#2", 0, 1, 2, nullptr},
-    {"move(#1, 5)", kAcMove, kArgNone, nullptr, 0, 0, 0, nullptr},
-    {"move(1, 5, 6)", kAcMove, kArgNone, nullptr, 0, 0, 0, nullptr},
-    {"changeset(4)", kAcChangeSet, kArgNumber, nullptr, 4, 0, 0, nullptr},
-    {"changeset()", kAcChangeSet, kArgNumber, nullptr, 0, 0, 0, nullptr},
-    {"changecol(2)", kAcChangeCol, kArgNumber, nullptr, 2, 0, 0, nullptr},
-    {"transparent(\"a.cel\", 120)", kAcTransparent, kArgCel, "a.cel", 0, 120, 0, nullptr},
-    {"transparent(#2, -30)", kAcTransparent, kArgObject, "#2", 0, -30, 0, nullptr},
-    {"transparent(\"a.cel\")", kAcTransparent, kArgCel, "a.cel", 0, 0, 0, nullptr},
-    {"quit()", kAcQuit, kArgBare, nullptr, 0, 0, 0, nullptr},
-    {"movebyx(#1, #0, 10)", kAcMoveByX, kArgObject, "#1", 0, 0, 10, "#0"},
-    {"movebyy(\"b.cel\", \"c2.cel\", -3)", kAcMoveByY, kArgObject, "#1", 0, 0, -3, "#2"},
-    {"movebyx(#1 #0, 10)", kAcMoveByX, kArgNone, nullptr, 0, 0, 0, nullptr},
-    {"movebyx(#1, #0)", kAcMoveByX, kArgNone, nullptr, 0, 0, 0, nullptr},
-    {"moveto(#3, 40, 50)", kAcMoveTo, kArgObject, "#3", 0, 40, 50, nullptr},
-    {"music(\"\")", kAcMusic, kArgText, "", 0, 0, 0, nullptr},
-    {"iffixed(#3, 2, 100)", kAcIfFixed, kArgObject, "#3", 0, 2, 100, nullptr},
-    {"ifmapped(\"a.cel\", 2, 100)", kAcIfMapped, kArgCel, "a.cel", 0, 2, 100, nullptr},
-    {"ifmoved(#0, -1, 65535)", kAcIfMoved, kArgObject, "#0", 0, -1, -1, nullptr},
-    {"ifnotfixed(\"f.cel\", 2, 100)", kAcIfNotFixed, kArgCel, "f.cel", 0, 2, 100, nullptr},
-    {"ifnotmapped(#0, 2, 100)", kAcIfNotMapped, kArgObject, "#0", 0, 2, 100, nullptr},
-    {"ifnotmoved(#0, 2)", kAcIfNotMoved, kArgNone, nullptr, 0, 0, 0, nullptr},
-    {"moverandx(#0, -10, 10)", kAcMoveRandX, kArgObject, "#0", 0, -10, 10, nullptr},
-    {"moverandy(#0, 0, 10)", kAcMoveRandY, kArgObject, "#0", 0, 0, 10, nullptr},
-    {"movetorand(\"a.cel\")", kAcMoveToRand, kArgObject, "#0", 0, 0, 0, nullptr},
-    {"setfix(#3, 0)", kAcSetFix, kArgObject, "#3", 0, 0, 0, nullptr},
-    {"setfix( #3, 7)", kAcSetFix, kArgNone, nullptr, 0, 0, 0, nullptr},
-    {"setfix(#9, 7)", kAcSetFix, kArgNone, nullptr, 0, 0, 0, nullptr},
+    {"nop()", kAcNop, "none", nullptr, 0, 0, 0, nullptr},
+    {"debug(\"a\\tb\\n\\\"c\\\\\")", kAcDebug, "text", "a\tb\n\"c\\", 0, 0, 0, nullptr},
+    {"shell(\"ls -l\")", kAcShell, "text", "ls -l", 0, 0, 0, nullptr},
+    {"notify(\"hi\")", kAcNotify, "text", "hi", 0, 0, 0, nullptr},
+    {"notify( \"hi\")", kAcNotify, "text", "", 0, 0, 0, nullptr},
+    {"unmap(#1)", kAcUnmap, "object", "#1", 0, 0, 0, nullptr},
+    {"map(\"C1.CEL\")", kAcMap, "cel", "c1.cel", 0, 0, 0, nullptr},
+    {"altmap(\"b.cel\")", kAcAltMap, "cel", "b.cel", 0, 0, 0, nullptr},
+    {"timer(3, 100)", kAcTimer, "number", nullptr, 3, 100, 0, nullptr},
+    {"timer(3,70000)", kAcTimer, "number", nullptr, 3, 70000 - 65536, 0, nullptr},
+    {"timer(0x10, 010)", kAcTimer, "number", nullptr, 16, 8, 0, nullptr},
+    {"timer(3)", kAcTimer, "none", nullptr, 0, 0, 0, nullptr},
+    {"randomtimer(1, 50, 200)", kAcRandomTimer, "number", nullptr, 1, 50, 200, nullptr},
+    {"randomtimer(1, 50, 0)", kAcRandomTimer, "number", nullptr, 1, 50, 1, nullptr},
+    {"randomtimer(1, 50, 65536)", kAcRandomTimer, "number", nullptr, 1, 50, 1, nullptr},
+    {"randomtimer(1, 50)", kAcRandomTimer, "none", nullptr, 0, 0, 0, nullptr},
+    {"move(#1, -5, 7)", kAcMove, "object", "#1", 0, -5, 7, nullptr},
+    {"move(\"c3.cel\", 1, 2)", kAcMove, "object", "#2", 0, 1, 2, nullptr},
+    {"move(#1, 5)", kAcMove, "none", nullptr, 0, 0, 0, nullptr},
+    {"move(1, 5, 6)", kAcMove, "none", nullptr, 0, 0, 0, nullptr},
+    {"changeset(4)", kAcChangeSet, "number", nullptr, 4, 0, 0, nullptr},
+    {"changeset()", kAcChangeSet, "number", nullptr, 0, 0, 0, nullptr},
+    {"changecol(2)", kAcChangeCol, "number", nullptr, 2, 0, 0, nullptr},
+    {"transparent(\"a.cel\", 120)", kAcTransparent, "cel", "a.cel", 0, 120, 0, nullptr},
+    {"transparent(#2, -30)", kAcTransparent, "object", "#2", 0, -30, 0, nullptr},
+    {"transparent(\"a.cel\")", kAcTransparent, "cel", "a.cel", 0, 0, 0, nullptr},
+    {"quit()", kAcQuit, "bare", nullptr, 0, 0, 0, nullptr},
+    {"movebyx(#1, #0, 10)", kAcMoveByX, "object", "#1", 0, 0, 10, "#0"},
+    {"movebyy(\"b.cel\", \"c2.cel\", -3)", kAcMoveByY, "object", "#1", 0, 0, -3, "#2"},
+    {"movebyx(#1 #0, 10)", kAcMoveByX, "none", nullptr, 0, 0, 0, nullptr},
+    {"movebyx(#1, #0)", kAcMoveByX, "none", nullptr, 0, 0, 0, nullptr},
+    {"moveto(#3, 40, 50)", kAcMoveTo, "object", "#3", 0, 40, 50, nullptr},
+    {"music(\"\")", kAcMusic, "text", "", 0, 0, 0, nullptr},
+    {"iffixed(#3, 2, 100)", kAcIfFixed, "object", "#3", 0, 2, 100, nullptr},
+    {"ifmapped(\"a.cel\", 2, 100)", kAcIfMapped, "cel", "a.cel", 0, 2, 100, nullptr},
+    {"ifmoved(#0, -1, 65535)", kAcIfMoved, "object", "#0", 0, -1, -1, nullptr},
+    {"ifnotfixed(\"f.cel\", 2, 100)", kAcIfNotFixed, "cel", "f.cel", 0, 2, 100, nullptr},
+    {"ifnotmapped(#0, 2, 100)", kAcIfNotMapped, "object", "#0", 0, 2, 100, nullptr},
+    {"ifnotmoved(#0, 2)", kAcIfNotMoved, "none", nullptr, 0, 0, 0, nullptr},
+    {"moverandx(#0, -10, 10)", kAcMoveRandX, "object", "#0", 0, -10, 10, nullptr},
+    {"moverandy(#0, 0, 10)", kAcMoveRandY, "object", "#0", 0, 0, 10, nullptr},
+    {"movetorand(\"a.cel\")", kAcMoveToRand, "object", "#0", 0, 0, 0, nullptr},
+    {"setfix(#3, 0)", kAcSetFix, "object", "#3", 0, 0, 0, nullptr},
+    {"setfix( #3, 7)", kAcSetFix, "none", nullptr, 0, 0, 0, nullptr},
+    {"setfix(#9, 7)", kAcSetFix, "none", nullptr, 0, 0, 0, nullptr},
 };
 
 TEST_F(ParseTest, EveryActionFollowsItsArgumentRule) {
@@ -197,29 +200,27 @@ TEST_F(ParseTest, EveryActionFollowsItsArgumentRule) {
     for (const ActionCase& c : kActionCases) {
         SCOPED_TRACE(c.line);
         load(std::string(";@press(#0)\n;@ ") + c.line + "\n");
-        FkissEvent* ev = doll.event_list;
+        const FkissEvent* ev = nth_event(doll.events, 0);
         ASSERT_NE(ev, nullptr);
-        if (c.kind == kArgNone) {
-            EXPECT_EQ(ev->actions, nullptr);
+        if (std::string(c.kind) == "none") {
+            EXPECT_TRUE(ev->actions.empty());
             continue;
         }
-        ASSERT_NE(ev->actions, nullptr);
-        const FkissAction& a = *ev->actions;
-        EXPECT_EQ(a.next, nullptr);
+        ASSERT_EQ(ev->actions.size(), 1u);
+        const FkissAction& a = ev->actions.front();
         EXPECT_EQ(a.code, c.code);
-        EXPECT_EQ(a.arg_kind, c.kind);
-        if (c.kind == kArgText) {
-            ASSERT_NE(a.arg_text, nullptr);
-            EXPECT_EQ(std::string(a.arg_text), c.target);
-        } else if (c.kind == kArgNumber) {
-            EXPECT_EQ(a.arg_number, c.number);
-        } else if (c.kind != kArgBare) {
-            expect_target(a.arg_kind, a.arg_ptr, c.target);
-        }
+        EXPECT_STREQ(arg_kind_name(a.arg), c.kind);
+        const std::string kind = c.kind;
+        if (kind == "text")
+            EXPECT_EQ(arg_text(a.arg), c.target);
+        else if (kind == "number")
+            EXPECT_EQ(arg_number(a.arg), c.number);
+        else if (kind != "bare")
+            expect_target(a.arg, c.target);
         EXPECT_EQ(a.value1, c.value1);
         EXPECT_EQ(a.value2, c.value2);
         if (c.second)
-            expect_target(kArgObject, a.second, c.second);
+            expect_target(ScriptArg(a.second), c.second);
         else
             EXPECT_EQ(a.second, nullptr);
     }
@@ -228,11 +229,11 @@ TEST_F(ParseTest, EveryActionFollowsItsArgumentRule) {
 TEST_F(ParseTest, SoundNamesAreResolvedThroughTheDollsStorage) {
     Doll& doll = test_stage().doll;
     load(";@press(#0) sound(\"A.CEL\") sound(\"gone.wav\") music(\"\")\n");
-    ASSERT_EQ(count_actions(doll.event_list), 3);
-    FkissAction* a = doll.event_list->actions;
-    EXPECT_EQ(std::string(a->arg_text), dir.path + "/a.cel");
-    EXPECT_EQ(std::string(a->next->arg_text), "gone.wav");
-    EXPECT_EQ(std::string(a->next->next->arg_text), "");
+    ASSERT_EQ(count_actions(nth_event(doll.events, 0)), 3);
+    const std::vector<FkissAction>& a = doll.events.front()->actions;
+    EXPECT_EQ(a[0].arg, ScriptArg(ScriptText{dir.path + "/a.cel"}));
+    EXPECT_EQ(a[1].arg, ScriptArg(ScriptText{"gone.wav"}));
+    EXPECT_EQ(a[2].arg, ScriptArg(ScriptText{""}));
 }
 
 TEST_F(ParseTest, CatchDropAndUnfixEventsRaiseNamedMaxFix) {
@@ -249,12 +250,12 @@ TEST_F(ParseTest, WindowsizeAndViewportSetStrictModeOnlyWhenStored) {
     Doll& doll = test_stage().doll;
     load(";@begin() windowsize(10)\n;@PRESS(#0)\n");
     EXPECT_FALSE(doll.strict_mode);
-    EXPECT_EQ(count_events(doll.event_list), 2);
+    EXPECT_EQ(count_events(doll.events), 2);
 
     LoadRun run = load(";@begin() viewport(1, 2)\n;@PRESS(#0) press(#1)\n;@Press(#2)\n");
     EXPECT_TRUE(doll.strict_mode);
     // Capitals are unknown words once strict: only the lower-case event on line 2 is stored.
-    EXPECT_EQ(count_events(doll.event_list), 2);
+    EXPECT_EQ(count_events(doll.events), 2);
     ASSERT_EQ(run.messages.size(), 2u);
     EXPECT_EQ(run.messages[0].text, "未知のfkiss命令です: PRESS");
     EXPECT_EQ(run.messages[1].text, "未知のfkiss命令です: Press");
@@ -265,9 +266,9 @@ TEST_F(ParseTest, MapOfAnObjectIsRefusedInStrictMode) {
     LoadRun run =
         load(";@begin() windowsize(1, 1)\n;@ unmap(#1) unmap(\"a.cel\") transparent(#1, 5)\n");
     ASSERT_EQ(run.codes(), std::vector<int32_t>{kWarnObjectMap});
-    ASSERT_EQ(count_actions(doll.event_list), 3);
-    EXPECT_EQ(doll.event_list->actions->next->code, kAcUnmap);
-    EXPECT_EQ(doll.event_list->actions->next->next->code, kAcTransparent);
+    ASSERT_EQ(count_actions(nth_event(doll.events, 0)), 3);
+    EXPECT_EQ(doll.events.front()->actions[1].code, kAcUnmap);
+    EXPECT_EQ(doll.events.front()->actions[2].code, kAcTransparent);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -279,17 +280,16 @@ TEST_F(ParseTest, ActionsJoinTheNearestEventBeforeThemAcrossLines) {
          ";@timer(1, 10)\n"
          ";@in(#0, #1) unmap(\"a.cel\") press(#1) map(\"a.cel\") ; comment: timer(2, 5)\n"
          ";@ move(#0, 1, 1)\n");
-    ASSERT_EQ(count_events(doll.event_list), 2);
-    ASSERT_EQ(count_events(doll.extended_event_list), 1);
-    FkissEvent* first = doll.event_list;
+    ASSERT_EQ(count_events(doll.events), 2);
+    ASSERT_EQ(count_events(doll.extended_events), 1);
+    const FkissEvent* first = nth_event(doll.events, 0);
     ASSERT_EQ(count_actions(first), 3);
-    EXPECT_EQ(first->actions->next->next->code, kAcTimer);
-    EXPECT_EQ(count_actions(doll.extended_event_list), 1);
-    FkissEvent* second = first->next;
+    EXPECT_EQ(first->actions[2].code, kAcTimer);
+    EXPECT_EQ(count_actions(nth_event(doll.extended_events, 0)), 1);
+    const FkissEvent* second = nth_event(doll.events, 1);
     ASSERT_EQ(count_actions(second), 2);
-    EXPECT_EQ(second->actions->code, kAcMap);
-    EXPECT_EQ(second->actions->next->code, kAcMove);
-    EXPECT_EQ(doll.event_list_tail, second);
+    EXPECT_EQ(second->actions[0].code, kAcMap);
+    EXPECT_EQ(second->actions[1].code, kAcMove);
 }
 
 TEST_F(ParseTest, TheReturnedPositionIsTheCommentOrTheLineEnd) {
@@ -298,7 +298,7 @@ TEST_F(ParseTest, TheReturnedPositionIsTheCommentOrTheLineEnd) {
     const char* line = ";@ map(\"a.cel\") ; map(\"b.cel\")";
     const char* stop = fkiss_parse_line(doll, line);
     EXPECT_STREQ(stop, "; map(\"b.cel\")");
-    EXPECT_EQ(count_actions(doll.event_list), 1);
+    EXPECT_EQ(count_actions(nth_event(doll.events, 0)), 1);
     const char* plain = ";@ map(\"a.cel\")\n";
     EXPECT_EQ(fkiss_parse_line(doll, plain), plain + std::strlen(plain));
     const char* stopped = ";@ map(\"a.cel\") 12 ; x";
@@ -311,7 +311,7 @@ struct WarningCase {
     const char* script;
     std::vector<int32_t> codes;
     std::vector<std::string> texts;
-    int events;  // events stored on event_list
+    int events;  // events stored on the ordinary list
     int actions; // actions of its first event
 };
 
@@ -372,18 +372,17 @@ TEST_F(ParseTest, WarningsCarryTheirCodesAndExactTexts) {
         std::vector<std::string> texts;
         for (const Reported& r : run.messages) texts.push_back(r.text);
         EXPECT_EQ(texts, c.texts);
-        EXPECT_EQ(count_events(doll.event_list), c.events);
-        EXPECT_EQ(count_actions(doll.event_list), c.actions);
+        EXPECT_EQ(count_events(doll.events), c.events);
+        EXPECT_EQ(count_actions(nth_event(doll.events, 0)), c.actions);
     }
 }
 
 TEST_F(ParseTest, PressOnAMissingObjectStoresAnEventWithoutTarget) {
     Doll& doll = test_stage().doll;
     LoadRun run = load(";@press(#42) unmap(\"a.cel\")\n");
-    ASSERT_NE(doll.event_list, nullptr);
-    EXPECT_EQ(doll.event_list->target_kind, kArgNone);
-    EXPECT_EQ(doll.event_list->target_ptr, nullptr);
-    EXPECT_EQ(count_actions(doll.event_list), 1);
+    ASSERT_EQ(count_events(doll.events), 1);
+    EXPECT_TRUE(arg_missing(doll.events.front()->target));
+    EXPECT_EQ(count_actions(nth_event(doll.events, 0)), 1);
     ASSERT_EQ(run.messages.size(), 1u);
     EXPECT_EQ(run.messages[0].line, 13); // the line of the script, after 11 doll lines
 }
@@ -395,21 +394,21 @@ TEST_F(ParseTest, EventHandlerSwitchesScriptsOnOnlyAsWritten) {
     EXPECT_TRUE(doll.fkiss_enabled);
     EXPECT_EQ(blank.codes(), std::vector<int32_t>{kWarnEventHandlerBlank});
     EXPECT_EQ(blank.messages[0].text, ";@とEventHandlerの間に空白があります。");
-    EXPECT_EQ(count_events(doll.event_list), 1);
+    EXPECT_EQ(count_events(doll.events), 1);
 
     LoadRun lower = load_script_cnf(dir.path, cels + ";@eventhandler\n;@begin()\n");
     EXPECT_FALSE(doll.fkiss_enabled);
     EXPECT_TRUE(lower.messages.empty());
-    EXPECT_EQ(doll.event_list, nullptr);
+    EXPECT_TRUE(doll.events.empty());
 
     LoadRun before = load_script_cnf(dir.path, cels + ";@begin()\n;@EventHandler\n");
     EXPECT_TRUE(doll.fkiss_enabled);
-    EXPECT_EQ(doll.event_list, nullptr);
+    EXPECT_TRUE(doll.events.empty());
 
     LoadRun off = load_script_cnf(dir.path, cels + ";@ EventHandler\n;@begin()\n", true);
     EXPECT_FALSE(doll.fkiss_enabled);
     EXPECT_TRUE(off.messages.empty());
-    EXPECT_EQ(doll.event_list, nullptr);
+    EXPECT_TRUE(doll.events.empty());
 }
 
 TEST_F(ParseTest, ArbitraryLinesNeverReadPastTheirEnd) {

@@ -40,10 +40,10 @@ TEST_F(RealDollScripts, HatterParsesCleanlyAndItsInitializeUnmapsItsCels) {
     Doll& doll = st.doll;
     for (const Reported& m : run.messages) EXPECT_FALSE(fkiss_warning(m.code)) << m.text;
     EXPECT_TRUE(doll.fkiss_enabled);
-    EXPECT_EQ(count_events(doll.event_list), 17);
-    EXPECT_EQ(doll.extended_event_list, nullptr);
+    EXPECT_EQ(count_events(doll.events), 17);
+    EXPECT_TRUE(doll.extended_events.empty());
     int actions = 0;
-    for (FkissEvent* e = doll.event_list; e; e = e->next) actions += count_actions(e);
+    for (const auto& e : doll.events) actions += count_actions(e.get());
     EXPECT_EQ(actions, 89 - 17);
 
     doll_start(st, true);
@@ -62,8 +62,8 @@ TEST_F(RealDollScripts, WashuaMakesItsTwoCelsTranslucentSoItNeedsTrueColor) {
     Stage& st = test_stage();
     Doll& doll = st.doll;
     for (const Reported& m : run.messages) EXPECT_FALSE(fkiss_warning(m.code)) << m.text;
-    ASSERT_EQ(count_events(doll.event_list), 1);
-    EXPECT_EQ(count_actions(doll.event_list), 4);
+    ASSERT_EQ(count_events(doll.events), 1);
+    EXPECT_EQ(count_actions(nth_event(doll.events, 0)), 4);
     EXPECT_TRUE(doll.translucency_used);
     doll_start(st, true);
     EXPECT_TRUE(doll.rgb_view);
@@ -76,7 +76,7 @@ TEST_F(RealDollScripts, BoredomHasAnEmptyEventHandler) {
     const Doll& doll = test_stage().doll;
     for (const Reported& m : run.messages) EXPECT_FALSE(fkiss_warning(m.code)) << m.text;
     EXPECT_TRUE(doll.fkiss_enabled);
-    EXPECT_EQ(doll.event_list, nullptr);
+    EXPECT_TRUE(doll.events.empty());
 }
 
 } // namespace

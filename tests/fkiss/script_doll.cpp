@@ -1,5 +1,7 @@
 #include "script_doll.h"
 
+#include <variant>
+
 #include "fkiss/parser.h"
 #include "model/cnf.h"
 #include "model/dollfile.h"
@@ -78,22 +80,29 @@ DollObject* object_number(int32_t number) {
     return object_find(test_stage().doll, number);
 }
 
-FkissEvent* nth_event(FkissEvent* list, int n) {
-    while (list && n-- > 0) list = list->next;
-    return list;
+FkissEvent* nth_event(const EventList& list, int n) {
+    if (n < 0 || static_cast<size_t>(n) >= list.size()) return nullptr;
+    return list[static_cast<size_t>(n)].get();
 }
 
-int count_events(const FkissEvent* list) {
-    int n = 0;
-    for (; list; list = list->next) ++n;
-    return n;
+int count_events(const EventList& list) {
+    return static_cast<int>(list.size());
 }
 
 int count_actions(const FkissEvent* ev) {
-    int n = 0;
-    if (!ev) return 0;
-    for (const FkissAction* a = ev->actions; a; a = a->next) ++n;
-    return n;
+    return ev ? static_cast<int>(ev->actions.size()) : 0;
+}
+
+const char* arg_kind_name(const ScriptArg& arg) {
+    struct Name {
+        const char* operator()(std::monostate) const { return "none"; }
+        const char* operator()(Cel*) const { return "cel"; }
+        const char* operator()(DollObject*) const { return "object"; }
+        const char* operator()(int32_t) const { return "number"; }
+        const char* operator()(const ScriptText&) const { return "text"; }
+        const char* operator()(NoArgument) const { return "bare"; }
+    };
+    return std::visit(Name{}, arg);
 }
 
 std::map<int32_t, uint32_t> waiting_alarms(const ScriptScene& st) {

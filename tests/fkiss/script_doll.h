@@ -43,11 +43,14 @@ LoadRun load_with_scripts(const std::string& dir, const std::string& cnf, bool d
 DollObject* object_number(int32_t number);
 
 // The n-th (0-based) event of a list, or none.
-FkissEvent* nth_event(FkissEvent* list, int n);
+FkissEvent* nth_event(const EventList& list, int n);
 
-// The number of events of a list, and of actions of an event.
-int count_events(const FkissEvent* list);
+// The number of events of a list, and of actions of an event (0 without an event).
+int count_events(const EventList& list);
 int count_actions(const FkissEvent* ev);
+
+// The kind of a script argument: "none", "cel", "object", "number", "text" or "bare".
+const char* arg_kind_name(const ScriptArg& arg);
 
 // The alarms waiting on a scene: number to due time.
 std::map<int32_t, uint32_t> waiting_alarms(const ScriptScene& st);
