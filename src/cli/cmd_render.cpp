@@ -121,8 +121,9 @@ int render_one(const OpenRequest& req, const RenderArgs& args, const std::string
     HeadlessHost host;
     Stage stage(host);
     Doll& doll = stage.doll;
-    OpenResult r = open_doll(req, doll);
-    if (!extract_dir.empty()) doll.extract_dir = extract_dir;
+    OpenRequest in_folder = req;
+    in_folder.extract_dir = extract_dir;
+    OpenResult r = open_doll(in_folder, doll);
     for (const LoadMessage& m : r.messages) log += prefix + format_message(m) + "\n";
     if (r.status == 2) return 2;
     const std::string fail = "tolven-cli: " + prefix;

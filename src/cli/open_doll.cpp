@@ -30,19 +30,6 @@ bool is_archive_path(const std::string& path) {
            has_extension(path, ".exe");
 }
 
-void collect_message(void* user, int32_t code, const char* file, int32_t line, const char* text) {
-    auto* out = static_cast<std::vector<LoadMessage>*>(user);
-    LoadMessage m;
-    m.code = code;
-    m.error = code < 0x1000;
-    if (file) {
-        m.file = file;
-        m.line = line;
-    }
-    m.text = text;
-    out->push_back(std::move(m));
-}
-
 // The configuration files of a folder, sorted by name.
 std::vector<std::string> folder_configurations(const std::string& folder) {
     std::vector<std::string> names;
@@ -93,12 +80,12 @@ OpenResult open_doll(const OpenRequest& req, Doll& d) {
     d.debug = req.debug;
     doll_free(d);
     storage_clear(d);
-    d.report_hook = collect_message;
-    d.report_hook_user = &result.messages;
+    d.messages.clear();
+    d.messages_dropped = 0;
     d.warning_sink = {};
     d.error_sink = {};
     d.preselected_entry = 0;
-    d.extract_dir = private_temp_dir();
+    d.extract_dir = req.extract_dir.empty() ? private_temp_dir() : req.extract_dir;
 
     std::error_code ec;
     std::string path = req.path;
@@ -109,12 +96,14 @@ OpenResult open_doll(const OpenRequest& req, Doll& d) {
         int i = pick(names, req.cnf);
         if (i < 0) {
             std::fprintf(stderr, "tolven-cli: no configuration file in %s\n", path.c_str());
+            result.messages = d.messages;
             return result;
         }
         cnf_name = names[static_cast<size_t>(i)];
     } else if (is_archive_path(path)) {
         if (!fs::is_regular_file(path, ec)) {
             std::fprintf(stderr, "tolven-cli: cannot open %s\n", path.c_str());
+            result.messages = d.messages;
             return result;
         }
         storage_push_front(d, fs::absolute(path, ec).c_str(), kStorageArchive, 0);
@@ -124,6 +113,7 @@ OpenResult open_doll(const OpenRequest& req, Doll& d) {
         int i = pick(names, req.cnf);
         if (i < 0) {
             std::fprintf(stderr, "tolven-cli: no configuration file in %s\n", path.c_str());
+            result.messages = d.messages;
             return result;
         }
         d.preselected_entry = found[static_cast<size_t>(i)].entry;
@@ -138,8 +128,7 @@ OpenResult open_doll(const OpenRequest& req, Doll& d) {
     result.cnf_name = cnf_name;
     fkiss_install(d);
     int ok = cnf_read(d, cnf_name.c_str(), true);
-    d.report_hook = nullptr;
-    d.report_hook_user = nullptr;
+    result.messages = d.messages;
     if (!ok) {
         result.status = 2;
         return result;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "model/messages.h"
+
 namespace tolven {
 struct Doll;
 }
@@ -14,15 +16,8 @@ struct OpenRequest {
     std::string path;   // a .cnf file, a folder, or an .lzh archive
     std::string cnf;    // --cnf NAME: which configuration when several match
     bool debug = false; // traces on standard output
-};
-
-// One reported message, as the message window would show it (texts in UTF-8).
-struct LoadMessage {
-    int code = 0;
-    bool error = false;
-    std::string file; // empty when the message has no line
-    int line = 0;
-    std::string text;
+    // Where files taken out of archives go: the run's private folder when empty.
+    std::string extract_dir;
 };
 
 struct OpenResult {

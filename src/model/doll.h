@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "model/fkiss_records.h"
+#include "model/messages.h"
 #include "model/storage.h"
 
 namespace tolven {
@@ -244,11 +245,10 @@ struct Doll {
     std::vector<IncludeGroup> include_groups; // a stack: the back is the most recent
     std::vector<uint8_t> read_scratch;        // file bytes of the cel being read
 
-    // Told of every reported message besides the sinks: code, file (none without a line),
-    // line and the finished UTF-8 text.
-    void (*report_hook)(void* user, int32_t code, const char* file, int32_t line,
-                        const char* text) = nullptr;
-    void* report_hook_user = nullptr;
+    // Every message reported (up to kMaxKeptMessages), in order; the opener empties it
+    // before a load and reads it after.
+    std::vector<LoadMessage> messages;
+    size_t messages_dropped = 0;
 
     // Hooks installed by the layers above the model; none means "not available".
     ScriptLineParser script_parser = nullptr;

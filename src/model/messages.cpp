@@ -151,9 +151,12 @@ int report(Doll& d, int32_t code, const MessageArg& arg) {
         sink_printf(d.warning_sink, " %s(%d)", file.c_str(), d.line_no);
     }
     sink_printf(warning ? d.warning_sink : d.error_sink, ": %s\n", text.c_str());
-    if (d.report_hook)
-        d.report_hook(d.report_hook_user, c, d.line_no > 0 ? file.c_str() : nullptr, d.line_no,
-                      text.c_str());
+    // A doll of millions of bad lines must not keep millions of messages.
+    if (d.messages.size() < kMaxKeptMessages)
+        d.messages.push_back(LoadMessage{c, !warning, d.line_no > 0 ? file : std::string(),
+                                         d.line_no > 0 ? d.line_no : 0, text});
+    else
+        ++d.messages_dropped;
     d.pending_code = 0;
     return 0;
 }

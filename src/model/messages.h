@@ -91,12 +91,26 @@ std::string message_text(int32_t code);
 // placeholder ignores the argument, and a missing argument leaves the placeholder empty.
 std::string format_message(int32_t code, const MessageArg& arg);
 
+// One reported message as the doll collects it: its code and class, the configuration and
+// line it belongs to (empty and 0 for a message without a line) and its finished UTF-8 text.
+struct LoadMessage {
+    int32_t code = 0;
+    bool error = false;
+    std::string file;
+    int32_t line = 0;
+    std::string text;
+};
+
+// Messages a doll keeps at most; later ones still reach the sinks and are counted.
+inline constexpr size_t kMaxKeptMessages = 10000;
+
 // Stores a code in `pending_code` without reporting it.
 void set_pending(Doll& d, int32_t code);
 
-// Reports a message: the pending code wins over `code`; the class word, " file(line)" and
-// ": text\n" go to the sinks and the report hook. Text arguments that come from the doll must
-// already be UTF-8 (see cp932_to_utf8). Clears `pending_code`. Always returns 0.
+// Reports a message: the pending code wins over `code`; the message joins the doll's
+// `messages` and the class word, " file(line)" and ": text\n" go to the sinks. Text arguments that
+// come from the doll must already be UTF-8 (see cp932_to_utf8). Clears `pending_code`. Always
+// returns 0.
 int report(Doll& d, int32_t code, const MessageArg& arg = {});
 
 // Sends printf-formatted text to a sink; a sink without function drops it.

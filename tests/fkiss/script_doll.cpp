@@ -40,10 +40,6 @@ void write_support_files(const std::string& dir) {
     ScratchDir::write_into(dir, "f.cel", square_cel(0, 0));
 }
 
-void collect(void* user, int32_t code, const char* file, int32_t line, const char* text) {
-    static_cast<LoadRun*>(user)->messages.push_back({code, file ? line : 0, text});
-}
-
 } // namespace
 
 LoadRun load_script_cnf(const std::string& dir, const std::string& cnf_text, bool disabled) {
@@ -58,14 +54,11 @@ LoadRun load_with_scripts(const std::string& dir, const std::string& cnf, bool d
     doll.fkiss_disabled = disabled;
     fkiss_install(doll);
     LoadRun run;
-    doll.report_hook = collect;
-    doll.report_hook_user = &run;
     doll.warning_sink = {
         [](void* u, const char* t) { static_cast<LoadRun*>(u)->warning_text += t; }, &run};
     storage_push_front(doll, dir.c_str(), kStorageFolder, 0);
     run.result = cnf_read(doll, cnf.c_str(), true);
-    doll.report_hook = nullptr;
-    doll.report_hook_user = nullptr;
+    run.messages = reported(doll);
     doll.warning_sink = {};
     doll.fkiss_disabled = false;
     return run;

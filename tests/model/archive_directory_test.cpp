@@ -34,26 +34,19 @@ class ArchiveDirectory : public ::testing::Test {
   protected:
     test::ScratchDir dir;
     Archive a;
-    std::vector<int32_t> codes;
+    std::vector<int32_t> codes() const { return test::message_codes(doll); }
     Doll& doll = test::test_stage().doll;
 
-    void SetUp() override {
-        test::fresh_doll();
-        doll.report_hook = [](void* user, int32_t code, const char*, int32_t, const char*) {
-            static_cast<ArchiveDirectory*>(user)->codes.push_back(code);
-        };
-        doll.report_hook_user = this;
-    }
+    void SetUp() override { test::fresh_doll(); }
     void TearDown() override {
         archive_close(a);
-        doll.report_hook = nullptr;
         test::fresh_doll();
     }
     int open(const Bytes& bytes) {
         archive_close(a);
         a = Archive{};
         a.path = dir.write("a.lzh", bytes);
-        codes.clear();
+        doll.messages.clear();
         return archive_open(doll, a);
     }
     std::string read_member(int n) {
@@ -73,7 +66,7 @@ TEST_F(ArchiveDirectory, HeaderLevelsGiveTheSameEntries) {
             {member("doll.cnf", "#1 body.cel\n", level), inside,
              member("a-name-of-twenty.kcf", std::string(3000, 'p'), level, "-lh0-")});
         ASSERT_EQ(open(bytes), 0);
-        EXPECT_TRUE(codes.empty());
+        EXPECT_TRUE(codes().empty());
         ASSERT_EQ(a.entry_count, 3);
         EXPECT_EQ(a.file_size, static_cast<int32_t>(bytes.size()));
         ArchiveEntry* e = archive_entry(a, 1);
@@ -154,7 +147,7 @@ TEST_F(ArchiveDirectory, DamagedArchivesKeepTheirEntries) {
 
     // No end mark: the file ends where the next header should start.
     ASSERT_EQ(open(two), 0);
-    EXPECT_EQ(codes, std::vector<int32_t>{kWarnArchiveEnd});
+    EXPECT_EQ(codes(), std::vector<int32_t>{kWarnArchiveEnd});
     EXPECT_EQ(a.entry_count, 2);
     EXPECT_EQ(read_member(2), "bbbb");
 
@@ -164,7 +157,7 @@ TEST_F(ArchiveDirectory, DamagedArchivesKeepTheirEntries) {
         Bytes cut_off = two;
         cut_off.insert(cut_off.end(), third.begin(), third.begin() + static_cast<long>(cut));
         ASSERT_EQ(open(cut_off), 0);
-        EXPECT_EQ(codes, std::vector<int32_t>{kWarnArchiveHeader});
+        EXPECT_EQ(codes(), std::vector<int32_t>{kWarnArchiveHeader});
         EXPECT_EQ(a.entry_count, 2);
     }
 
@@ -174,14 +167,14 @@ TEST_F(ArchiveDirectory, DamagedArchivesKeepTheirEntries) {
     h[20] = 7;
     bad_level.insert(bad_level.end(), h.begin(), h.end());
     ASSERT_EQ(open(bad_level), 0);
-    EXPECT_EQ(codes, std::vector<int32_t>{kWarnArchiveHeader});
+    EXPECT_EQ(codes(), std::vector<int32_t>{kWarnArchiveHeader});
 
     // A level-0 name longer than 101 bytes.
     Bytes long_name = two;
     Bytes l = test::lzh_member_bytes(member(std::string(102, 'n'), "x"));
     long_name.insert(long_name.end(), l.begin(), l.end());
     ASSERT_EQ(open(long_name), 0);
-    EXPECT_EQ(codes, std::vector<int32_t>{kWarnArchiveHeader});
+    EXPECT_EQ(codes(), std::vector<int32_t>{kWarnArchiveHeader});
     EXPECT_EQ(a.entry_count, 2);
 }
 
@@ -217,7 +210,7 @@ TEST_F(ArchiveDirectory, CorruptSizesEndTheDirectory) {
     Bytes bytes = good;
     bytes.insert(bytes.end(), b.begin(), b.end());
     ASSERT_EQ(open(bytes), 0);
-    EXPECT_EQ(codes, std::vector<int32_t>{kWarnArchiveHeader});
+    EXPECT_EQ(codes(), std::vector<int32_t>{kWarnArchiveHeader});
     EXPECT_EQ(a.entry_count, 1);
 
     // An extended header whose size cannot hold its own fields.
@@ -227,7 +220,7 @@ TEST_F(ArchiveDirectory, CorruptSizesEndTheDirectory) {
     bytes = good;
     bytes.insert(bytes.end(), c.begin(), c.end());
     ASSERT_EQ(open(bytes), 0);
-    EXPECT_EQ(codes, std::vector<int32_t>{kWarnArchiveHeader});
+    EXPECT_EQ(codes(), std::vector<int32_t>{kWarnArchiveHeader});
 
     // A packed size past 2 GiB.
     Bytes d = test::lzh_member_bytes(member("d.cel", "d"));
@@ -235,7 +228,7 @@ TEST_F(ArchiveDirectory, CorruptSizesEndTheDirectory) {
     bytes = good;
     bytes.insert(bytes.end(), d.begin(), d.end());
     ASSERT_EQ(open(bytes), 0);
-    EXPECT_EQ(codes, std::vector<int32_t>{kWarnArchiveHeader});
+    EXPECT_EQ(codes(), std::vector<int32_t>{kWarnArchiveHeader});
 }
 
 TEST_F(ArchiveDirectory, SelectingByNameHonoursTheDirectory) {
@@ -293,9 +286,9 @@ TEST_F(ArchiveDirectory, EnsureOpenReadsTheDirectoryOrReportsError6) {
     Archive missing;
     missing.path = dir.path + "/none.lzh";
     doll.cur_archive = &missing;
-    codes.clear();
+    doll.messages.clear();
     EXPECT_FALSE(archive_ensure_open(doll));
-    EXPECT_EQ(codes, std::vector<int32_t>{kErrArchiveOpen});
+    EXPECT_EQ(codes(), std::vector<int32_t>{kErrArchiveOpen});
     doll.cur_archive = nullptr;
 }
 

@@ -61,13 +61,9 @@ TEST(ArchiveRealLoad, DollsReadFromTheirArchivesEqualTheUnpackedOnes) {
         ASSERT_FALSE(found.empty());
         std::string cnf = found[0].name;
         doll.preselected_entry = found[0].entry;
-        std::vector<int32_t> codes;
-        doll.report_hook = [](void* user, int32_t code, const char*, int32_t, const char*) {
-            static_cast<std::vector<int32_t>*>(user)->push_back(code);
-        };
-        doll.report_hook_user = &codes;
+        doll.messages.clear();
         ASSERT_EQ(cnf_read(doll, cnf.c_str(), true), 1);
-        doll.report_hook = nullptr;
+        std::vector<int32_t> codes = test::message_codes(doll);
         for (int32_t c : codes) EXPECT_GE(c, 0x1000) << "error " << c;
         EXPECT_EQ(doll.cels_loaded, doll.cel_lines);
         EXPECT_TRUE(doll.missing_cels.empty());

@@ -293,13 +293,9 @@ TEST_F(CnfRead, EventHandlerSwitch) {
         test::fresh_doll();
         doll.fkiss_disabled = c.disabled;
         LoadRun r;
-        doll.report_hook = [](void* u, int32_t code, const char*, int32_t line, const char* t) {
-            static_cast<LoadRun*>(u)->messages.push_back({code, line, t});
-        };
-        doll.report_hook_user = &r;
         storage_push_front(doll, dir.path.c_str(), kStorageFolder, 0);
         cnf_read(doll, "test.cnf", true);
-        doll.report_hook = nullptr;
+        r.messages = test::reported(doll);
         EXPECT_EQ(doll.fkiss_enabled, c.enabled) << c.line;
         EXPECT_EQ(r.codes(), c.codes) << c.line;
     }
@@ -380,6 +376,38 @@ TEST_F(CnfRead, SaveableOnlyWhenWritable) {
 TEST_F(CnfRead, TitleFromLeadingComments) {
     load(";=====\n; by Someone\n; \"Pretty Doll\"\n; later\n%p.kcf\n; after\n");
     EXPECT_EQ(doll.title, "\"Pretty Doll\"");
+}
+
+// A configuration read from memory is read as the same bytes in a file are: the same doll,
+// the same messages; only where the text came from differs. Empty text is an empty file.
+TEST(CnfReadMemory, MemoryReadsLikeTheFile) {
+    test::ScratchDir dir;
+    const std::string text = "(64,64)\n%p.kcf\n#1 a.cel *0 :0 1\n#2 b.cel :0\n#3 gone.cel\n"
+                             "$0 5,6 7,8\n; a comment\n?\n";
+    test::ScratchDir::write_into(dir.path, "p.kcf", gray_palette());
+    test::ScratchDir::write_into(dir.path, "a.cel", solid_cel(3, 2));
+    test::ScratchDir::write_into(dir.path, "b.cel", solid_cel(2, 3));
+    test::LoadRun from_file = test::load_text(dir.path, text);
+    Doll& doll = test::test_stage().doll;
+    std::vector<char> file_text = doll.cnf_text;
+    std::vector<int32_t> positions;
+    for (const DollObject* o = doll.objects; o; o = o->next) positions.push_back(o->x[0]);
+
+    Doll mem;
+    storage_push_front(mem, dir.path.c_str(), kStorageFolder, 0);
+    ASSERT_EQ(cnf_read(mem, "m.cnf", true, CnfSource::memory(text)), 1);
+    EXPECT_EQ(test::message_codes(mem), from_file.codes());
+    EXPECT_EQ(mem.cels_loaded, doll.cels_loaded);
+    EXPECT_EQ(mem.missing_cels, doll.missing_cels);
+    EXPECT_EQ(mem.cnf_text, file_text) << "the doll keeps the text it was read from";
+    std::vector<int32_t> mem_positions;
+    for (const DollObject* o = mem.objects; o; o = o->next) mem_positions.push_back(o->x[0]);
+    EXPECT_EQ(mem_positions, positions);
+
+    Doll empty;
+    storage_push_front(empty, dir.path.c_str(), kStorageFolder, 0);
+    EXPECT_EQ(cnf_read(empty, "e.cnf", true, CnfSource::memory("")), 0);
+    EXPECT_EQ(test::message_codes(empty), std::vector<int32_t>{kErrFileOp});
 }
 
 } // namespace

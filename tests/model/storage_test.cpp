@@ -102,14 +102,10 @@ TEST_F(Storage, AskerAddsLocations) {
         if (asked == 1) return storage_append(d, extra->path.c_str(), kStorageFolder, 0) ? 1 : 0;
         return -1; // the user cancels the second request
     };
-    std::vector<int32_t> codes;
-    doll.report_hook = [](void* u, int32_t code, const char*, int32_t, const char*) {
-        static_cast<std::vector<int32_t>*>(u)->push_back(code);
-    };
-    doll.report_hook_user = &codes;
+    doll.messages.clear();
     storage_push_front(doll, dir.path.c_str(), kStorageFolder, 0);
     EXPECT_EQ(cnf_read_for_test(), 1);
-    doll.report_hook = nullptr;
+    std::vector<int32_t> codes = test::message_codes(doll);
     EXPECT_EQ(doll.cels_loaded, 1);
     EXPECT_EQ(asked, 2) << "after a cancel the user is not asked again during this load";
     EXPECT_EQ(codes, (std::vector<int32_t>{kWarnCelOpen, kWarnCelOpen}));

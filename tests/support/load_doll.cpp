@@ -20,10 +20,23 @@ bool LoadRun::has(int32_t code) const {
                        [&](const Reported& r) { return r.code == code; });
 }
 
+std::vector<int32_t> message_codes(const Doll& d) {
+    std::vector<int32_t> out;
+    for (const LoadMessage& m : d.messages) out.push_back(m.code);
+    return out;
+}
+
+std::vector<Reported> reported(const Doll& d) {
+    std::vector<Reported> out;
+    for (const LoadMessage& m : d.messages) out.push_back({m.code, m.line, m.text});
+    return out;
+}
+
 void fresh_doll(Doll& d) {
     doll_free(d);
     storage_clear(d);
-    d.report_hook = nullptr;
+    d.messages.clear();
+    d.messages_dropped = 0;
     d.warning_sink = {};
     d.error_sink = {};
     d.preselected_entry = 0;
@@ -38,19 +51,13 @@ void fresh_doll(Doll& d) {
 LoadRun load_from_folder(const std::string& dir, const std::string& cnf, Doll& doll) {
     fresh_doll(doll);
     LoadRun run;
-    doll.report_hook = [](void* user, int32_t code, const char* file, int32_t line,
-                          const char* text) {
-        static_cast<LoadRun*>(user)->messages.push_back({code, file ? line : 0, text});
-    };
-    doll.report_hook_user = &run;
     doll.warning_sink = {
         [](void* u, const char* t) { static_cast<LoadRun*>(u)->warning_text += t; }, &run};
     doll.error_sink = {[](void* u, const char* t) { static_cast<LoadRun*>(u)->error_text += t; },
                        &run};
     storage_push_front(doll, dir.c_str(), kStorageFolder, 0);
     run.result = cnf_read(doll, cnf.c_str(), true);
-    doll.report_hook = nullptr;
-    doll.report_hook_user = nullptr;
+    run.messages = reported(doll);
     doll.warning_sink = {};
     doll.error_sink = {};
     return run;

@@ -28,7 +28,13 @@ struct LoadRun {
     bool has(int32_t code) const;
 };
 
-// Empties the doll and its locations, as before every load.
+// The codes of the messages the doll holds, in order.
+std::vector<int32_t> message_codes(const Doll& d);
+
+// The doll's messages as Reported records, in order.
+std::vector<Reported> reported(const Doll& d);
+
+// Empties the doll, its messages and its locations, as before every load.
 void fresh_doll(Doll& d = test_stage().doll);
 
 // Reads `cnf` from the folder `dir` into the doll (fresh load) and collects the messages.

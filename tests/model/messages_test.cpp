@@ -1,0 +1,73 @@
+// Message texts: the one typed argument fills the template's placeholder as the placeholder
+// asks, the pending code wins, and a doll keeps a bounded number of messages.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "model/doll.h"
+#include "model/messages.h"
+#include "support/doll_files.h"
+#include "support/load_doll.h"
+
+namespace tolven {
+namespace {
+
+struct FormatCase {
+    int32_t code;
+    MessageArg arg;
+    std::string text;
+};
+
+TEST(Messages, TheArgumentFillsThePlaceholder) {
+    const FormatCase cases[] = {
+        {kWarnNoObject, MessageArg(12), "オブジェクト#12は存在しません。"},
+        {kWarnNoCel, MessageArg("a.cel"), "セル\"a.cel\"は存在しません。"},
+        // %c takes a character whether it comes as a char or as a number.
+        {kWarnSizeSeparator, MessageArg(';'), "サイズ指定が','以外の文字で区切られています: ';'"},
+        {kWarnSizeSeparator, MessageArg(int32_t{'x'}),
+         "サイズ指定が','以外の文字で区切られています: 'x'"},
+        // A text where the template wants a number is shown as it is, never read as one.
+        {kWarnNoObject, MessageArg("%s%n"), "オブジェクト#%s%nは存在しません。"},
+        // No argument leaves the placeholder empty; a template without one ignores it.
+        {kWarnNoPalette, MessageArg(), "パレットファイル番は存在しません。0番を代わりに使います。"},
+        {kWarnMapEnlarged, MessageArg(7), "セルがマップより大きいのでマップを拡張します。"},
+        // A syntax error carries its line's first character, '%' included.
+        {syntax_error('%'), MessageArg(3), "'%'構文エラーです。"},
+        {0x7777, MessageArg(), "Unknown error."},
+    };
+    for (const FormatCase& c : cases)
+        EXPECT_EQ(format_message(c.code, c.arg), c.text) << std::hex << c.code;
+}
+
+TEST(Messages, ThePendingCodeWinsAndTheDollCollectsEachMessage) {
+    Doll d;
+    d.line_no = 4;
+    d.cnf_path = "x.cnf";
+    set_pending(d, kWarnCelOpen);
+    report(d, kWarnNoCel, "ignored.cel");
+    report(d, kWarnNoCel, "b.cel");
+    ASSERT_EQ(d.messages.size(), 2u);
+    EXPECT_EQ(d.messages[0].code, kWarnCelOpen);
+    EXPECT_EQ(d.messages[0].file, "x.cnf");
+    EXPECT_EQ(d.messages[0].line, 4);
+    EXPECT_FALSE(d.messages[0].error);
+    EXPECT_EQ(d.messages[1].text, "セル\"b.cel\"は存在しません。");
+    EXPECT_EQ(d.pending_code, 0);
+}
+
+TEST(Messages, AHostileConfigurationCannotPileUpMessages) {
+    test::ScratchDir dir;
+    std::string text = "(100,100)\n";
+    for (size_t i = 0; i < kMaxKeptMessages + 25; ++i) text += "?\n"; // an unknown line each
+    test::LoadRun r = test::load_text(dir.path, text);
+    Doll& doll = test::test_stage().doll;
+    EXPECT_EQ(doll.messages.size(), kMaxKeptMessages);
+    EXPECT_EQ(doll.messages_dropped, 25u);
+    // The sinks still hear every message.
+    size_t lines = 0;
+    for (char c : r.warning_text) lines += c == '\n';
+    EXPECT_EQ(lines, kMaxKeptMessages + 25);
+}
+
+} // namespace
+} // namespace tolven
