@@ -594,12 +594,6 @@ int load_proper(Doll& d, bool fresh, const CnfSource& source) {
     else
         d.modified = true;
 
-    int picture = d.load_mode != 0 && d.picture_loader ? d.picture_loader(d) : 0;
-    if (picture != 0) {
-        d.cnf_text.clear();
-        post_process(d, 0, false);
-        return picture > 0 ? 1 : 0;
-    }
     int set_lines = walk_lines(d, cursor);
     // The doll keeps what it was read from (the writer rewrites it line by line).
     d.cnf_text = std::move(cursor.text);

@@ -87,8 +87,6 @@ void doll_free(Doll& d) {
 
     // The extended events go after the ordinary ones and all are freed together.
     int events = 0, actions = 0;
-    // A sound still playing may be reading one of the files.
-    if (d.sound_wait && (!d.events.empty() || !d.extended_events.empty())) d.sound_wait();
     remove_extracted_media(d, d.events, events, actions);
     remove_extracted_media(d, d.extended_events, events, actions);
     d.events.clear();

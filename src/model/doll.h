@@ -145,10 +145,6 @@ using AskLocation = int (*)(Doll& doll, const char* name);
 // position where parsing stopped (a `;` that starts a trailing comment, or the line end).
 using ScriptLineParser = const char* (*)(Doll& doll, const char* line);
 
-// The picture importer: declines with 0 for load mode 0; otherwise builds the doll and
-// returns a positive result on success, a negative one on failure.
-using PictureLoader = int (*)(Doll& doll);
-
 // One INCLUDE line: candidate archive paths in the order they are tried.
 struct IncludeGroup {
     std::vector<std::string> names;
@@ -250,11 +246,9 @@ struct Doll {
     std::vector<LoadMessage> messages;
     size_t messages_dropped = 0;
 
-    // Hooks installed by the layers above the model; none means "not available".
+    // The FKiSS parser the opener hands to the reader (fkiss_install); none: ";@" lines are
+    // comments.
     ScriptLineParser script_parser = nullptr;
-    PictureLoader picture_loader = nullptr;
-    // Waits for the sound thread before actions are freed (installed by the sound layer).
-    void (*sound_wait)() = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------

@@ -182,7 +182,7 @@ void doll_unload(Stage& st) {
 int load_doll(Frame& f, const std::string& name) {
     Stage& st = f.stage();
     Doll& doll = st.doll;
-    if (doll.load_mode != 0 && !doll.picture_loader) {
+    if (doll.load_mode != 0) {
         // Pictures and single cels become dolls once the importer exists.
         show_message_box(&f, ui(kTextCannotOpenKind), kBoxWarning);
         return 0;
