@@ -46,10 +46,10 @@ void event_list_json(JsonWriter& j, const EventList& list, bool extended) {
         j.begin_object();
         j.key("keyword").value(keyword_of(e->code)).key("code").value(e->code);
         j.key("target");
-        arg_value(j, e->target);
+        arg_value(j, as_arg(e->target));
         if (extended) {
             j.key("second");
-            arg_value(j, e->second);
+            arg_value(j, as_arg(e->second));
         }
         j.key("actions").begin_array();
         for (const FkissAction& a : e->actions) action_json(j, a);

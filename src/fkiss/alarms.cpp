@@ -38,14 +38,17 @@ void forget(AlarmState& s, int32_t number) {
     if (it == s.live.end() || it->second == 0) return;
     it->second = 0;
     --s.waiting;
+    s.top_live = false;
 }
 
 // Drops stale entries from the top, so that the top is the first waiting alarm.
 void drop_stale(AlarmState& s) {
+    if (s.top_live) return; // the idle step asks this on every turn: skip the lookup
     while (!s.heap.empty() && !is_live(s, s.heap.front())) {
         std::pop_heap(s.heap.begin(), s.heap.end(), later);
         s.heap.pop_back();
     }
+    s.top_live = !s.heap.empty();
 }
 
 // Rebuilds the heap from its live entries when the stale ones outnumber them.
@@ -53,6 +56,7 @@ void compact(AlarmState& s) {
     if (s.heap.size() <= 2 * static_cast<size_t>(s.waiting) + 64) return;
     std::erase_if(s.heap, [&](const AlarmEntry& e) { return !is_live(s, e); });
     std::make_heap(s.heap.begin(), s.heap.end(), later);
+    s.top_live = false;
 }
 
 void arm_timer(ScriptScene& st, uint32_t delay_ms) {
@@ -71,6 +75,7 @@ void fire_first(ScriptScene& st, uint32_t late) {
     AlarmEntry a = s.heap.front();
     std::pop_heap(s.heap.begin(), s.heap.end(), later);
     s.heap.pop_back();
+    s.top_live = false;
     forget(s, a.number);
     // An alarm may fire from a modal loop inside a running handler (a message box); that
     // handler's later alarms still count from its own event clock.
@@ -102,6 +107,7 @@ void set_alarm(ScriptScene& st, int32_t number, uint32_t delay_ms) {
     ++s.waiting;
     s.heap.push_back(AlarmEntry{st.runtime.event_clock + delay_ms, number, generation});
     std::push_heap(s.heap.begin(), s.heap.end(), later);
+    s.top_live = false;
     compact(s);
 }
 
@@ -150,6 +156,7 @@ void free_alarms(ScriptScene& st) {
     s.heap.shrink_to_fit();
     s.live.clear();
     s.waiting = 0;
+    s.top_live = false;
     if (s.timer_armed) {
         s.timer_armed = false;
         st.host->timer_cancel();

@@ -42,7 +42,8 @@ struct AlarmState {
     // Number -> generation of its waiting alarm; 0 when none waits. Entries stay once made, so
     // that steady animation (alarms restarting themselves) allocates nothing once warm.
     std::unordered_map<int32_t, uint32_t> live;
-    int32_t waiting = 0; // numbers with a waiting alarm
+    int32_t waiting = 0;   // numbers with a waiting alarm
+    bool top_live = false; // the heap's top is known to be a waiting alarm (no stale entry)
     uint32_t next_generation = 1;
     bool timer_armed = false; // the one-shot timer is expected to call back
     uint32_t armed_due = 0;   // due time the timer was armed for

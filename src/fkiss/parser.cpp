@@ -79,7 +79,7 @@ bool ascii_letter(char c) {
 }
 
 // Stores the object a target means (a cel stands for its object).
-void set_action_object(FkissAction& a, const ScriptArg& t) {
+void set_action_object(FkissAction& a, const EventTarget& t) {
     if (DollObject* obj = target_owner(t))
         a.arg = obj;
     else
@@ -205,7 +205,7 @@ void parse_action_args(Doll& d, const char*& p, FkissAction& a) {
     case kAcMoveTo:
     case kAcMoveRandX:
     case kAcMoveRandY: {
-        ScriptArg t;
+        EventTarget t;
         p = parse_target(d, p, &t);
         int n = read_integers(p, v, 2, true);
         if (n < 2) return;
@@ -215,7 +215,7 @@ void parse_action_args(Doll& d, const char*& p, FkissAction& a) {
         return;
     }
     case kAcMoveToRand: {
-        ScriptArg t;
+        EventTarget t;
         p = parse_target(d, p, &t);
         set_action_object(a, t);
         return;
@@ -249,7 +249,7 @@ void parse_action_args(Doll& d, const char*& p, FkissAction& a) {
         return;
     case kAcMoveByX:
     case kAcMoveByY: {
-        ScriptArg t, ref;
+        EventTarget t, ref;
         p = parse_target(d, p, &t);
         p = skip_script_blanks(p, true);
         if (*p != ',') return;
@@ -267,10 +267,10 @@ void parse_action_args(Doll& d, const char*& p, FkissAction& a) {
     case kAcIfNotFixed:
     case kAcIfNotMapped:
     case kAcIfNotMoved: {
-        ScriptArg t;
+        EventTarget t;
         p = parse_target(d, p, &t);
         if (read_integers(p, v, 2, true) < 2) return;
-        a.arg = t;
+        a.arg = as_arg(t);
         a.value1 = low16(v[0]);
         a.value2 = low16(v[1]);
         return;
@@ -311,13 +311,13 @@ const char* line_end(const char* p) {
 // ---------------------------------------------------------------------------------------
 // 3. Targets (public)
 
-DollObject* target_owner(const ScriptArg& target) {
+DollObject* target_owner(const EventTarget& target) {
     if (DollObject* o = arg_object(target)) return o;
     Cel* c = arg_cel(target);
     return c ? c->obj : nullptr;
 }
 
-const char* parse_target(Doll& d, const char* p, ScriptArg* target) {
+const char* parse_target(Doll& d, const char* p, EventTarget* target) {
     *target = std::monostate{};
     p = skip_script_blanks(p);
     if (*p == '#') {

@@ -10,7 +10,7 @@ namespace tolven {
 
 // The object a target means: the object itself, or the cel's object. None for any other
 // argument.
-DollObject* target_owner(const ScriptArg& target);
+DollObject* target_owner(const EventTarget& target);
 
 // Parses one script line (beginning with ";@") into the doll's event lists. Returns where
 // parsing stopped: the ';' of a trailing comment, or the end of the line (also when a pending
@@ -22,7 +22,7 @@ const char* fkiss_parse_line(Doll& d, const char* line);
 // A name or number that matches nothing is reported at once and gives nothing (monostate);
 // any other character gives nothing and consumes nothing. Returns the position after the
 // argument.
-const char* parse_target(Doll& d, const char* p, ScriptArg* target);
+const char* parse_target(Doll& d, const char* p, EventTarget* target);
 
 // Installs fkiss_parse_line as the doll's script parser (the configuration reader calls it
 // for every ";@" line once scripts are switched on). Cannot fail.

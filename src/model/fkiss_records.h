@@ -31,30 +31,40 @@ struct NoArgument {
 // at all.
 using ScriptArg = std::variant<std::monostate, Cel*, DollObject*, int32_t, ScriptText, NoArgument>;
 
-// The cel, object, number or text of an argument; none (or 0, or empty) for another kind.
-inline Cel* arg_cel(const ScriptArg& a) {
+// What an event names: nothing, a cel, an object or a number. Smaller than ScriptArg, so that
+// the handler lists a dispatch and a collision check walk stay compact.
+using EventTarget = std::variant<std::monostate, Cel*, DollObject*, int32_t>;
+
+// An event target as an argument (for code that reads both alike).
+inline ScriptArg as_arg(const EventTarget& t) {
+    return std::visit([](auto v) -> ScriptArg { return v; }, t);
+}
+
+// The cel, object or number of an argument or target; none (or 0) for another kind.
+template <typename V> Cel* arg_cel(const V& a) {
     auto* p = std::get_if<Cel*>(&a);
     return p ? *p : nullptr;
 }
-inline DollObject* arg_object(const ScriptArg& a) {
+template <typename V> DollObject* arg_object(const V& a) {
     auto* p = std::get_if<DollObject*>(&a);
     return p ? *p : nullptr;
 }
-inline bool arg_is_number(const ScriptArg& a) {
+template <typename V> bool arg_is_number(const V& a) {
     return std::holds_alternative<int32_t>(a);
 }
-inline int32_t arg_number(const ScriptArg& a) {
+template <typename V> int32_t arg_number(const V& a) {
     auto* p = std::get_if<int32_t>(&a);
     return p ? *p : 0;
 }
+// Whether the argument or target names nothing (an action so is not stored).
+template <typename V> bool arg_missing(const V& a) {
+    return std::holds_alternative<std::monostate>(a);
+}
+// The text of an argument; empty for another kind.
 inline const std::string& arg_text(const ScriptArg& a) {
     static const std::string kEmpty;
     auto* p = std::get_if<ScriptText>(&a);
     return p ? p->bytes : kEmpty;
-}
-// Whether the argument names nothing (the action is not stored).
-inline bool arg_missing(const ScriptArg& a) {
-    return std::holds_alternative<std::monostate>(a);
 }
 
 struct FkissAction {
@@ -67,10 +77,10 @@ struct FkissAction {
 
 struct FkissEvent {
     int16_t code = 0;
-    ScriptArg target; // nothing, a cel, an object or a number
-    ScriptArg second; // extended events: the other cel or object
-    std::vector<FkissAction> actions;
     uint32_t overlap_state = 0;
+    EventTarget target; // nothing, a cel, an object or a number
+    EventTarget second; // extended events: the other cel or object
+    std::vector<FkissAction> actions;
 };
 
 // An event list in configuration order; events keep their addresses.

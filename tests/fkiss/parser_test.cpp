@@ -122,13 +122,13 @@ TEST_F(ParseTest, EveryEventIsStoredOnItsListWithItsArguments) {
         ASSERT_EQ(list.size(), 1u);
         const FkissEvent* ev = list.front().get();
         EXPECT_EQ(ev->code, c.code);
-        EXPECT_STREQ(arg_kind_name(ev->target), c.kind);
+        EXPECT_STREQ(arg_kind_name(as_arg(ev->target)), c.kind);
         if (std::string(c.kind) == "number")
             EXPECT_EQ(arg_number(ev->target), c.number);
         else
-            expect_target(ev->target, c.target);
-        EXPECT_STREQ(arg_kind_name(ev->second), c.second_kind);
-        expect_target(ev->second, c.second);
+            expect_target(as_arg(ev->target), c.target);
+        EXPECT_STREQ(arg_kind_name(as_arg(ev->second)), c.second_kind);
+        expect_target(as_arg(ev->second), c.second);
         EXPECT_EQ(ev->overlap_state, 0u);
         EXPECT_EQ(doll.last_event_code, c.code);
     }
