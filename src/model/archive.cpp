@@ -4,7 +4,7 @@
 
 #include <climits>
 #include <cstring>
-#include <new>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 
@@ -22,13 +22,7 @@ constexpr int kMaxLevel0Name = 101;
 constexpr int kMaxExtendedName = 100;
 
 // Results of reading one header.
-enum HeaderResult {
-    kHeaderOk = 0,
-    kHeaderEnd = 1,
-    kHeaderMalformed = 2,
-    kHeaderNoMemory = 4,
-    kHeaderEof = 5
-};
+enum HeaderResult { kHeaderOk = 0, kHeaderEnd = 1, kHeaderMalformed = 2, kHeaderEof = 5 };
 
 bool read_at(FILE* f, int64_t offset, void* out, size_t n) {
     if (offset < 0 || fseeko(f, static_cast<off_t>(offset), SEEK_SET) != 0) return false;
@@ -185,12 +179,7 @@ int read_header(FILE* f, int64_t start, ArchiveEntry& e, int64_t* next) {
 }
 
 void free_entries(Archive& a) {
-    ArchiveEntry* e = a.first;
-    while (e) {
-        ArchiveEntry* next = e->next;
-        delete e;
-        e = next;
-    }
+    a.entries.clear();
     a.first = a.last = a.current = nullptr;
     a.entry_count = 0;
 }
@@ -213,13 +202,12 @@ int read_directory(Archive& a) {
     int64_t pos = find_first_header(a.file);
     if (pos < 0) return kHeaderMalformed;
     for (;;) {
-        ArchiveEntry* e = new ArchiveEntry;
+        auto entry = std::make_unique<ArchiveEntry>();
+        ArchiveEntry* e = entry.get();
         int64_t next = 0;
         int r = read_header(a.file, pos, *e, &next);
-        if (r != kHeaderOk) {
-            delete e; // the entry meant for the ending header
-            return r;
-        }
+        if (r != kHeaderOk) return r; // the entry meant for the ending header goes
+        a.entries.push_back(std::move(entry));
         e->prev = a.last;
         if (a.last)
             a.last->next = e;

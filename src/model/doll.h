@@ -209,8 +209,9 @@ struct Doll {
     std::string cnf_path;
     int32_t line_no = 1;
     int32_t pending_code = 0;
-    std::vector<char> cnf_text; // the whole configuration text followed by 0x1A, once read
-    Storage* locations = nullptr;
+    std::vector<char> cnf_text;   // the whole configuration text followed by 0x1A, once read
+    Storage* locations = nullptr; // the search order; the records live in location_store
+    std::vector<std::unique_ptr<Storage>> location_store;
     Storage* locations_last = nullptr;
     Storage* cnf_location = nullptr;
     int32_t location_count = 0;

@@ -3,7 +3,7 @@
 
 #include <cstring>
 #include <dirent.h>
-#include <new>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -19,8 +19,10 @@ namespace tolven {
 
 namespace {
 
-Storage* storage_new(const char* path, int kind, int temp_depth) {
-    Storage* s = new Storage;
+// A new location owned by the doll's store; the caller links it. Cannot fail.
+Storage* storage_new(Doll& d, const char* path, int kind, int temp_depth) {
+    d.location_store.push_back(std::make_unique<Storage>());
+    Storage* s = d.location_store.back().get();
     s->kind = kind;
     s->temp_depth = temp_depth;
     if (kind == kStorageArchive)
@@ -159,8 +161,7 @@ bool readable(const std::string& path) {
 } // namespace
 
 bool storage_push_front(Doll& d, const char* path, int kind, int temp_depth) {
-    Storage* s = storage_new(path, kind, temp_depth);
-    if (!s) return false;
+    Storage* s = storage_new(d, path, kind, temp_depth);
     s->next = d.locations;
     if (d.locations)
         d.locations->prev = s;
@@ -173,8 +174,7 @@ bool storage_push_front(Doll& d, const char* path, int kind, int temp_depth) {
 }
 
 bool storage_append(Doll& d, const char* path, int kind, int temp_depth) {
-    Storage* s = storage_new(path, kind, temp_depth);
-    if (!s) return false;
+    Storage* s = storage_new(d, path, kind, temp_depth);
     s->prev = d.locations_last;
     if (d.locations_last)
         d.locations_last->next = s;
@@ -204,7 +204,8 @@ void storage_pop_front(Doll& d) {
             path.compare(0, d.extract_dir.size(), d.extract_dir) == 0)
             std::remove(path.c_str());
     }
-    delete s;
+    std::erase_if(d.location_store,
+                  [s](const std::unique_ptr<Storage>& p) { return p.get() == s; });
 }
 
 void storage_clear(Doll& d) {

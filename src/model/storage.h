@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tolven {
 
@@ -34,7 +35,8 @@ struct Archive {
     Archive& operator=(Archive&&) = default;
     std::string path; // "closed" after archive_close
     int32_t file_size = 0;
-    ArchiveEntry* first = nullptr;
+    std::vector<std::unique_ptr<ArchiveEntry>> entries; // the directory's records, in order
+    ArchiveEntry* first = nullptr;                      // the same, linked
     ArchiveEntry* current = nullptr;
     ArchiveEntry* last = nullptr;
     int32_t entry_count = 0; // 0: directory not read (or closed)
