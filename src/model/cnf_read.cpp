@@ -409,11 +409,11 @@ Stop comment_line(Walk& w) {
 }
 
 // Whether the configuration could be written back in place: a folder file we may write to.
-bool cnf_writable(const Doll& d) {
+bool cnf_writable(Doll& d) {
     const Storage* loc = d.cnf_location;
     if (!loc || loc->kind != kStorageFolder) return false;
     std::string opened;
-    FILE* f = folder_open(loc->folder, d.cnf_path, &opened);
+    FILE* f = folder_open(d.folder_listing, loc->folder, d.cnf_path, &opened);
     if (!f) return false;
     std::fclose(f);
     return access(opened.c_str(), W_OK) == 0;

@@ -212,6 +212,7 @@ struct Doll {
     std::vector<char> cnf_text;   // the whole configuration text followed by 0x1A, once read
     Storage* locations = nullptr; // the search order; the records live in location_store
     std::vector<std::unique_ptr<Storage>> location_store;
+    FolderListing folder_listing; // the last folder listed for a case-blind lookup
     Storage* locations_last = nullptr;
     Storage* cnf_location = nullptr;
     int32_t location_count = 0;

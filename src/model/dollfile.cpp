@@ -44,15 +44,6 @@ FILE* open_regular(const std::string& path) {
     return f;
 }
 
-// A folder's names by their lower-case form. Dolls name hundreds of files in one folder,
-// often in another letter case than on disk, so the listing is read once and kept while the
-// folder is unchanged.
-struct FolderListing {
-    std::string dir;
-    struct timespec mtime = {};
-    std::unordered_map<std::string, std::string> by_lower;
-};
-
 std::string ascii_lower(std::string s) {
     for (char& c : s)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
@@ -60,14 +51,13 @@ std::string ascii_lower(std::string s) {
 }
 
 // The entry of `dir` whose name equals `want` with ASCII case ignored, or empty.
-std::string find_ignoring_case(const std::string& dir, const std::string& want) {
-    // One listing per thread: stages on other threads keep theirs.
-    thread_local FolderListing cache;
+std::string find_ignoring_case(FolderListing& cache, const std::string& dir,
+                               const std::string& want) {
     const std::string where = dir.empty() ? "." : dir;
     struct stat st;
     if (stat(where.c_str(), &st) != 0) return {};
-    if (cache.dir != where || cache.mtime.tv_sec != st.st_mtim.tv_sec ||
-        cache.mtime.tv_nsec != st.st_mtim.tv_nsec) {
+    if (cache.dir != where || cache.mtime_sec != st.st_mtim.tv_sec ||
+        cache.mtime_nsec != st.st_mtim.tv_nsec) {
         cache.dir.clear();
         cache.by_lower.clear();
         DIR* dp = opendir(where.c_str());
@@ -75,7 +65,8 @@ std::string find_ignoring_case(const std::string& dir, const std::string& want) 
         while (dirent* e = readdir(dp)) cache.by_lower.emplace(ascii_lower(e->d_name), e->d_name);
         closedir(dp);
         cache.dir = where;
-        cache.mtime = st.st_mtim;
+        cache.mtime_sec = st.st_mtim.tv_sec;
+        cache.mtime_nsec = st.st_mtim.tv_nsec;
     }
     auto it = cache.by_lower.find(ascii_lower(want));
     return it == cache.by_lower.end() ? std::string() : it->second;
@@ -118,8 +109,9 @@ bool try_archive(Doll& d, Storage* loc, const std::string& name, const std::stri
 bool try_location(Doll& d, Storage* loc, const std::string& name, const std::string* short_name) {
     if (loc->kind == kStorageArchive) return try_archive(d, loc, name, short_name);
     FILE* f = nullptr;
-    if (short_name && *short_name != name) f = folder_open(loc->folder, *short_name, nullptr);
-    if (!f) f = folder_open(loc->folder, name, nullptr);
+    if (short_name && *short_name != name)
+        f = folder_open(d.folder_listing, loc->folder, *short_name, nullptr);
+    if (!f) f = folder_open(d.folder_listing, loc->folder, name, nullptr);
     if (!f) return false;
     d.file = f;
     d.from_archive = false;
@@ -230,7 +222,8 @@ std::string short_name_of(const char* name, bool* cut) {
     return stem + ext;
 }
 
-FILE* folder_open(const std::string& folder, const std::string& name, std::string* opened) {
+FILE* folder_open(FolderListing& cache, const std::string& folder, const std::string& name,
+                  std::string* opened) {
     std::string rel = name;
     for (char& c : rel)
         if (c == '\\') c = '/';
@@ -255,7 +248,7 @@ FILE* folder_open(const std::string& folder, const std::string& name, std::strin
         std::string next = join(path, part);
         struct stat st;
         if (stat(next.c_str(), &st) != 0) {
-            std::string real = find_ignoring_case(path, part);
+            std::string real = find_ignoring_case(cache, path, part);
             if (real.empty()) return nullptr;
             next = join(path, real);
         }
@@ -366,7 +359,7 @@ std::string doll_real_path(Doll& d, const char* name) {
     if (loc->kind == kStorageFolder) {
         doll_close_file(d);
         std::string opened;
-        if (FILE* f = folder_open(loc->folder, name, &opened)) {
+        if (FILE* f = folder_open(d.folder_listing, loc->folder, name, &opened)) {
             std::fclose(f);
             return opened;
         }

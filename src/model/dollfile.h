@@ -60,7 +60,9 @@ std::string short_name_of(const char* name, bool* cut);
 
 // Opens `name` inside `folder` for reading: "\" in the name separates folders, and each
 // component missing under its exact name is looked for with ASCII case ignored. None when
-// absent. Writes the path opened to `*opened` when given.
-FILE* folder_open(const std::string& folder, const std::string& name, std::string* opened);
+// absent. Writes the path opened to `*opened` when given. `cache` keeps the last folder
+// listing read (the doll's `folder_listing`).
+FILE* folder_open(FolderListing& cache, const std::string& folder, const std::string& name,
+                  std::string* opened);
 
 } // namespace tolven

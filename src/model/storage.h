@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tolven {
@@ -43,6 +44,16 @@ struct Archive {
     FILE* file = nullptr;
     // The decompressed stream of the selected member (lzh_stream.cpp); one per archive.
     mutable std::shared_ptr<MemberStream> stream;
+};
+
+// A folder's names by their lower-case form. Dolls name hundreds of files in one folder,
+// often in another letter case than on disk, so the listing is read once and kept while the
+// folder is unchanged (same path, same modification time).
+struct FolderListing {
+    std::string dir;
+    int64_t mtime_sec = 0;
+    int64_t mtime_nsec = 0;
+    std::unordered_map<std::string, std::string> by_lower;
 };
 
 enum StorageKind : int32_t { kStorageFolder = 0, kStorageArchive = 1 };
