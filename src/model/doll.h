@@ -11,7 +11,7 @@
 //   2. Cel
 //   3. DollObject
 //   4. Palette records
-//   5. Message sinks and loading hooks
+//   5. Message sinks and the loader's callbacks
 //   6. Doll
 //   7. Operations on the doll
 #pragma once
@@ -127,7 +127,7 @@ struct PrivatePalette {
 };
 
 // ---------------------------------------------------------------------------------------
-// 5. Message sinks and loading hooks
+// 5. Message sinks and the loader's callbacks
 
 // A message sink receives finished UTF-8 text; `user` is the installer's context.
 struct Sink {
