@@ -64,36 +64,19 @@ bool handler_matches(const ScriptScene& st, const FkissEvent& ev, const EventArg
     }
 }
 
-// Where the handlers that may match an event are filed: under the number for number events,
-// under the cel and under its object for pointer events, under 0 for the rest.
-bool is_pointer_event(int32_t code) {
-    switch (code) {
-    case kEvPress:
-    case kEvRelease:
-    case kEvCatch:
-    case kEvDrop:
-    case kEvFixCatch:
-    case kEvFixDrop:
-    case kEvUnfix:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Calls `visit` with every handler that may match, in configuration order, without
 // allocating (dispatch runs on every alarm and pointer event). No event is added while a
 // dispatch runs, so the index's lists stay as they are meanwhile.
 template <typename Visit>
 void for_each_candidate(ScriptScene& st, int32_t code, const EventArg& arg, Visit visit) {
     const Doll& d = st.doll;
-    if (code == kEvAlarm || code == kEvCol || code == kEvSet) {
+    if (fkiss_is_number_event(code)) {
         for (const EventIndex::Entry& e :
              event_handlers(st.handlers, d, code, static_cast<uint32_t>(arg.number)))
             visit(e.second);
         return;
     }
-    if (!is_pointer_event(code)) {
+    if (!fkiss_is_pointer_event(code)) {
         for (const EventIndex::Entry& e : event_handlers(st.handlers, d, code, 0)) visit(e.second);
         return;
     }

@@ -9,23 +9,13 @@ namespace {
 // Where a handler is filed: number events under their number, pointer events under their
 // cel or object, the rest under 0.
 uintptr_t target_of(const FkissEvent& ev) {
-    switch (ev.code) {
-    case kEvAlarm:
-    case kEvCol:
-    case kEvSet:
+    if (fkiss_is_number_event(ev.code))
         return arg_is_number(ev.target) ? static_cast<uint32_t>(arg_number(ev.target)) : 0;
-    case kEvPress:
-    case kEvRelease:
-    case kEvCatch:
-    case kEvDrop:
-    case kEvFixCatch:
-    case kEvFixDrop:
-    case kEvUnfix:
+    if (fkiss_is_pointer_event(ev.code)) {
         if (Cel* c = arg_cel(ev.target)) return reinterpret_cast<uintptr_t>(c);
         return reinterpret_cast<uintptr_t>(arg_object(ev.target));
-    default:
-        return 0;
     }
+    return 0;
 }
 
 void rebuild(EventIndex& index, const Doll& d) {

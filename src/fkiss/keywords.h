@@ -97,6 +97,19 @@ constexpr bool fkiss_is_event(int32_t code) {
     return (code & 0x100) != 0;
 }
 
+// An event whose handlers name a number (alarm, palette group, set): they are filed and
+// matched by that number.
+constexpr bool fkiss_is_number_event(int32_t code) {
+    return code == kEvAlarm || code == kEvCol || code == kEvSet;
+}
+
+// An event raised by the pointer or "setfix" for a cel or object: its handlers are filed and
+// matched by their cel or object.
+constexpr bool fkiss_is_pointer_event(int32_t code) {
+    return code == kEvPress || code == kEvRelease || code == kEvCatch || code == kEvDrop ||
+           code == kEvFixCatch || code == kEvFixDrop || code == kEvUnfix;
+}
+
 // An extended event (codes 384-511), kept on the extended event list?
 constexpr bool fkiss_is_extended(int32_t code) {
     return code >= 384 && code <= 511;
