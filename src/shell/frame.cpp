@@ -36,6 +36,7 @@
 #include "render/palette.h"
 #include "render/zoom.h"
 #include "shell/frame_sizing.h"
+#include "shell/help.h"
 #include "shell/local_server.h"
 #include "shell/menu_table.h"
 #include "shell/message_sinks.h"
@@ -399,6 +400,9 @@ void Frame::command(Command id) {
         }
         break;
     }
+    case kHelp:
+        show_help(this, HelpTopic::contents);
+        break;
     case kAbout:
         QMessageBox::about(this, "TOLVEN", QString::fromUtf8(ui(kTextAbout)));
         break;
