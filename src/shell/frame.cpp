@@ -35,6 +35,9 @@
 #include "render/gamma.h"
 #include "render/palette.h"
 #include "render/zoom.h"
+#include "shell/about.h"
+#include "shell/centred_box.h"
+#include "shell/doll_info_box.h"
 #include "shell/frame_sizing.h"
 #include "shell/help.h"
 #include "shell/local_server.h"
@@ -95,6 +98,7 @@ Frame::Frame() {
     host_ = std::make_unique<QtHost>(*this);
     stage_ = std::make_unique<Stage>(*host_);
     g_frame = this;
+    install_box_centring();
     setWindowTitle("TOLVEN");
     // Each stage extracts archive members into a folder of its own.
     std::string extract = private_temp_subdir();
@@ -130,6 +134,7 @@ Frame::Frame() {
 Frame::~Frame() {
     if (!closing_) doll_unload(*stage_);
     server_.reset();
+    close_help();
     // The view paints from the stage: it goes before the stage does.
     delete view_;
     view_ = nullptr;
@@ -404,7 +409,10 @@ void Frame::command(Command id) {
         show_help(this, HelpTopic::contents);
         break;
     case kAbout:
-        QMessageBox::about(this, "TOLVEN", QString::fromUtf8(ui(kTextAbout)));
+        about_show(this);
+        break;
+    case kDollInfo:
+        doll_info_show(*this);
         break;
     case kMinimize:
         if (isMinimized())
