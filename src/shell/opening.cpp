@@ -32,6 +32,7 @@
 #include "shell/missing_file.h"
 #include "shell/qt_host.h"
 #include "shell/recent_line.h"
+#include "shell/recent_menu.h"
 #include "shell/shell_state.h"
 #include "shell/ui_text.h"
 #include "shell/view_widget.h"
@@ -342,6 +343,15 @@ void dde_open(Frame& f, const std::string& path) {
 void open_recent(Frame& f, int index) {
     if (index < 0 || index >= int(shell.recent.size())) return;
     Doll& doll = f.stage().doll;
+    // An entry whose files are gone says so and leaves the list.
+    if (std::string gone = recent_entry_missing(shell.recent[static_cast<size_t>(index)]);
+        !gone.empty()) {
+        std::string text = ui(kTextRecentGone);
+        text.replace(text.find("%s"), 2, gone);
+        show_message_box(&f, text, kBoxWarning);
+        f.recent_remove(index);
+        return;
+    }
     std::vector<std::string> args = split_cmdline(shell.recent[static_cast<size_t>(index)]);
     storage_clear(doll);
     shell.cnf_name.clear();
