@@ -30,10 +30,13 @@ Bytes cel8(int w, int h, int x = 0, int y = 0) {
     return test::kiss_cel(8, w, h, x, y, Bytes(static_cast<size_t>(w * h), 1));
 }
 
-const char kText[] = "; doll\r\n#0 a.cel\r\n#1 b.cel\r\n#2 old.cel\r\n$0 10,10 20,20 30,30\r\n";
+const char kText[] =
+    "; doll\r\n%pal.kcf\r\n#0 a.cel\r\n#1 b.cel\r\n#2 old.cel\r\n$0 10,10 20,20 30,30\r\n";
 
 std::vector<test::NamedFile> files() {
-    return {{"a.cel", cel8(4, 4)},
+    Bytes rgb(16 * 3, 9);
+    return {{"pal.kcf", test::kiss_palette(24, 16, 1, rgb)},
+            {"a.cel", cel8(4, 4)},
             {"b.cel", cel8(3, 3, 1, 1)},
             {"old.cel", test::old_cel(2, 2, {0x11, 0x11})}};
 }
@@ -64,13 +67,14 @@ TEST_F(SaveTest, InPlaceMovesTheObjectAndRewritesAChangedOffset) {
     SaveOutcome o = save_doll(d, {SaveMode::kInPlace, {}});
     ASSERT_TRUE(o.ok) << (o.failures.empty() ? "" : save_problem_text(o.failures[0], true));
     EXPECT_FALSE(d.modified);
-    EXPECT_EQ(read_all(cnf()), "; doll\r\n#0 a.cel\r\n#1\tb.cel\t*0\t:0 1 2 3 4 5 6 7 8 9 \r\n"
-                               "#2 old.cel\r\n$0 10,10 99,20 30,30\r\n"
-                               "$0 10,10 20,20 30,30\r\n$0 10,10 20,20 30,30\r\n"
-                               "$0 10,10 20,20 30,30\r\n$0 10,10 20,20 30,30\r\n"
-                               "$0 10,10 20,20 30,30\r\n$0 10,10 20,20 30,30\r\n"
-                               "$0 10,10 20,20 30,30\r\n$0 10,10 20,20 30,30\r\n"
-                               "$0 10,10 20,20 30,30\r\n");
+    EXPECT_EQ(read_all(cnf()),
+              "; doll\r\n%pal.kcf\r\n#0 a.cel\r\n#1\tb.cel\t*0\t:0 1 2 3 4 5 6 7 8 9 \r\n"
+              "#2 old.cel\r\n$0 10,10 99,20 30,30\r\n"
+              "$0 10,10 20,20 30,30\r\n$0 10,10 20,20 30,30\r\n"
+              "$0 10,10 20,20 30,30\r\n$0 10,10 20,20 30,30\r\n"
+              "$0 10,10 20,20 30,30\r\n$0 10,10 20,20 30,30\r\n"
+              "$0 10,10 20,20 30,30\r\n$0 10,10 20,20 30,30\r\n"
+              "$0 10,10 20,20 30,30\r\n");
     std::string cel = read_all(dir.path + "/b.cel");
     EXPECT_EQ(cel[12], 2);
     Bytes was = cel8(3, 3, 1, 1);
@@ -78,7 +82,7 @@ TEST_F(SaveTest, InPlaceMovesTheObjectAndRewritesAChangedOffset) {
     EXPECT_EQ(cel.substr(16), std::string(was.begin() + 16, was.end()));
     EXPECT_FALSE(b->flags & kCelRewriteHead);
     EXPECT_EQ(entries(dir.path),
-              (std::vector<std::string>{"a.cel", "b.cel", "old.cel", "test.cnf"}));
+              (std::vector<std::string>{"a.cel", "b.cel", "old.cel", "pal.kcf", "test.cnf"}));
 }
 
 TEST_F(SaveTest, HeaderlessCelWithNewOffsetIsANoteAndKeepsItsBytes) {
@@ -101,8 +105,8 @@ TEST_F(SaveTest, SaveAsFolderCopiesEveryFileAndTheDollLivesThereAfterwards) {
     std::string target = out.path + "/copy";
     SaveOutcome o = save_doll(d, {SaveMode::kSaveAsFolder, target});
     ASSERT_TRUE(o.ok);
-    EXPECT_EQ(entries(target),
-              (std::vector<std::string>{"a.cel", "b.cel", "old.cel", "readme.txt", "test.cnf"}));
+    EXPECT_EQ(entries(target), (std::vector<std::string>{"a.cel", "b.cel", "old.cel", "pal.kcf",
+                                                         "readme.txt", "test.cnf"}));
     EXPECT_EQ(read_all(target + "/a.cel"), read_all(dir.path + "/a.cel"));
     EXPECT_EQ(o.cnf_path, target + "/test.cnf");
     // From now on Save writes there.
@@ -138,7 +142,7 @@ TEST_F(SaveTest, FailureAtAnyStepLeavesEveryFileOldOrNew) {
         std::string cnf_now = read_all(run.path + "/test.cnf");
         std::string cel_now = read_all(run.path + "/b.cel");
         EXPECT_EQ(entries(run.path),
-                  (std::vector<std::string>{"a.cel", "b.cel", "old.cel", "test.cnf"}))
+                  (std::vector<std::string>{"a.cel", "b.cel", "old.cel", "pal.kcf", "test.cnf"}))
             << "no temporary file left at step " << step;
         if (o.ok) {
             EXPECT_GE(step, 4) << "two writes and two renames";
