@@ -106,6 +106,7 @@ Frame::Frame() {
     // The vector blitters are switched on where the processor has them.
     select_blits(*stage_, true);
     check(kFastDrawing, stage_->fast_drawing);
+    check(kSound, shell.settings.sound);
 
     if (!shell.settings.toolbar) toolbar_->hide();
     if (!shell.settings.statusbar) statusBar()->hide();
@@ -362,6 +363,9 @@ void Frame::command(Command id) {
         toggle(id);
         view_->viewport()->update();
         break;
+    case kSound:
+        host_->set_sound(toggle(id));
+        break;
     case kMode256:
     case kModeTrue:
     case kModeHalf: {
@@ -450,6 +454,9 @@ bool Frame::toggle(Command id) {
         break;
     case kSelfStretch:
         flag = &st.self_stretch;
+        break;
+    case kSound:
+        flag = &st.sound;
         break;
     default:
         return false;

@@ -22,6 +22,7 @@ struct ShellSettings {
     bool save_settings = true;
     bool save_dir = false;
     bool allow_out_of_border = false;
+    bool sound = true; // sounds and music are heard
 };
 
 struct ShellState {
