@@ -221,6 +221,7 @@ SaveOutcome save_doll(Doll& d, const SaveRequest& req) {
         s.fail(kSaveWriteFailed, folder_path, error);
         return out;
     }
+    remove_stale_temporaries(folder);
     cnf_parts = resolve_existing(folder, cnf_parts);
     out.cnf_path = folder_path + "/" + join_components(cnf_parts);
 
