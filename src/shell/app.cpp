@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QLocale>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
@@ -19,6 +18,7 @@
 #include "shell/crash_log.h"
 #include "shell/frame.h"
 #include "shell/idle_turn.h"
+#include "shell/message_window.h"
 #include "shell/opening.h"
 #include "shell/settings_store.h"
 #include "shell/shell_state.h"
@@ -28,16 +28,6 @@
 namespace tolven::shell {
 
 namespace {
-
-// The message window mode; the documents issue fills it. For now an empty text window.
-int message_window_main(QApplication& app) {
-    QPlainTextEdit w;
-    w.setReadOnly(true);
-    w.setWindowTitle("TOLVEN");
-    w.resize(480, 320);
-    w.show();
-    return app.exec();
-}
 
 uint64_t monotonic_ns() {
     timespec ts{};
@@ -98,7 +88,7 @@ int tolven_main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setApplicationName("TOLVEN");
     app.setOrganizationName("Quillex");
-    if (is_notepad_command_line(args)) return message_window_main(app);
+    if (is_notepad_command_line(args)) return message_window_main(app, shell.english_ui);
 
     crash_log_install();
     if (QScreen* s = QGuiApplication::primaryScreen())

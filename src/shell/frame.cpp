@@ -40,6 +40,7 @@
 #include "shell/local_server.h"
 #include "shell/menu_table.h"
 #include "shell/message_sinks.h"
+#include "shell/message_window.h"
 #include "shell/opening.h"
 #include "shell/qt_host.h"
 #include "shell/recent_menu.h"
@@ -821,6 +822,7 @@ void Frame::closeEvent(QCloseEvent* e) {
     settings_save(shell);
     doll_unload(*stage_);
     storage_clear(stage_->doll);
+    msg_window_close();
     server_.reset();
     e->accept();
 }

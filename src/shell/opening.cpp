@@ -29,6 +29,7 @@
 #include "shell/cmdline.h"
 #include "shell/frame.h"
 #include "shell/menu_table.h"
+#include "shell/message_window.h"
 #include "shell/qt_host.h"
 #include "shell/recent_line.h"
 #include "shell/recent_menu.h"
@@ -181,6 +182,10 @@ void doll_unload(Stage& st) {
 }
 
 int load_doll(Frame& f, const std::string& name) {
+    // The warnings of a load are all shown when it ends, however it ends.
+    struct FlushAtEnd {
+        ~FlushAtEnd() { msg_flush(); }
+    } flush_at_end;
     Stage& st = f.stage();
     Doll& doll = st.doll;
     if (doll.load_mode != 0) {
