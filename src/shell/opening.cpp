@@ -27,6 +27,7 @@
 #include "play/stage.h"
 #include "render/offscreen.h"
 #include "shell/cmdline.h"
+#include "shell/document_menu.h"
 #include "shell/frame.h"
 #include "shell/menu_table.h"
 #include "shell/message_window.h"
@@ -176,6 +177,7 @@ int32_t detect_load_mode(const std::string& path) {
 // ---- reading
 
 void doll_unload(Stage& st) {
+    doc_viewer_close();
     doll_stop(st);
     doll_free(st.doll);
     move_history_clear_all(st.history);
