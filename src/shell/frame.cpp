@@ -35,7 +35,10 @@
 #include "render/gamma.h"
 #include "render/palette.h"
 #include "render/zoom.h"
+#include "shell/about.h"
+#include "shell/centred_box.h"
 #include "shell/document_menu.h"
+#include "shell/doll_info_box.h"
 #include "shell/extensions_dialog.h"
 #include "shell/frame_sizing.h"
 #include "shell/help.h"
@@ -100,6 +103,7 @@ Frame::Frame() {
     host_ = std::make_unique<QtHost>(*this);
     stage_ = std::make_unique<Stage>(*host_);
     g_frame = this;
+    install_box_centring();
     setWindowTitle("TOLVEN");
     // The recent list, then the settings: the menus, bars and pointer start from them.
     recent_load(shell);
@@ -141,6 +145,7 @@ Frame::Frame() {
 Frame::~Frame() {
     if (!closing_) doll_unload(*stage_);
     server_.reset();
+    close_help();
     // The view paints from the stage: it goes before the stage does.
     delete view_;
     view_ = nullptr;
@@ -378,6 +383,9 @@ void Frame::command(Command id) {
         toggle(id);
         view_->viewport()->update();
         break;
+    case kSound:
+        host_->set_sound(toggle(id));
+        break;
     case kMode256:
     case kModeTrue:
     case kModeHalf: {
@@ -423,7 +431,10 @@ void Frame::command(Command id) {
         show_help(this, HelpTopic::contents);
         break;
     case kAbout:
-        QMessageBox::about(this, "TOLVEN", QString::fromUtf8(ui(kTextAbout)));
+        about_show(this);
+        break;
+    case kDollInfo:
+        doll_info_show(*this);
         break;
     case kMinimize:
         if (isMinimized())
@@ -469,6 +480,9 @@ bool Frame::toggle(Command id) {
         break;
     case kSelfStretch:
         flag = &st.self_stretch;
+        break;
+    case kSound:
+        flag = &st.sound;
         break;
     default:
         return false;
