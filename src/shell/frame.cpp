@@ -48,6 +48,7 @@
 #include "shell/recent_menu.h"
 #include "shell/settings_store.h"
 #include "shell/shell_state.h"
+#include "shell/shortcut.h"
 #include "shell/toolbar_images.h"
 #include "shell/ui_text.h"
 #include "shell/view_widget.h"
@@ -420,6 +421,12 @@ void Frame::command(Command id) {
         break;
     case kDollInfo:
         doll_info_show(*this);
+        break;
+    case kShortcutDesktop:
+    case kShortcutProgramFolder:
+    case kShortcutCurrentFolder:
+    case kShortcutOther:
+        shortcut_create(*this, id);
         break;
     case kMinimize:
         if (isMinimized())
