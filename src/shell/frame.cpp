@@ -375,6 +375,9 @@ void Frame::command(Command id) {
         toggle(id);
         view_->viewport()->update();
         break;
+    case kSound:
+        host_->set_sound(toggle(id));
+        break;
     case kMode256:
     case kModeTrue:
     case kModeHalf: {
@@ -472,6 +475,9 @@ bool Frame::toggle(Command id) {
         break;
     case kSelfStretch:
         flag = &st.self_stretch;
+        break;
+    case kSound:
+        flag = &st.sound;
         break;
     default:
         return false;
