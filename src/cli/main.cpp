@@ -20,6 +20,7 @@ const Command kCommands[] = {
     {"render", tolven::cli::cmd_render, "render PATH [options] -o OUT.png"},
     {"cel", tolven::cli::cmd_cel, "cel PATH NAME -o OUT.png"},
     {"play", tolven::cli::cmd_play, "play PATH [options]"},
+    {"thumbnail", tolven::cli::cmd_thumbnail, "thumbnail IN OUT.png [--cnf NAME] [--size N]"},
 };
 
 void usage(FILE* out) {

@@ -31,6 +31,7 @@
 #include "shell/menu_table.h"
 #include "shell/qt_host.h"
 #include "shell/recent_line.h"
+#include "shell/recent_menu.h"
 #include "shell/save_commands.h"
 #include "shell/shell_state.h"
 #include "shell/ui_text.h"
@@ -344,6 +345,15 @@ void open_recent(Frame& f, int index) {
     if (index < 0 || index >= int(shell.recent.size())) return;
     if (!confirm_unsaved(f)) return;
     Doll& doll = f.stage().doll;
+    // An entry whose files are gone says so and leaves the list.
+    if (std::string gone = recent_entry_missing(shell.recent[static_cast<size_t>(index)]);
+        !gone.empty()) {
+        std::string text = ui(kTextRecentGone);
+        text.replace(text.find("%s"), 2, gone);
+        show_message_box(&f, text, kBoxWarning);
+        f.recent_remove(index);
+        return;
+    }
     std::vector<std::string> args = split_cmdline(shell.recent[static_cast<size_t>(index)]);
     storage_clear(doll);
     shell.cnf_name.clear();
