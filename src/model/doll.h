@@ -225,7 +225,8 @@ struct Doll {
     AskLocation ask_location_default = nullptr;
     AskLocation ask_location = nullptr;
     Sink error_sink, warning_sink, trace_sink;
-    bool debug = false; // the program's traces go to standard output (kept across loads)
+    bool debug = false;   // the program's traces go to standard output (kept across loads)
+    bool english = false; // numbered messages in English rather than Japanese (kept too)
     bool fkiss_enabled = false;
     bool fkiss_disabled = false;
     bool strict_mode = false;

@@ -29,6 +29,7 @@
 #include "shell/cmdline.h"
 #include "shell/frame.h"
 #include "shell/menu_table.h"
+#include "shell/missing_file.h"
 #include "shell/qt_host.h"
 #include "shell/recent_line.h"
 #include "shell/recent_menu.h"
@@ -93,17 +94,23 @@ void bring_to_front(Frame& f) {
 } // namespace
 
 int ask_for_archive(Doll& d, const char* name) {
-    std::string title = std::string(cp932_to_utf8(name)) + "が見つかりません";
+    std::string shown = cp932_to_utf8(name);
+    std::string title = missing_file_title(shown, shell.english_ui);
     std::string path;
     if (ask_file_answer)
         path = ask_file_answer(title);
     else
-        path = QFileDialog::getOpenFileName(main_frame(), QString::fromStdString(title),
-                                            QString::fromStdString(fs::current_path().string()),
-                                            kFilter)
+        path = QFileDialog::getOpenFileName(
+                   main_frame(), QString::fromStdString(title),
+                   QString::fromStdString(fs::current_path().string()),
+                   QString::fromStdString(missing_file_filter(shown, shell.english_ui)))
                    .toStdString();
     if (path.empty()) return -1;
-    return storage_append(d, path.c_str(), kStorageArchive, 0) ? 1 : 0;
+    if (chosen_file_is_archive(path))
+        return storage_append(d, path.c_str(), kStorageArchive, 0) ? 1 : 0;
+    // The file itself was chosen: its folder is searched.
+    std::string folder = fs::path(path).parent_path().string();
+    return storage_append(d, folder.c_str(), kStorageFolder, 0) ? 1 : 0;
 }
 
 // ---- choosing
@@ -136,6 +143,9 @@ int UIselect_cnf(Frame& f, const std::vector<std::string>& names) {
 int choose_cnf_in_archive(Frame& f) {
     Doll& doll = f.stage().doll;
     shell.archive_nesting = 0;
+    // What is said while choosing belongs to no configuration line of the doll before.
+    doll.line_no = 0;
+    doll.english = shell.english_ui;
     // The model descends into nested archives and leaves the innermost copy in front.
     std::vector<CnfCandidate> found = tolven::choose_cnf_in_archive(doll, "*.cnf");
     if (found.empty()) return -1;
@@ -209,6 +219,7 @@ int load_doll(Frame& f, const std::string& name) {
         shell.save_stem = (full.parent_path() / full.stem()).string();
     }
     doll.fkiss_disabled = !shell.settings.fkiss;
+    doll.english = shell.english_ui;
     fkiss_install(doll);
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
