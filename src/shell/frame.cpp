@@ -50,6 +50,7 @@
 #include "shell/save_commands.h"
 #include "shell/settings_store.h"
 #include "shell/shell_state.h"
+#include "shell/shortcut.h"
 #include "shell/toolbar_images.h"
 #include "shell/ui_text.h"
 #include "shell/view_widget.h"
@@ -419,6 +420,12 @@ void Frame::command(Command id) {
         break;
     case kDollInfo:
         doll_info_show(*this);
+        break;
+    case kShortcutDesktop:
+    case kShortcutProgramFolder:
+    case kShortcutCurrentFolder:
+    case kShortcutOther:
+        shortcut_create(*this, id);
         break;
     case kMinimize:
         if (isMinimized())
