@@ -818,8 +818,11 @@ void Frame::closeEvent(QCloseEvent* e) {
     if (doll.edit_mode && doll.modified) {
         QString text = QString::fromUtf8(ui(kTextModifiedQuestion))
                            .replace("%s", QString::fromStdString(cp932_to_utf8(shell.shown_name)));
-        auto r = QMessageBox::warning(this, "TOLVEN", text,
-                                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        // The file name is the doll's: plain text.
+        QMessageBox box(QMessageBox::Warning, "TOLVEN", text,
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+        box.setTextFormat(Qt::PlainText);
+        auto r = box.exec();
         if (r == QMessageBox::Cancel || (r == QMessageBox::Yes && !command_save(*this))) {
             e->ignore();
             return;
