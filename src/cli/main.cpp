@@ -23,6 +23,7 @@ const Command kCommands[] = {
     {"render", tolven::cli::cmd_render, "render PATH [options] -o OUT.png"},
     {"cel", tolven::cli::cmd_cel, "cel PATH NAME -o OUT.png"},
     {"play", tolven::cli::cmd_play, "play PATH [options]"},
+    {"edit", tolven::cli::cmd_edit, "edit PATH OUTDIR [--set N] [--in-place] [COMMAND ...]"},
     {"thumbnail", tolven::cli::cmd_thumbnail, "thumbnail IN OUT.png [--cnf NAME] [--size N]"},
 };
 

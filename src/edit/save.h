@@ -43,6 +43,9 @@ struct SaveRequest {
     SaveMode mode = SaveMode::kInPlace;
     // kSaveAs: the configuration file to write. kSaveAsFolder: the folder. kInPlace: unused.
     std::string target;
+    // Tests only: the file step (every write and every rename, counted from 0) that fails as
+    // if the disk were full; -1 for none.
+    int fail_step = -1;
 };
 
 // What went wrong with one file, or why the save could not start. Codes from 0x2000 up are

@@ -442,6 +442,7 @@ int walk_lines(Doll& d, CnfCursor& text) {
         d.cnf_saveable = false;
     }
 
+    d.lines_walked = 0;
     char buf[kLineBuffer];
     bool offering_title = true;
     int32_t title_score = 0;
@@ -493,6 +494,7 @@ int walk_lines(Doll& d, CnfCursor& text) {
             break;
         }
         if (!w.end) check_line_end(w, stop);
+        if (!w.end) ++d.lines_walked;
         ++d.line_no;
     }
     return w.set_lines;

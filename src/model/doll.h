@@ -237,6 +237,7 @@ struct Doll {
     int32_t load_mode = 0;
     bool modified = false;
     int32_t cel_lines = 0;
+    int32_t lines_walked = 0; // lines of cnf_text the reader took in (an error ends it early)
     int32_t cels_loaded = 0;
     std::vector<int32_t> missing_cels;
     int32_t palette_lines = 0;

@@ -374,6 +374,9 @@ void Frame::command(Command id) {
         toggle(id);
         view_->viewport()->update();
         break;
+    case kSound:
+        host_->set_sound(toggle(id));
+        break;
     case kMode256:
     case kModeTrue:
     case kModeHalf: {
@@ -465,6 +468,9 @@ bool Frame::toggle(Command id) {
         break;
     case kSelfStretch:
         flag = &st.self_stretch;
+        break;
+    case kSound:
+        flag = &st.sound;
         break;
     default:
         return false;

@@ -45,6 +45,7 @@ bool* flag_of(ShellSettings& s, const char* key) {
     if (k == "MyStretch") return &s.self_stretch;
     if (k == "AutoAdjust") return &s.auto_adjust;
     if (k == "AllowOutOfBorder") return &s.allow_out_of_border;
+    if (k == "Sound") return &s.sound;
     return nullptr;
 }
 
@@ -97,6 +98,7 @@ const std::vector<SettingRow>& setting_rows() {
         {"excl_list", true, false, kNone, 0, ".cel.kcf.wav.lzh"},
         {"incl_list", true, false, kNone, 0, ".txt.doc.hed.kdc.cnf"},
         // Later settings join here, after the fourteen of the old table.
+        {"Sound", false, false, kSound, 1, nullptr},
     };
     return rows;
 }

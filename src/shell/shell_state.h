@@ -23,6 +23,7 @@ struct ShellSettings {
     bool save_settings = true;
     bool save_dir = false;
     bool allow_out_of_border = false;
+    bool sound = true; // sounds and music are heard
     // Which extensions are documents: 1 only those in incl_list, 0 all but those in excl_list.
     int incexcmode = 0;
     std::string excl_list = ".cel.kcf.wav.lzh";

@@ -85,6 +85,7 @@ TEST_F(SettingsTest, FirstStartHasTheDefaultsAndExitWritesEveryRow) {
     EXPECT_FALSE(checked(f, kSelfStretch));
     EXPECT_TRUE(checked(f, kAutoAdjust));
     EXPECT_FALSE(checked(f, kAllowOut));
+    EXPECT_TRUE(checked(f, kSound));
     close_frame();
     auto g = group("Settings");
     const std::map<std::string, std::string> want = {{"SaveSettings", "1"},
@@ -100,7 +101,8 @@ TEST_F(SettingsTest, FirstStartHasTheDefaultsAndExitWritesEveryRow) {
                                                      {"AutoAdjust", "1"},
                                                      {"AllowOutOfBorder", "0"},
                                                      {"excl_list", def.excl_list},
-                                                     {"incl_list", def.incl_list}};
+                                                     {"incl_list", def.incl_list},
+                                                     {"Sound", "1"}};
     for (const auto& [k, v] : want) EXPECT_EQ(g[k], v) << k;
     EXPECT_EQ(g["LastDir"], here.path);
     EXPECT_EQ(g.size(), want.size() + 1);
@@ -138,6 +140,16 @@ TEST_F(SettingsTest, StoredFkissZeroStartsWithFkissOffAndNoMark) {
     f.command(kFkiss);
     close_frame();
     EXPECT_EQ(group("Settings")["fkiss"], "1");
+}
+
+TEST_F(SettingsTest, StoredSoundZeroStartsSilentAndNoMark) {
+    write_file("[Settings]\nSound=0\n");
+    Frame& f = make_frame();
+    EXPECT_FALSE(shell.settings.sound);
+    EXPECT_FALSE(checked(f, kSound));
+    f.command(kSound);
+    close_frame();
+    EXPECT_EQ(group("Settings")["Sound"], "1");
 }
 
 TEST_F(SettingsTest, ValuesOfTheWrongKindOrOutOfRangeAreIgnored) {
