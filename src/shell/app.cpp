@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <QApplication>
+#include <QIcon>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -104,6 +105,9 @@ int tolven_main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setApplicationName("TOLVEN");
     app.setOrganizationName("Quillex");
+    // The launcher and the icon installed with the program.
+    QGuiApplication::setDesktopFileName("tolven");
+    QApplication::setWindowIcon(QIcon::fromTheme("tolven"));
     if (is_notepad_command_line(args)) return message_window_main(app);
 
     crash_log_install();
