@@ -109,6 +109,16 @@ TEST_F(PlainTextTest, EveryBoxShowsTheDollsTextAsItIs) {
         ASSERT_FALSE(found.empty()) << "the route shows the text";
         for (const ShownBox& b : found) EXPECT_TRUE(b.plain) << b.text;
     }
+    // The question about unsaved changes names the doll's file.
+    shown.clear();
+    make_frame();
+    open_doll("(64,48)\n%pal.kcf\n#0 a.cel :0\n", name_html + ".cnf");
+    doll().modified = true;
+    frame->close(); // the watcher answers Cancel: the window stays
+    doll().modified = false;
+    std::vector<ShownBox> found = boxes_with(name_html);
+    ASSERT_FALSE(found.empty()) << "unsaved changes";
+    EXPECT_TRUE(found[0].plain);
 }
 
 TEST_F(PlainTextTest, MenusTitlesAndTheStatusBarShowTheDollsTextAsItIs) {
