@@ -19,6 +19,7 @@
 #include "fkiss/script_scene.h"
 #include "fkiss/set_switch.h"
 #include "fkiss/viewport.h"
+#include "model/media_path.h"
 #include "model/messages.h"
 #include "model/text.h"
 #include "model/trace.h"
@@ -68,7 +69,7 @@ bool has_wav_extension(const std::string& path) {
 }
 
 void do_sound(ScriptScene& st, const FkissAction& a) {
-    std::string path = text_of(a);
+    std::string path = doll_media_path(st.doll, text_of(a));
     if (has_wav_extension(path))
         st.host->play_wave(path, st.runtime.sound_sync_mode);
     else
@@ -76,7 +77,7 @@ void do_sound(ScriptScene& st, const FkissAction& a) {
 }
 
 void do_music(ScriptScene& st, const FkissAction& a) {
-    st.host->play_media(text_of(a), true);
+    st.host->play_media(doll_media_path(st.doll, text_of(a)), true);
 }
 
 void start_alarm(ScriptScene& st, int32_t number, uint32_t delay) {

@@ -183,11 +183,9 @@ void parse_action_args(Doll& d, const char*& p, FkissAction& a) {
     case kAcMusic: {
         std::string text;
         p = read_quoted(p, &text);
-        if ((a.code == kAcSound || a.code == kAcMusic) && !text.empty()) {
-            PendingAside aside(d);
-            text = doll_real_path(d, text.c_str());
+        // Sound and music files are found (and extracted) when first played, not here.
+        if ((a.code == kAcSound || a.code == kAcMusic) && !text.empty())
             trace_printf(d, "WAV: %s\n", text.c_str());
-        }
         a.arg = ScriptText{std::move(text)};
         return;
     }

@@ -63,6 +63,13 @@ const MessageEntry kMessages[] = {
     {0x1020, "*の後ろにパレット番号がありません。0番が指定されたとみなします。"},
     {0x1021, "書庫のヘッダ解析中にエラーを検出しました。"},
     {0x1022, "フルカラーではないckissセルです。"},
+    {0x1023, "書庫のメンバのCRCが一致しません (CRC mismatch in archive member): %s"},
+    {0x1024, "書庫のメンバの大きさが不正です (archive member larger than its data allows): %s"},
+    {0x1025,
+     "書庫からの取り出しが上限256MiBを超えました (extraction limit of 256 MiB reached): %s"},
+    {0x1026, "画像のメモリが上限1GiBを超えます (picture memory limit of 1 GiB reached by cel): %s"},
+    {0x1027, "フォルダの外を指す名前は使えません (name outside the doll's folder refused): %s"},
+    {0x1028, "LZH書庫ではありません (not an LZH archive): %s"},
 };
 
 constexpr int kReportBuffer = 256;
