@@ -135,7 +135,7 @@ bool cel_read(Doll& d, Cel& cel) {
     }
     // The doll's pixels (and the file bytes read for this cel) stay within its budget.
     uint64_t wanted = mem + (compressed ? length : 0);
-    if (static_cast<uint64_t>(d.pixel_bytes) + wanted > static_cast<uint64_t>(kPixelBudget)) {
+    if (static_cast<uint64_t>(d.pixel_bytes) + wanted > static_cast<uint64_t>(d.pixel_budget)) {
         set_pending(d, kWarnPixelBudget);
         return false;
     }

@@ -248,6 +248,7 @@ struct Doll {
         extracted_files; // members extracted for the doll, deleted by doll_free
     std::map<std::string, std::string> media_paths; // sound and music names already resolved
     int64_t pixel_bytes = 0;                        // decoded cel pixels held (kPixelBudget)
+    int64_t pixel_budget = kPixelBudget;            // the most pixel_bytes may reach
 
     // Every message reported (up to kMaxKeptMessages), in order; the opener empties it
     // before a load and reads it after.
