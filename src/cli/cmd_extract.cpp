@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/language.h"
 #include "cli/shown_name.h"
 #include "model/archive.h"
 #include "model/doll.h"
@@ -105,6 +106,7 @@ int cmd_extract(int argc, char** argv) {
         return 2;
     }
     Doll d;
+    d.english = english_messages();
     d.warning_sink = {to_stderr, nullptr};
     d.error_sink = {to_stderr, nullptr};
     Archive a;

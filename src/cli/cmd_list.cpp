@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/language.h"
 #include "cli/shown_name.h"
 #include "model/archive.h"
 #include "model/doll.h"
@@ -35,6 +36,7 @@ int cmd_list(int argc, char** argv) {
         return 2;
     }
     Doll d;
+    d.english = english_messages();
     d.warning_sink = {to_stderr, nullptr};
     d.error_sink = {to_stderr, nullptr};
     Archive a;

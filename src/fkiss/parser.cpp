@@ -17,6 +17,7 @@
 #include "fkiss/keywords.h"
 #include "fkiss/script_text.h"
 #include "model/dollfile.h"
+#include "model/media_path.h"
 #include "model/messages.h"
 #include "model/text.h"
 #include "model/trace.h"

@@ -7,11 +7,12 @@ namespace tolven {
 
 struct Doll;
 
-// A path the host can play for a sound or music name of the doll: the file in the doll's
-// folder, or the archive member extracted into the private folder (within the doll's
-// extraction allowance) the first time it is asked for; later calls give the same path. The
-// name itself when it is found nowhere (nobody is asked for a location at play time), empty
-// for an empty name. Never fails.
+// The path of the doll file `name` that a player can open: a folder file of one of the
+// doll's folders, or an archive member copied into `extract_dir` (within the doll's
+// extraction allowance) the first time it is asked for; later calls give the same path.
+// Empty when the file is not found (nobody is asked for a location at play time), or when
+// the name or the file it names lies outside the doll: an absolute name, a ".." component,
+// a symbolic link out of the folder. Cannot fail.
 std::string doll_media_path(Doll& d, const std::string& name);
 
 } // namespace tolven

@@ -29,8 +29,10 @@
 #include "shell/cmdline.h"
 #include "shell/frame.h"
 #include "shell/menu_table.h"
+#include "shell/missing_file.h"
 #include "shell/qt_host.h"
 #include "shell/recent_line.h"
+#include "shell/recent_menu.h"
 #include "shell/shell_state.h"
 #include "shell/ui_text.h"
 #include "shell/view_widget.h"
@@ -92,17 +94,23 @@ void bring_to_front(Frame& f) {
 } // namespace
 
 int ask_for_archive(Doll& d, const char* name) {
-    std::string title = std::string(cp932_to_utf8(name)) + "が見つかりません";
+    std::string shown = cp932_to_utf8(name);
+    std::string title = missing_file_title(shown, shell.english_ui);
     std::string path;
     if (ask_file_answer)
         path = ask_file_answer(title);
     else
-        path = QFileDialog::getOpenFileName(main_frame(), QString::fromStdString(title),
-                                            QString::fromStdString(fs::current_path().string()),
-                                            kFilter)
+        path = QFileDialog::getOpenFileName(
+                   main_frame(), QString::fromStdString(title),
+                   QString::fromStdString(fs::current_path().string()),
+                   QString::fromStdString(missing_file_filter(shown, shell.english_ui)))
                    .toStdString();
     if (path.empty()) return -1;
-    return storage_append(d, path.c_str(), kStorageArchive, 0) ? 1 : 0;
+    if (chosen_file_is_archive(path))
+        return storage_append(d, path.c_str(), kStorageArchive, 0) ? 1 : 0;
+    // The file itself was chosen: its folder is searched.
+    std::string folder = fs::path(path).parent_path().string();
+    return storage_append(d, folder.c_str(), kStorageFolder, 0) ? 1 : 0;
 }
 
 // ---- choosing
@@ -135,6 +143,9 @@ int UIselect_cnf(Frame& f, const std::vector<std::string>& names) {
 int choose_cnf_in_archive(Frame& f) {
     Doll& doll = f.stage().doll;
     shell.archive_nesting = 0;
+    // What is said while choosing belongs to no configuration line of the doll before.
+    doll.line_no = 0;
+    doll.english = shell.english_ui;
     // The model descends into nested archives and leaves the innermost copy in front.
     std::vector<CnfCandidate> found = tolven::choose_cnf_in_archive(doll, "*.cnf");
     if (found.empty()) return -1;
@@ -197,6 +208,7 @@ int load_doll(Frame& f, const std::string& name) {
         shell.save_stem = (full.parent_path() / full.stem()).string();
     }
     doll.fkiss_disabled = !shell.settings.fkiss;
+    doll.english = shell.english_ui;
     fkiss_install(doll);
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -331,6 +343,15 @@ void dde_open(Frame& f, const std::string& path) {
 void open_recent(Frame& f, int index) {
     if (index < 0 || index >= int(shell.recent.size())) return;
     Doll& doll = f.stage().doll;
+    // An entry whose files are gone says so and leaves the list.
+    if (std::string gone = recent_entry_missing(shell.recent[static_cast<size_t>(index)]);
+        !gone.empty()) {
+        std::string text = ui(kTextRecentGone);
+        text.replace(text.find("%s"), 2, gone);
+        show_message_box(&f, text, kBoxWarning);
+        f.recent_remove(index);
+        return;
+    }
     std::vector<std::string> args = split_cmdline(shell.recent[static_cast<size_t>(index)]);
     storage_clear(doll);
     shell.cnf_name.clear();

@@ -77,8 +77,9 @@ int32_t detect_load_mode(const std::string& path);
 // start-up events, display surface, frame size and the first paint. 0 when nothing was read.
 int load_doll(Frame& f, const std::string& name);
 
-// The doll's asker for more locations: an Open dialog titled "NAMEが見つかりません" for the
-// archive that holds the missing file; 1 when added, 0 when it could not be, -1 on Cancel.
+// The doll's asker for more locations: an Open dialog titled "NAMEが見つかりません" (or
+// "NAME not found") for the archive that holds the missing file or the file itself (then its
+// folder is searched); 1 when added, 0 when it could not be, -1 on Cancel.
 int ask_for_archive(Doll& d, const char* name);
 
 // Before a fresh load and at exit: "end", sounds off, the stage's doll freed, its drag

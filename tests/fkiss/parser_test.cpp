@@ -237,7 +237,7 @@ TEST_F(ParseTest, SoundNamesAreKeptAndResolvedThroughTheDollsStorageWhenPlayed) 
     EXPECT_EQ(a[1].arg, ScriptArg(ScriptText{"gone.wav"}));
     EXPECT_EQ(a[2].arg, ScriptArg(ScriptText{""}));
     EXPECT_EQ(doll_media_path(doll, "A.CEL"), dir.path + "/a.cel");
-    EXPECT_EQ(doll_media_path(doll, "gone.wav"), "gone.wav");
+    EXPECT_EQ(doll_media_path(doll, "gone.wav"), "") << "not found: plays nothing";
     EXPECT_EQ(doll_media_path(doll, ""), "");
 }
 

@@ -146,7 +146,7 @@ TEST_F(Hostile, CheckOfAStoredTwoGiBConfigurationStaysSmall) {
         dir.write("bomb.lzh", test::lzh_archive({m, member("a.cel", one_pixel_cel())}));
     test::Measured r = test::run_measured(cli() + " check '" + path + "'");
     EXPECT_LT(r.peak_kib, 64 * 1024) << r.output;
-    EXPECT_NE(r.output.find("archive member larger than its data allows"), std::string::npos)
+    EXPECT_NE(r.output.find("claims more than its packed data can hold"), std::string::npos)
         << r.output;
 }
 
@@ -220,7 +220,7 @@ TEST_F(Hostile, ExtractionToDiskIsCappedPerDoll) {
     EXPECT_EQ(doll.extracted_bytes, 100);
     // Past the allowance nothing is written and the member is named.
     doll.extracted_bytes = kExtractLimit - 50;
-    EXPECT_EQ(doll_media_path(doll, "t.wav"), "t.wav");
+    EXPECT_EQ(doll_media_path(doll, "t.wav"), "");
     EXPECT_FALSE(fs::exists(temp.path + "/t.wav"));
     EXPECT_TRUE(said(kWarnExtractLimit, "t.wav"));
     test::fresh_doll();
