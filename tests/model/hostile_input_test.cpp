@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/archive.h"
+#include "model/archive_choice.h"
 #include "model/cnf.h"
 #include "model/doll.h"
 #include "model/dollfile.h"
@@ -227,6 +228,20 @@ TEST_F(Hostile, ExtractionToDiskIsCappedPerDoll) {
     EXPECT_FALSE(fs::exists(s)) << "extracted files go with the doll";
 }
 
+TEST_F(Hostile, ANestedArchiveIsCopiedWithinTheAllowance) {
+    Bytes inner = test::lzh_archive(
+        {member("doll.cnf", text("#1 a.cel\n")), member("a.cel", one_pixel_cel())});
+    std::string path = dir.write("outer.lzh", test::lzh_archive({member("readme.txt", text("hi")),
+                                                                 member("inner.lzh", inner)}));
+    test::fresh_doll();
+    doll.extract_dir = temp.path + "/";
+    doll.extracted_bytes = kExtractLimit - 10;
+    storage_push_front(doll, path.c_str(), kStorageArchive, 0);
+    EXPECT_TRUE(choose_cnf_in_archive(doll, "*.cnf").empty());
+    EXPECT_TRUE(said(kWarnExtractLimit, "inner.lzh"));
+    EXPECT_TRUE(fs::is_empty(temp.path));
+}
+
 TEST_F(Hostile, ExtractStopsAtTheLimit) {
     // Seventeen members of 16 MiB each, made from a few KiB apiece: the seventeenth passes
     // 256 MiB. One member's bytes are repeated under other names (the name's second byte).
@@ -373,6 +388,14 @@ TEST_F(Hostile, ShiftJisNamesWithABackslashByteStayOneName) {
         EXPECT_EQ(status, 0);
         EXPECT_TRUE(fs::exists(out + "/" + cel));
     }
+    // A level-0 name's directory is cut at the last backslash that is a character.
+    Archive a;
+    a.path = dir.write("dir.lzh",
+                       test::lzh_archive({member("DOLL\\" + so + "\\" + cel, one_pixel_cel())}));
+    ASSERT_EQ(archive_open(doll, a), 0);
+    EXPECT_EQ(archive_entry(a, 1)->full_name, cel);
+    EXPECT_EQ(archive_entry(a, 1)->dir.value_or(""), "DOLL\\" + so + "\\");
+    archive_close(a);
     // And in a folder.
     test::LoadRun r = test::load_text(dir.path, "#1 " + cel + "\n", {{cel, one_pixel_cel()}});
     EXPECT_EQ(doll.cels_loaded, 1) << r.warning_text;
