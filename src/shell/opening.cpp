@@ -27,12 +27,15 @@
 #include "play/stage.h"
 #include "render/offscreen.h"
 #include "shell/cmdline.h"
+#include "shell/document_menu.h"
 #include "shell/frame.h"
 #include "shell/menu_table.h"
+#include "shell/message_window.h"
 #include "shell/missing_file.h"
 #include "shell/qt_host.h"
 #include "shell/recent_line.h"
 #include "shell/recent_menu.h"
+#include "shell/save_commands.h"
 #include "shell/shell_state.h"
 #include "shell/ui_text.h"
 #include "shell/view_widget.h"
@@ -42,7 +45,6 @@ namespace tolven::shell {
 namespace fs = std::filesystem;
 
 std::function<int(const std::vector<std::string>& items)> select_cnf_answer;
-bool (*cnf_writer)(const std::string& path) = nullptr;
 
 namespace {
 
@@ -185,12 +187,17 @@ int32_t detect_load_mode(const std::string& path) {
 // ---- reading
 
 void doll_unload(Stage& st) {
+    doc_viewer_close();
     doll_stop(st);
     doll_free(st.doll);
     move_history_clear_all(st.history);
 }
 
 int load_doll(Frame& f, const std::string& name) {
+    // The warnings of a load are all shown when it ends, however it ends.
+    struct FlushAtEnd {
+        ~FlushAtEnd() { msg_flush(); }
+    } flush_at_end;
     Stage& st = f.stage();
     Doll& doll = st.doll;
     if (doll.load_mode != 0) {
@@ -201,9 +208,20 @@ int load_doll(Frame& f, const std::string& name) {
     const bool fresh = !(doll.edit_mode && doll.load_mode != 0 && shell.doll_loaded);
     if (fresh) {
         doll_unload(st);
+        edit_reset(f.edit());
         doll.base_load_mode = doll.load_mode;
+        // A bare name lies in the front location's folder (an archive's: beside it), which
+        // is not always the current directory.
         std::error_code ec;
-        fs::path full = fs::absolute(name, ec);
+        fs::path full = fs::path(name);
+        if (full.is_relative() && doll.locations) {
+            const Storage* front = doll.locations;
+            fs::path base = front->kind == kStorageFolder
+                                ? fs::path(front->folder)
+                                : fs::path(front->archive.path).parent_path();
+            full = base / full;
+        }
+        full = fs::absolute(full, ec);
         shell.save_path = full.string();
         shell.save_stem = (full.parent_path() / full.stem()).string();
     }
@@ -303,6 +321,7 @@ void open_path(Frame& f) {
 }
 
 void open_dropped(Frame& f) {
+    if (!confirm_unsaved(f)) return;
     Doll& doll = f.stage().doll;
     bring_to_front(f);
     std::error_code ec;
@@ -342,6 +361,7 @@ void dde_open(Frame& f, const std::string& path) {
 
 void open_recent(Frame& f, int index) {
     if (index < 0 || index >= int(shell.recent.size())) return;
+    if (!confirm_unsaved(f)) return;
     Doll& doll = f.stage().doll;
     // An entry whose files are gone says so and leaves the list.
     if (std::string gone = recent_entry_missing(shell.recent[static_cast<size_t>(index)]);
@@ -363,6 +383,7 @@ void open_recent(Frame& f, int index) {
 }
 
 void open_chosen(Frame& f, const std::string& path) {
+    if (!confirm_unsaved(f)) return;
     f.repaint();
     shell.cnf_name = path;
     storage_clear(f.stage().doll);
@@ -370,6 +391,12 @@ void open_chosen(Frame& f, const std::string& path) {
 }
 
 void add_chosen(Frame& f, const std::string& path) {
+    // A picture added in edit mode joins the doll on show; anything else replaces it.
+    const std::string ext = extension_of(path);
+    const bool joins = f.stage().doll.edit_mode && shell.doll_loaded &&
+                       !ascii_iequal(ext, ".cnf") && !ascii_iequal(ext, ".lzh") &&
+                       detect_load_mode(path) != 0;
+    if (!joins && !confirm_unsaved(f)) return;
     shell.cnf_name = path;
     f.repaint();
     open_path(f);
@@ -395,44 +422,6 @@ void command_add(Frame& f) {
     if (path.isEmpty()) return;
     shell.file_title = fs::path(path.toStdString()).filename().string();
     add_chosen(f, path.toStdString());
-}
-
-bool command_save(Frame& f) {
-    const Doll& doll = f.stage().doll;
-    if ((doll.cnf_location && doll.cnf_location->kind == kStorageArchive) ||
-        doll.base_load_mode != 0)
-        return command_save_as(f);
-    if (!cnf_writer) {
-        show_message_box(&f, ui(kTextSaveUnavailable), kBoxInfo);
-        return false;
-    }
-    change_directory(fs::path(shell.save_path).parent_path().string());
-    return cnf_writer(shell.save_path);
-}
-
-bool command_save_as(Frame& f) {
-    if (!cnf_writer) {
-        show_message_box(&f, ui(kTextSaveUnavailable), kBoxInfo);
-        return false;
-    }
-    QString path = QFileDialog::getSaveFileName(
-        &f, QString(), QString::fromStdString(shell.save_stem), "Kiss File (*.cnf)");
-    if (path.isEmpty()) return false;
-    shell.save_path = path.toStdString();
-    shell.cnf_name = fs::path(shell.save_path).filename().string();
-    Doll& doll = f.stage().doll;
-    trace_printf(doll, "%s\n", shell.save_path.c_str());
-    if (!cnf_writer(shell.save_path)) return false;
-    shell.shown_name = shell.cnf_name;
-    f.set_title();
-    std::string folder = fs::path(shell.save_path).parent_path().string();
-    storage_push_front(doll, folder.c_str(), kStorageFolder, 0);
-    doll.cnf_location = doll.locations;
-    if (!doll.cnf_saveable) {
-        doll.cnf_saveable = true;
-        if (QAction* a = f.action(Command::kEditMode)) a->setEnabled(true);
-    }
-    return true;
 }
 
 } // namespace tolven::shell
