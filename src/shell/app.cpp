@@ -3,8 +3,8 @@
 #include <time.h>
 
 #include <QApplication>
+#include <QIcon>
 #include <QLocale>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
@@ -14,11 +14,16 @@
 
 #include "fkiss/runtime.h"
 #include "model/doll.h"
+#include "platform/exit_signals.h"
+#include "platform/temp_sweep.h"
+#include "platform/tempdir.h"
 #include "play/stage.h"
 #include "shell/cmdline.h"
 #include "shell/crash_log.h"
+#include "shell/exit_on_signal.h"
 #include "shell/frame.h"
 #include "shell/idle_turn.h"
+#include "shell/message_window.h"
 #include "shell/opening.h"
 #include "shell/settings_store.h"
 #include "shell/shell_state.h"
@@ -28,16 +33,6 @@
 namespace tolven::shell {
 
 namespace {
-
-// The message window mode; the documents issue fills it. For now an empty text window.
-int message_window_main(QApplication& app) {
-    QPlainTextEdit w;
-    w.setReadOnly(true);
-    w.setWindowTitle("TOLVEN");
-    w.resize(480, 320);
-    w.show();
-    return app.exec();
-}
 
 uint64_t monotonic_ns() {
     timespec ts{};
@@ -93,14 +88,21 @@ uint32_t display_scale_for(double logical_dpi) {
 }
 
 int tolven_main(int argc, char** argv) {
+    // From here on a signal waits in its pipe for the event loop (see exit_on_signal_install).
+    exit_signals_install();
     std::vector<std::string> args(argv + 1, argv + argc);
     shell.english_ui = english_from_locale();
     QApplication app(argc, argv);
     app.setApplicationName("TOLVEN");
     app.setOrganizationName("Quillex");
-    if (is_notepad_command_line(args)) return message_window_main(app);
+    // The launcher and the icon installed with the program.
+    QGuiApplication::setDesktopFileName("tolven");
+    QApplication::setWindowIcon(QIcon::fromTheme("tolven"));
+    if (is_notepad_command_line(args)) return message_window_main(app, shell.english_ui);
 
     crash_log_install();
+    // Folders of earlier runs that were killed before they could remove theirs.
+    temp_sweep_stale();
     if (QScreen* s = QGuiApplication::primaryScreen())
         shell.display_scale = display_scale_for(s->logicalDotsPerInchY());
 
@@ -129,6 +131,7 @@ int tolven_main(int argc, char** argv) {
         // The last folder comes back only when the command line named nothing to open.
         last_dir_restore(shell, st.doll.locations == nullptr);
         install_first_paint_probe(frame);
+        exit_on_signal_install(frame);
         frame.show();
         frame.start_open_service();
         idle_turn_install();
@@ -137,6 +140,11 @@ int tolven_main(int argc, char** argv) {
             open_cmdline(frame);
         }
         code = app.exec();
+    }
+    if (int sig = exit_signal_received()) {
+        // Shut down as after File > Exit; then say how the run ended, as the signal would have.
+        private_temp_dir_remove();
+        exit_by_signal(sig);
     }
     return code;
 }

@@ -27,6 +27,8 @@ bool show_message_box(Frame* frame, const std::string& text, int32_t kind) {
     if (message_box_answer) return message_box_answer(text, kind);
     QMessageBox box(frame);
     box.setWindowTitle("TOLVEN");
+    // The text may come from a doll: shown as the characters it is, never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(QString::fromStdString(text));
     switch (kind) {
     case kBoxWarning:

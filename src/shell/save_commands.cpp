@@ -130,8 +130,11 @@ bool confirm_unsaved(Frame& f) {
     if (unsaved_answer) {
         answer = unsaved_answer(text);
     } else {
-        auto r = QMessageBox::warning(&f, "TOLVEN", QString::fromStdString(text),
-                                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        // The file name is the doll's: plain text.
+        QMessageBox box(QMessageBox::Warning, "TOLVEN", QString::fromStdString(text),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, &f);
+        box.setTextFormat(Qt::PlainText);
+        auto r = box.exec();
         answer = r == QMessageBox::Yes ? 0 : r == QMessageBox::No ? 1 : 2;
     }
     if (answer == 1) return true;
