@@ -156,7 +156,11 @@ bool Mixer::play_media(const std::string& path, bool loop) {
         return false;
     }
     int64_t size = 0, mtime = 0;
-    Mix_Music* m = playable_file(path, &size, &mtime) ? Mix_LoadMUS(path.c_str()) : nullptr;
+    if (!playable_file(path, &size, &mtime)) {
+        trace("audio: cannot play " + path);
+        return false;
+    }
+    Mix_Music* m = Mix_LoadMUS(path.c_str());
     if (!m) {
         trace("audio: cannot play " + path + " (" + Mix_GetError() + ")");
         return false;
