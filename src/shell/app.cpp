@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLocale>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
@@ -24,6 +23,7 @@
 #include "shell/exit_on_signal.h"
 #include "shell/frame.h"
 #include "shell/idle_turn.h"
+#include "shell/message_window.h"
 #include "shell/opening.h"
 #include "shell/settings_store.h"
 #include "shell/shell_state.h"
@@ -33,16 +33,6 @@
 namespace tolven::shell {
 
 namespace {
-
-// The message window mode; the documents issue fills it. For now an empty text window.
-int message_window_main(QApplication& app) {
-    QPlainTextEdit w;
-    w.setReadOnly(true);
-    w.setWindowTitle("TOLVEN");
-    w.resize(480, 320);
-    w.show();
-    return app.exec();
-}
 
 uint64_t monotonic_ns() {
     timespec ts{};
@@ -108,7 +98,7 @@ int tolven_main(int argc, char** argv) {
     // The launcher and the icon installed with the program.
     QGuiApplication::setDesktopFileName("tolven");
     QApplication::setWindowIcon(QIcon::fromTheme("tolven"));
-    if (is_notepad_command_line(args)) return message_window_main(app);
+    if (is_notepad_command_line(args)) return message_window_main(app, shell.english_ui);
 
     crash_log_install();
     // Folders of earlier runs that were killed before they could remove theirs.
