@@ -50,6 +50,7 @@
 #include "shell/opening.h"
 #include "shell/qt_host.h"
 #include "shell/recent_menu.h"
+#include "shell/rect_image.h"
 #include "shell/save_commands.h"
 #include "shell/settings_store.h"
 #include "shell/shell_state.h"
@@ -833,11 +834,10 @@ bool Frame::copy_to_clipboard() {
     const bool any = selection_get(*stage_, edit_, &r);
     edit_menu_sync(*this);
     if (!any) return false;
-    QImage img = offscreen_qimage(*stage_);
-    if (img.isNull() || img.width() <= 0 || img.height() <= 0) return false;
-    QRect area = QRect(r.left, r.top, r.right - r.left, r.bottom - r.top) & img.rect();
-    if (area.isEmpty()) return false;
-    QGuiApplication::clipboard()->setImage(img.copy(area));
+    // The bitmap a BMP file of the rectangle holds.
+    QImage img = rect_image(*stage_, r);
+    if (img.isNull()) return false;
+    QGuiApplication::clipboard()->setImage(img);
     return true;
 }
 
