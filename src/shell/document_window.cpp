@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/regular_file.h"
+
 namespace tolven::shell {
 
 namespace {
@@ -60,7 +62,8 @@ DocumentWindow::DocumentWindow(bool english) : english_(english) {
 }
 
 bool DocumentWindow::show_file(const std::string& path, const QString& title) {
-    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
+    // A FIFO or device named by a doll must not stop the viewer.
+    std::unique_ptr<FILE, int (*)(FILE*)> f(open_regular_file(path.c_str()), std::fclose);
     if (!f) return false;
     std::string bytes;
     char buf[64 * 1024];
