@@ -77,6 +77,17 @@ const MessageEntry kMessages[] = {
     {0x1021, "書庫のヘッダ解析中にエラーを検出しました。",
      "An error was found while reading the archive's headers."},
     {0x1022, "フルカラーではないckissセルです。", "The ckiss cel is not full colour."},
+    {0x1023, "書庫のメンバのCRCが一致しません: %s",
+     "The CRC of the archive member does not match: %s"},
+    {0x1024, "書庫のメンバの大きさが圧縮データに見合いません: %s",
+     "The archive member claims more than its packed data can hold: %s"},
+    {0x1025, "書庫から取り出せる量(256MiB)を超えました: %s",
+     "The doll's extraction limit of 256 MiB was reached: %s"},
+    {0x1026, "画像のメモリが上限(1GiB)を超えます。",
+     "The doll's picture memory limit of 1 GiB would be passed."},
+    {0x1027, "データのフォルダの外を指す名前は使えません: %s",
+     "A name outside the doll's folder is refused: %s"},
+    {0x1028, "LZH書庫ではありません: %s", "Not an LZH archive: %s"},
 };
 
 constexpr int kReportBuffer = 256;
