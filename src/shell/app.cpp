@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "play/stage.h"
 #include "shell/cmdline.h"
 #include "shell/crash_log.h"
+#include "shell/early_options.h"
 #include "shell/exit_on_signal.h"
 #include "shell/frame.h"
 #include "shell/idle_turn.h"
@@ -91,8 +93,25 @@ int tolven_main(int argc, char** argv) {
     // From here on a signal waits in its pipe for the event loop (see exit_on_signal_install).
     exit_signals_install();
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (int status = early_option(args, stdout); status >= 0) return status;
+    if (std::string line = missing_display_line(); !line.empty()) {
+        std::fprintf(stderr, "%s\n", line.c_str());
+        return 1;
+    }
     shell.english_ui = english_from_locale();
-    QApplication app(argc, argv);
+    std::unique_ptr<QApplication> made;
+    struct Make {
+        int& argc;
+        char** argv;
+        std::unique_ptr<QApplication>& out;
+    } make{argc, argv, made};
+    guard_platform_start(
+        [](void* u) {
+            auto* m = static_cast<Make*>(u);
+            m->out = std::make_unique<QApplication>(m->argc, m->argv);
+        },
+        &make);
+    QApplication& app = *made;
     app.setApplicationName("TOLVEN");
     app.setOrganizationName("Quillex");
     // The launcher and the icon installed with the program.

@@ -55,6 +55,7 @@
 #include "shell/settings_store.h"
 #include "shell/shell_state.h"
 #include "shell/shortcut.h"
+#include "shell/start_page.h"
 #include "shell/toolbar_images.h"
 #include "shell/ui_text.h"
 #include "shell/view_widget.h"
@@ -136,6 +137,7 @@ Frame::Frame() {
     setCentralWidget(view_);
     install_callbacks();
     set_title();
+    start_page_install(*this);
 
     ViewState& view = stage_->view;
     uint32_t z = 4 * shell.display_scale;
@@ -642,6 +644,7 @@ QString Frame::title_text() const {
 void Frame::set_title() {
     shown_modified_ = stage_->doll.modified;
     setWindowTitle(title_text());
+    start_page_sync(*this);
 }
 
 void Frame::refresh_modified_mark() {
@@ -700,6 +703,7 @@ void Frame::settings_check_marks() {
 }
 
 void Frame::rebuild_recent_menu() {
+    start_page_sync(*this);
     QMenu* file = submenu(0);
     if (!file) return;
     for (QAction* a : recent_actions_) {
