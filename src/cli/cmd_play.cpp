@@ -8,8 +8,10 @@
 // state and picture. With --trace-alarms each fired alarm prints "<due ms> alarm <number>",
 // the due time counted from the start; with --frames the picture is written as
 // DIR/frame-NNNNNN.png at 0, MS, 2 MS ... up to N milliseconds (frame k shows the doll after
-// every alarm due at or before k x MS). --trace also prints each sound, music and mascot
-// request as a line ("sound NAME", "music NAME", "stop music", "mascot TEXT"). With --audio
+// every alarm due at or before k x MS). --trace prints each event handler that runs and each
+// action carried out ("event press(#3)", "action map("a.cel")"), the doll's debug texts, and
+// each sound, music and mascot request as a line ("sound NAME", "music NAME", "stop music",
+// "mascot TEXT"), all on standard output in the order they happen. With --audio
 // the sounds play through the real mixer, the clock keeps pace with real time, and the doll
 // is closed at the end as the viewer closes it ("end", its sounds played out, at most 10 s);
 // with --mascot texts go to a desktop mascot.
@@ -195,6 +197,9 @@ int cmd_play(int argc, char** argv) {
     if (r.status == 2) return 2;
 
     doll.trace_sink = args.trace ? Sink{trace_to_stdout, nullptr} : Sink{};
+    // The script author's trace: every handler run and action carried out, in one stream
+    // with the doll's debug texts and the sound lines.
+    stage.runtime.trace_script = args.trace;
     const uint32_t start = host.clock_ms(); // the virtual clock when the doll was opened
     fkiss_seed_random(stage.runtime, start);
     stage.alarms_on = true;

@@ -18,6 +18,7 @@ struct FkissRuntime {
     bool sound_sync_mode = false;   // set while the "end" event runs: waves play to their end
     SoundState sound;
     uint32_t random_state = 1;
+    bool trace_script = false; // each handler run and action carried out is traced (script_trace.h)
 };
 
 // Dispatches (and collision handler runs) allowed within one outermost dispatch; beyond it
