@@ -78,11 +78,11 @@ std::string describe_action(const FkissAction& a) {
 }
 
 void trace_handler(const ScriptScene& st, const FkissEvent& ev) {
-    if (st.runtime.trace_script) fkiss_trace(st.doll, "event %s\n", describe_event(ev).c_str());
+    if (st.runtime.script_trace) st.runtime.script_trace("event " + describe_event(ev));
 }
 
 void trace_action(const ScriptScene& st, const FkissAction& a) {
-    if (st.runtime.trace_script) fkiss_trace(st.doll, "action %s\n", describe_action(a).c_str());
+    if (st.runtime.script_trace) st.runtime.script_trace("action " + describe_action(a));
 }
 
 } // namespace tolven

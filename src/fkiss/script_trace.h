@@ -1,6 +1,5 @@
 // The script author's trace: each event handler that runs and each action carried out, as a
-// line on the doll's trace sink ("event press(#3)", "action map("a.cel")"), when the runtime's
-// `trace_script` is on.
+// line ("event press(#3)", "action map("a.cel")") handed to the runtime's `script_trace`.
 #pragma once
 
 #include <string>
@@ -18,7 +17,7 @@ std::string describe_event(const FkissEvent& ev);
 // The action as a script writes it ("timer(2,100)", "movebyx(#1,#2,5)"). Cannot fail.
 std::string describe_action(const FkissAction& a);
 
-// Trace lines "event ...\n" and "action ...\n" when st.runtime.trace_script is on.
+// Hand "event ..." and "action ..." to st.runtime.script_trace when there is one.
 void trace_handler(const ScriptScene& st, const FkissEvent& ev);
 void trace_action(const ScriptScene& st, const FkissAction& a);
 
