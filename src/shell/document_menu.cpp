@@ -16,6 +16,7 @@
 #include "model/doll.h"
 #include "model/text.h"
 #include "model/trace.h"
+#include "platform/regular_file.h"
 #include "platform/tempdir.h"
 #include "play/stage.h"
 #include "shell/document_window.h"
@@ -48,7 +49,8 @@ const std::string& doc_temp_dir() {
 }
 
 std::string first_bytes(const std::string& path) {
-    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
+    // A FIFO or device named by a doll must not stop the viewer.
+    std::unique_ptr<FILE, int (*)(FILE*)> f(open_regular_file(path.c_str()), std::fclose);
     if (!f) return {};
     std::string b(4096, '\0');
     b.resize(std::fread(b.data(), 1, b.size(), f.get()));

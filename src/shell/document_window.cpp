@@ -3,12 +3,14 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QEvent>
-#include <QFontDatabase>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <cstdio>
 #include <memory>
+
+#include "platform/regular_file.h"
+#include "shell/text_font.h"
 
 namespace tolven::shell {
 
@@ -36,9 +38,7 @@ DocumentWindow::DocumentWindow(bool english) : english_(english) {
     edit_->setReadOnly(true);
     edit_->setLineWrapMode(QPlainTextEdit::NoWrap);
     edit_->setUndoRedoEnabled(false);
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(std::max(8, logicalDpiY() * 16 / 96));
+    const QFont font = text_window_font(this);
     edit_->setFont(font);
     edit_->viewport()->installEventFilter(this);
     setCentralWidget(edit_);
@@ -60,7 +60,8 @@ DocumentWindow::DocumentWindow(bool english) : english_(english) {
 }
 
 bool DocumentWindow::show_file(const std::string& path, const QString& title) {
-    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
+    // A FIFO or device named by a doll must not stop the viewer.
+    std::unique_ptr<FILE, int (*)(FILE*)> f(open_regular_file(path.c_str()), std::fclose);
     if (!f) return false;
     std::string bytes;
     char buf[64 * 1024];

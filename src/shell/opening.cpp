@@ -24,6 +24,7 @@
 #include "model/dollfile.h"
 #include "model/text.h"
 #include "model/trace.h"
+#include "platform/regular_file.h"
 #include "play/stage.h"
 #include "render/offscreen.h"
 #include "shell/cmdline.h"
@@ -168,7 +169,7 @@ int32_t detect_load_mode(const std::string& path) {
     std::string ext = extension_of(path);
     if (ascii_iequal(ext, ".cel")) return 3;
     if (ascii_iequal(ext, ".kcf") || ascii_iequal(ext, ".ccb")) return 4;
-    FILE* fp = std::fopen(path.c_str(), "rb");
+    FILE* fp = open_regular_file(path.c_str());
     if (!fp) return 0;
     unsigned char b[8] = {};
     size_t n = std::fread(b, 1, sizeof b, fp);
