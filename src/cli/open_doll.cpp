@@ -92,7 +92,12 @@ OpenResult open_doll(const OpenRequest& req, Doll& d) {
     std::error_code ec;
     std::string path = req.path;
     std::string cnf_name;
-    if (fs::is_directory(path, ec)) {
+    if (!req.cnf_text.empty()) {
+        fs::path p(path);
+        std::string folder = p.has_parent_path() ? p.parent_path().string() : ".";
+        storage_push_front(d, folder.c_str(), kStorageFolder, 0);
+        cnf_name = p.filename().string();
+    } else if (fs::is_directory(path, ec)) {
         storage_push_front(d, path.c_str(), kStorageFolder, 0);
         std::vector<std::string> names = folder_configurations(path);
         int i = pick(names, req.cnf);
@@ -129,7 +134,9 @@ OpenResult open_doll(const OpenRequest& req, Doll& d) {
 
     result.cnf_name = cnf_name;
     fkiss_install(d);
-    int ok = cnf_read(d, cnf_name.c_str(), true);
+    int ok = req.cnf_text.empty()
+                 ? cnf_read(d, cnf_name.c_str(), true)
+                 : cnf_read(d, cnf_name.c_str(), true, CnfSource::memory(req.cnf_text));
     result.messages = d.messages;
     if (!ok) {
         result.status = 2;

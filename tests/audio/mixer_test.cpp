@@ -73,6 +73,19 @@ TEST_F(MixerTest, AWaveReplacesTheOneStillPlaying) {
     EXPECT_LT(loud, static_cast<size_t>(frames) * 3 / 2);
 }
 
+// A closing doll waits for its last sounds only so long.
+TEST_F(MixerTest, WaitingForTheSoundsEndsAtItsBound) {
+    std::string wav = dir.write("long.wav", wave_file(kRate * 5));
+    audio::Mixer m(tracer());
+    ASSERT_TRUE(m.play_wave(wav, true));
+    auto t0 = std::chrono::steady_clock::now();
+    m.wait_sounds(200);
+    auto waited = std::chrono::steady_clock::now() - t0;
+    EXPECT_TRUE(m.wave_playing());
+    EXPECT_GE(waited, std::chrono::milliseconds(190));
+    EXPECT_LT(waited, std::chrono::milliseconds(2000));
+}
+
 TEST_F(MixerTest, AMidiFileReachesTheOutputThroughTheSoundFont) {
     if (audio::midi_sound_font().empty()) GTEST_SKIP() << "no General MIDI sound font installed";
     std::string mid = dir.write("note.mid", midi_file());
