@@ -54,7 +54,9 @@ class SoundFrameTest : public FrameTest {
         make_frame();
         if (!sound_on) frame->action(kSound)->trigger();
         EXPECT_TRUE(open_by_dialog(sound_doll()));
-        run_loop(500);
+        run_loop(100);
+        stage().host->wait_sounds(5000); // the sound of "begin" has played out, however busy
+        run_loop(300);                   // and some silence follows it
         frame->close();
         frame.reset(); // the device closes with the viewer
         return tolven::test::loud_frames(out);
