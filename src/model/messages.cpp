@@ -63,6 +63,20 @@ const MessageEntry kMessages[] = {
     {0x1020, "*の後ろにパレット番号がありません。0番が指定されたとみなします。"},
     {0x1021, "書庫のヘッダ解析中にエラーを検出しました。"},
     {0x1022, "フルカラーではないckissセルです。"},
+    {0x0030, "画像ファイルの形式に対応していません (unsupported picture format): %s"},
+    {0x0031, "画像が大きすぎます (picture too large): %s"},
+    {0x0032, "画像ファイルが途中で終わっています (picture file ends early)。"},
+    {0x0033, "MAG画像の幅が1行の上限を超えています (MAG picture wider than its flag row): %d"},
+    {0x0034, "1チャンネル8ビット以外のPhotoshop画像です (Photoshop channels not 8 bits deep): %d"},
+    {0x0035, "RGB以外のPhotoshop画像です (Photoshop colour mode other than RGB): %d"},
+    {0x0036, "画像を展開できません (picture cannot be decoded): %s"},
+    {0x1030, "画像ファイルが途中で終わっています (picture file ends early; the rest is empty)。"},
+    {0x1031, "セル名が足りないので切り出しを終えます (no cel names left; cutting stops)。"},
+    {0x1032, "キー色が16色を超えています (more than 16 key colours; the rest are ignored)。"},
+    {0x1033, "キー色が部品の中にありません (a key colour does not occur in its part)。"},
+    {0x1034, "Photoshopのレイヤーを読めません (Photoshop layer skipped): %d"},
+    {0x1035, "透明でない画素のないビットマップです (bitmap without a visible pixel): %d"},
+    {0x1036, "枠が閉じていないので切り出しを終えます (incomplete frame; cutting stops)。"},
 };
 
 constexpr int kReportBuffer = 256;

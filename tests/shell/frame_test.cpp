@@ -184,7 +184,7 @@ TEST_F(FrameTest, MissingFileAndNonDollKeepTheWindowUsable) {
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back().kind, kBoxError);
     EXPECT_TRUE(enabled(f, kReload)); // the menus stay as they were
-    // An archive that is no archive; then a picture this build cannot open yet.
+    // An archive that is no archive; then a picture cut short after its first bytes.
     boxes.clear();
     std::string junk = dir.write("junk.lzh", std::string("not an archive at all"));
     EXPECT_FALSE(open_by_dialog(junk));
@@ -192,7 +192,8 @@ TEST_F(FrameTest, MissingFileAndNonDollKeepTheWindowUsable) {
     boxes.clear();
     EXPECT_FALSE(open_by_dialog(bmp));
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "This kind of file cannot be opened yet.");
+    EXPECT_EQ(boxes[0].kind, kBoxError);
+    EXPECT_NE(boxes[0].text.find("(picture file ends early)"), std::string::npos) << boxes[0].text;
     // A doll whose palette file is missing ends early with an error; the window stays usable.
     boxes.clear();
     ScratchDir broken;
