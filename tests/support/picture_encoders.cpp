@@ -1,4 +1,4 @@
-#include "support/picture_encoders.h"
+#include "picture_encoders.h"
 
 #include <algorithm>
 #include <cstring>
