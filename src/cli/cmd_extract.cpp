@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "cli/commands.h"
+#include "cli/language.h"
 #include "model/archive.h"
 #include "model/doll.h"
 #include "model/text.h"
@@ -63,6 +64,7 @@ int cmd_extract(int argc, char** argv) {
         return 2;
     }
     Doll d;
+    d.english = english_messages();
     d.warning_sink = {to_stderr, nullptr};
     d.error_sink = {to_stderr, nullptr};
     Archive a;

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/language.h"
 #include "model/archive.h"
 #include "model/doll.h"
 #include "model/text.h"
@@ -25,6 +26,7 @@ int cmd_list(int argc, char** argv) {
         return 2;
     }
     Doll d;
+    d.english = english_messages();
     d.warning_sink = {to_stderr, nullptr};
     d.error_sink = {to_stderr, nullptr};
     Archive a;

@@ -11,5 +11,7 @@ int cmd_extract(int argc, char** argv);
 int cmd_render(int argc, char** argv);
 int cmd_cel(int argc, char** argv);
 int cmd_play(int argc, char** argv);
+int cmd_edit(int argc, char** argv);
+int cmd_thumbnail(int argc, char** argv);
 
 } // namespace tolven::cli

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "cli/commands.h"
+#include "cli/language.h"
 
 namespace {
 
@@ -20,16 +21,22 @@ const Command kCommands[] = {
     {"render", tolven::cli::cmd_render, "render PATH [options] -o OUT.png"},
     {"cel", tolven::cli::cmd_cel, "cel PATH NAME -o OUT.png"},
     {"play", tolven::cli::cmd_play, "play PATH [options]"},
+    {"edit", tolven::cli::cmd_edit, "edit PATH OUTDIR [--set N] [--in-place] [COMMAND ...]"},
+    {"thumbnail", tolven::cli::cmd_thumbnail, "thumbnail IN OUT.png [--cnf NAME] [--size N]"},
 };
 
 void usage(FILE* out) {
-    std::fprintf(out, "usage: tolven-cli COMMAND ...\n");
+    std::fprintf(out, "usage: tolven-cli COMMAND ... [--lang ja|en]\n");
     for (const Command& c : kCommands) std::fprintf(out, "  tolven-cli %s\n", c.usage);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    // --lang may stand anywhere; the commands never see it.
+    int rest = argc > 1 ? tolven::cli::take_language_option(argc - 1, argv + 1) : 0;
+    if (rest < 0) return 2;
+    argc = rest + 1;
     if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
         usage(argc < 2 ? stderr : stdout);
         return argc < 2 ? 2 : 0;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "cli/language.h"
 #include "fkiss/parser.h"
 #include "import/picture.h"
 #include "model/archive_choice.h"
@@ -79,6 +80,7 @@ bool parse_open_args(int argc, char** argv, OpenRequest& req, std::vector<std::s
 OpenResult open_doll(const OpenRequest& req, Doll& d) {
     OpenResult result;
     d.debug = req.debug;
+    d.english = english_messages();
     doll_free(d);
     storage_clear(d);
     d.messages.clear();
@@ -146,10 +148,7 @@ OpenResult open_doll(const OpenRequest& req, Doll& d) {
 }
 
 std::string format_message(const LoadMessage& m) {
-    std::string s = m.error ? "エラー" : "警告";
-    if (!m.file.empty()) s += " " + m.file + "(" + std::to_string(m.line) + ")";
-    s += ": " + m.text;
-    return s;
+    return message_line(m, english_messages());
 }
 
 } // namespace tolven::cli

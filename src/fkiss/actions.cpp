@@ -18,6 +18,7 @@
 #include "fkiss/runtime.h"
 #include "fkiss/script_scene.h"
 #include "fkiss/set_switch.h"
+#include "fkiss/sound.h"
 #include "fkiss/viewport.h"
 #include "model/messages.h"
 #include "model/text.h"
@@ -34,15 +35,15 @@ const std::string& text_of(const FkissAction& a) {
     return arg_text(a.arg);
 }
 
+// The mascot gets the doll's own bytes; our own ways of showing the text take UTF-8.
 void do_debug(ScriptScene& st, const FkissAction& a) {
-    std::string text = cp932_to_utf8(text_of(a));
-    if (!st.host->tell_mascot(text)) fkiss_trace(st.doll, "%s", text.c_str());
+    if (st.host->tell_mascot(text_of(a))) return;
+    fkiss_trace(st.doll, "%s", cp932_to_utf8(text_of(a)).c_str());
 }
 
 void do_notify(ScriptScene& st, const FkissAction& a) {
-    std::string text = cp932_to_utf8(text_of(a));
-    if (st.host->tell_mascot(text)) return;
-    st.host->message_box(text, kBoxInfo);
+    if (st.host->tell_mascot(text_of(a))) return;
+    st.host->message_box(cp932_to_utf8(text_of(a)), kBoxInfo);
 }
 
 // A doll's command runs only in debug mode, and only after the user has seen it and agreed:
@@ -62,21 +63,12 @@ void do_shell(ScriptScene& st, const FkissAction& a) {
     st.host->run_command(text);
 }
 
-bool has_wav_extension(const std::string& path) {
-    size_t dot = path.rfind('.');
-    return dot != std::string::npos && ascii_iequal(std::string_view(path).substr(dot + 1), "wav");
-}
-
 void do_sound(ScriptScene& st, const FkissAction& a) {
-    std::string path = text_of(a);
-    if (has_wav_extension(path))
-        st.host->play_wave(path, st.runtime.sound_sync_mode);
-    else
-        st.host->play_media(path, false);
+    play_sound(st, text_of(a));
 }
 
 void do_music(ScriptScene& st, const FkissAction& a) {
-    st.host->play_media(text_of(a), true);
+    play_music(st, text_of(a));
 }
 
 void start_alarm(ScriptScene& st, int32_t number, uint32_t delay) {

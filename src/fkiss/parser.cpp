@@ -17,6 +17,7 @@
 #include "fkiss/keywords.h"
 #include "fkiss/script_text.h"
 #include "model/dollfile.h"
+#include "model/media_path.h"
 #include "model/messages.h"
 #include "model/text.h"
 #include "model/trace.h"
@@ -185,7 +186,7 @@ void parse_action_args(Doll& d, const char*& p, FkissAction& a) {
         p = read_quoted(p, &text);
         if ((a.code == kAcSound || a.code == kAcMusic) && !text.empty()) {
             PendingAside aside(d);
-            text = doll_real_path(d, text.c_str());
+            text = doll_media_path(d, text);
             trace_printf(d, "WAV: %s\n", text.c_str());
         }
         a.arg = ScriptText{std::move(text)};

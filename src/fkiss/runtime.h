@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "fkiss/sound.h"
+
 namespace tolven {
 
 struct Doll;
@@ -14,6 +16,7 @@ struct FkissRuntime {
     int32_t move_depth = 0;         // move_object calls under way
     int32_t set_event_redraw = 0;   // redraw flag of "set" handlers (1 only at a fresh load)
     bool sound_sync_mode = false;   // set while the "end" event runs: waves play to their end
+    SoundState sound;
     uint32_t random_state = 1;
 };
 

@@ -6,6 +6,7 @@
 #include "fkiss/runtime.h"
 #include "fkiss/script_scene.h"
 #include "fkiss/set_switch.h"
+#include "fkiss/sound.h"
 #include "fkiss/viewport.h"
 #include "platform/host.h"
 #include "render/compositor.h"
@@ -47,8 +48,7 @@ void doll_stop(ScriptScene& st) {
     raise_event(st, kEvEnd);
     st.runtime.sound_sync_mode = false;
     free_alarms(st); // no alarm outlives its doll, not even one the "end" handlers started
-    st.host->play_media("", false);
-    st.host->play_wave("", false);
+    sound_close(st);
 }
 
 } // namespace tolven

@@ -17,8 +17,8 @@ struct ScriptScene;
 // "begin" and then "set" (with the set on show) follow. Cannot fail.
 void doll_start(ScriptScene& st, bool fresh);
 
-// Before the doll is freed: raises "end" with waves played to their end, discards every
-// waiting alarm (free_alarms) and stops the music.
+// Before the doll is freed: raises "end", discards every waiting alarm (free_alarms), stops
+// the music and lets the sounds "end" started play to their end (sound_close).
 // After doll_free the caller empties the drag histories (move_history_clear_all). Cannot fail.
 void doll_stop(ScriptScene& st);
 

@@ -273,8 +273,9 @@ bool archive_ensure_open(Doll& d) {
     Archive* a = d.cur_archive;
     if (!a) return false;
     if (a->entry_count == 0) {
+        std::string shown = a->path; // a failed open forgets it
         if (archive_open(d, *a) != 0) {
-            report(d, kErrArchiveOpen);
+            report_file(d, kErrArchiveOpen, shown);
             return false;
         }
     } else if (!a->file && !archive_reopen(*a)) {

@@ -184,11 +184,12 @@ void load_cel(Walk& w, const std::string& name) {
     if (ok) cel_attach(d, cel, w.obj_tmpl, false);
     if (!ok) {
         cel_destroy(cel);
+        std::string shown = cp932_to_utf8(name);
         if (d.pending_code != 0 && !is_warning(d.pending_code)) {
-            report(d, d.pending_code);
+            report_file(d, d.pending_code, shown);
             w.end = true;
         } else {
-            report(d, d.pending_code ? d.pending_code : kWarnCelRead);
+            report_file(d, d.pending_code ? d.pending_code : kWarnCelRead, shown);
         }
         return;
     }
@@ -302,7 +303,7 @@ Stop palette_line(Walk& w) {
     if (end == p) return syntax_error_end(w);
     std::string name(p, end);
     if (!doll_open_file(d, name.c_str(), true)) {
-        report(d, kErrNotFound);
+        report_file(d, kErrNotFound, cp932_to_utf8(name));
         return end;
     }
     std::vector<uint8_t> buffer(kPaletteBuffer);
@@ -310,7 +311,7 @@ Stop palette_line(Walk& w) {
     doll_close_file(d);
     if (d.pending_code != 0) {
         bool error = !is_warning(d.pending_code);
-        report(d, d.pending_code);
+        report_file(d, d.pending_code, cp932_to_utf8(name));
         if (error) w.end = true;
     }
     return end;
@@ -441,6 +442,7 @@ int walk_lines(Doll& d, CnfCursor& text) {
         d.cnf_saveable = false;
     }
 
+    d.lines_walked = 0;
     char buf[kLineBuffer];
     bool offering_title = true;
     int32_t title_score = 0;
@@ -492,6 +494,7 @@ int walk_lines(Doll& d, CnfCursor& text) {
             break;
         }
         if (!w.end) check_line_end(w, stop);
+        if (!w.end) ++d.lines_walked;
         ++d.line_no;
     }
     return w.set_lines;
@@ -584,7 +587,7 @@ int load_proper(Doll& d, bool fresh, const CnfSource& source) {
                                : load_text_from_file(d, cursor.text);
     doll_close_file(d);
     if (!ok) {
-        report(d, d.pending_code);
+        report_file(d, d.pending_code, cp932_to_utf8(d.cnf_path));
         return 0;
     }
     if (fresh)
@@ -651,13 +654,15 @@ int cnf_read(Doll& d, const char* path, bool fresh, const CnfSource& source) {
         trace_printf(d, "%s\n", path);
 
         d.archive_dir.reset();
+        // Until its text is read the configuration has no line a message could belong to.
+        d.line_no = 0;
         clock_t before_lookup = clock() - start;
         clock_t lookup = clock();
         // Text from memory stands for a file in the first location.
         Storage* loc = source.in_memory ? d.locations : doll_open_file(d, path, false);
         d.cnf_location = loc;
         if (!loc && !source.in_memory) {
-            report(d, kErrNotFound);
+            report_file(d, kErrNotFound, cp932_to_utf8(path));
             return 0;
         }
         if (d.from_archive && d.cur_archive && d.cur_archive->entry_count &&

@@ -230,7 +230,8 @@ struct Doll {
     AskLocation ask_location_default = nullptr;
     AskLocation ask_location = nullptr;
     Sink error_sink, warning_sink, trace_sink;
-    bool debug = false; // the program's traces go to standard output (kept across loads)
+    bool debug = false;   // the program's traces go to standard output (kept across loads)
+    bool english = false; // numbered messages in English rather than Japanese (kept too)
     bool fkiss_enabled = false;
     bool fkiss_disabled = false;
     bool strict_mode = false;
@@ -241,6 +242,7 @@ struct Doll {
     int32_t load_mode = 0;
     bool modified = false;
     int32_t cel_lines = 0;
+    int32_t lines_walked = 0; // lines of cnf_text the reader took in (an error ends it early)
     int32_t cels_loaded = 0;
     std::vector<int32_t> missing_cels;
     int32_t palette_lines = 0;

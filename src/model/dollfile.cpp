@@ -85,8 +85,9 @@ bool try_archive(Doll& d, Storage* loc, const std::string& name, const std::stri
     Archive& a = loc->archive;
     d.cur_archive = &a;
     if (a.entry_count == 0) {
+        std::string shown = a.path; // a failed open forgets it
         if (archive_open(d, a) != 0) {
-            report(d, kErrArchiveOpen);
+            report_file(d, kErrArchiveOpen, shown);
             return false;
         }
     }

@@ -13,70 +13,87 @@ namespace {
 
 struct MessageEntry {
     int32_t code;
-    const char* text;
+    const char* ja; // the text as the doll's makers know it
+    const char* en; // the same message in English
 };
 
-// Every numbered message with its exact text (UTF-8 printf templates).
+// Every numbered message with its exact texts (UTF-8 printf templates). A message added here
+// gets both texts, with the same placeholder in each.
 const MessageEntry kMessages[] = {
-    {0x0001, "ファイルが見つかりません。"},
-    {0x0002, "ファイル操作に失敗しました。"},
-    {0x0003, "コンフィグファイルが大きすぎます。"},
-    {0x0004, "メモリが足りません。"},
-    {0x0005, "ファイルの読み出しに失敗しました。"},
-    {0x0006, "書庫ファイルを開けません。"},
-    {0x0008, "着せ替え領域の大きさの指定が不正です。"},
-    {0x0009, "パレットファイルのヘッダが不正です。"},
-    {0x000A, "パレットの色数が256色を超えました。"},
-    {0x000B, "ユーザによって中断されました。"},
-    {0x000C, "パレットファイルの大きさが足りません。"},
-    {0x1001, "行が長すぎます。"},
-    {0x1002, "行に余分な文字があります。"},
-    {0x1003, "未定義の機能文字です。"},
-    {0x1004, "セルの読み出しでエラーが発生しました。"},
-    {0x1005, "セルファイルを開けません。"},
-    {0x1006, "セルファイルのヘッダが不正です。"},
-    {0x1007, "メモリが足りません。"},
-    {0x1008, "セルファイルが不正です。"},
-    {0x1009, "セルがマップより大きいのでマップを拡張します。"},
-    {0x100A, "拡張イベントを解釈できません。"},
-    {0x100B, "拡張イベントコマンドの()が閉じていません。"},
-    {0x100C, "アクションに対応するイベントがありません。"},
-    {0x100D, "セルの大きさが足りませんが、読み込みます"},
-    {0x100E, "オブジェクト番号の指定が不正です。"},
-    {0x100F, "オブジェクトのmap/unmap/altmapはできません。"},
-    {0x1010, "継続行の前がセット指定ではありません。"},
-    {0x1011, "パレットに不完全な組があるので無視します。"},
-    {0x1012, "未知のfkiss命令です: %s"},
-    {0x1013, "オブジェクト#%dは存在しません。"},
-    {0x1014, "サイズ指定が','以外の文字で区切られています: '%c'"},
-    {0x1015, "サイズ指定が閉じていません。"},
-    {0x1016, "固定値が0～32767の範囲内にありません。"},
-    {0x1017, "セル\"%s\"は存在しません。"},
-    {0x1018, "ファイル名が長すぎます。"},
-    {0x1019, ";@とEventHandlerの間に空白があります。"},
-    {0x101A, "最外部色の指定が範囲外です。"},
-    {0x101B, "最外部色の指定が不正です。"},
-    {0x101C, "パレットファイル%d番は存在しません。0番を代わりに使います。"},
-    {0x101D, "セット番号の指定が不正です。"},
-    {0x101E, "書庫の終了マークが見つかりません。"},
-    {0x101F, "ckissセルのマークは0x21でなくてはなりません。"},
-    {0x1020, "*の後ろにパレット番号がありません。0番が指定されたとみなします。"},
-    {0x1021, "書庫のヘッダ解析中にエラーを検出しました。"},
-    {0x1022, "フルカラーではないckissセルです。"},
-    {0x0030, "画像ファイルの形式に対応していません (unsupported picture format): %s"},
-    {0x0031, "画像が大きすぎます (picture too large): %s"},
-    {0x0032, "画像ファイルが途中で終わっています (picture file ends early)。"},
-    {0x0033, "MAG画像の幅が1行の上限を超えています (MAG picture wider than its flag row): %d"},
-    {0x0034, "1チャンネル8ビット以外のPhotoshop画像です (Photoshop channels not 8 bits deep): %d"},
-    {0x0035, "RGB以外のPhotoshop画像です (Photoshop colour mode other than RGB): %d"},
-    {0x0036, "画像を展開できません (picture cannot be decoded): %s"},
-    {0x1030, "画像ファイルが途中で終わっています (picture file ends early; the rest is empty)。"},
-    {0x1031, "セル名が足りないので切り出しを終えます (no cel names left; cutting stops)。"},
-    {0x1032, "キー色が16色を超えています (more than 16 key colours; the rest are ignored)。"},
-    {0x1033, "キー色が部品の中にありません (a key colour does not occur in its part)。"},
-    {0x1034, "Photoshopのレイヤーを読めません (Photoshop layer skipped): %d"},
-    {0x1035, "透明でない画素のないビットマップです (bitmap without a visible pixel): %d"},
-    {0x1036, "枠が閉じていないので切り出しを終えます (incomplete frame; cutting stops)。"},
+    {0x0001, "ファイルが見つかりません。", "File not found."},
+    {0x0002, "ファイル操作に失敗しました。", "The file operation failed."},
+    {0x0003, "コンフィグファイルが大きすぎます。", "The configuration file is too large."},
+    {0x0004, "メモリが足りません。", "Not enough memory."},
+    {0x0005, "ファイルの読み出しに失敗しました。", "The file could not be read."},
+    {0x0006, "書庫ファイルを開けません。", "Cannot open the archive file."},
+    {0x0008, "着せ替え領域の大きさの指定が不正です。", "The size of the playfield is invalid."},
+    {0x0009, "パレットファイルのヘッダが不正です。", "The palette file header is invalid."},
+    {0x000A, "パレットの色数が256色を超えました。", "The palette has more than 256 colours."},
+    {0x000B, "ユーザによって中断されました。", "Cancelled by the user."},
+    {0x000C, "パレットファイルの大きさが足りません。", "The palette file is too short."},
+    {0x1001, "行が長すぎます。", "The line is too long."},
+    {0x1002, "行に余分な文字があります。", "The line has extra characters."},
+    {0x1003, "未定義の機能文字です。", "Undefined line character."},
+    {0x1004, "セルの読み出しでエラーが発生しました。", "An error occurred while reading the cel."},
+    {0x1005, "セルファイルを開けません。", "Cannot open the cel file."},
+    {0x1006, "セルファイルのヘッダが不正です。", "The cel file header is invalid."},
+    {0x1007, "メモリが足りません。", "Not enough memory."},
+    {0x1008, "セルファイルが不正です。", "The cel file is invalid."},
+    {0x1009, "セルがマップより大きいのでマップを拡張します。",
+     "The cel is larger than the playfield; the playfield is enlarged."},
+    {0x100A, "拡張イベントを解釈できません。", "Cannot interpret the extended event."},
+    {0x100B, "拡張イベントコマンドの()が閉じていません。",
+     "The () of the extended event command is not closed."},
+    {0x100C, "アクションに対応するイベントがありません。", "The action has no event."},
+    {0x100D, "セルの大きさが足りませんが、読み込みます",
+     "The cel is too short, but it is read anyway"},
+    {0x100E, "オブジェクト番号の指定が不正です。", "The object number is invalid."},
+    {0x100F, "オブジェクトのmap/unmap/altmapはできません。",
+     "map/unmap/altmap of an object is not allowed."},
+    {0x1010, "継続行の前がセット指定ではありません。",
+     "The line before the continuation line is not a set line."},
+    {0x1011, "パレットに不完全な組があるので無視します。",
+     "The palette has an incomplete group; it is ignored."},
+    {0x1012, "未知のfkiss命令です: %s", "Unknown fkiss command: %s"},
+    {0x1013, "オブジェクト#%dは存在しません。", "Object #%d does not exist."},
+    {0x1014, "サイズ指定が','以外の文字で区切られています: '%c'",
+     "The size is separated by a character other than ',': '%c'"},
+    {0x1015, "サイズ指定が閉じていません。", "The size is not closed."},
+    {0x1016, "固定値が0～32767の範囲内にありません。", "The fix value is not within 0 to 32767."},
+    {0x1017, "セル\"%s\"は存在しません。", "Cel \"%s\" does not exist."},
+    {0x1018, "ファイル名が長すぎます。", "The file name is too long."},
+    {0x1019, ";@とEventHandlerの間に空白があります。",
+     "There is a blank between ;@ and EventHandler."},
+    {0x101A, "最外部色の指定が範囲外です。", "The border colour is out of range."},
+    {0x101B, "最外部色の指定が不正です。", "The border colour is invalid."},
+    {0x101C, "パレットファイル%d番は存在しません。0番を代わりに使います。",
+     "Palette file %d does not exist. Palette file 0 is used instead."},
+    {0x101D, "セット番号の指定が不正です。", "The set number is invalid."},
+    {0x101E, "書庫の終了マークが見つかりません。", "The end mark of the archive was not found."},
+    {0x101F, "ckissセルのマークは0x21でなくてはなりません。",
+     "The mark of a ckiss cel must be 0x21."},
+    {0x1020, "*の後ろにパレット番号がありません。0番が指定されたとみなします。",
+     "No palette number after *. Palette 0 is assumed."},
+    {0x1021, "書庫のヘッダ解析中にエラーを検出しました。",
+     "An error was found while reading the archive's headers."},
+    {0x1022, "フルカラーではないckissセルです。", "The ckiss cel is not full colour."},
+    {0x0030, "画像ファイルの形式に対応していません: %s", "Unsupported picture format: %s"},
+    {0x0031, "画像が大きすぎます: %s", "The picture is too large: %s"},
+    {0x0032, "画像ファイルが途中で終わっています。", "The picture file ends early."},
+    {0x0033, "MAG画像の幅が大きすぎます: %d", "The MAG picture is wider than its flag row: %d"},
+    {0x0034, "1チャンネル8ビット以外のPhotoshop画像です: %d",
+     "The Photoshop channels are not 8 bits deep: %d"},
+    {0x0035, "RGB以外のPhotoshop画像です: %d", "The Photoshop colour mode is not RGB: %d"},
+    {0x0036, "画像を展開できません: %s", "The picture cannot be decoded: %s"},
+    {0x1030, "画像ファイルが途中で終わっています。残りは空白です。",
+     "The picture file ends early; the rest is empty."},
+    {0x1031, "セル名が足りないので切り出しを終えます。", "No cel names left; cutting stops."},
+    {0x1032, "キー色が16色を超えています。残りは無視します。",
+     "More than 16 key colours; the rest are ignored."},
+    {0x1033, "キー色が部品の中にありません。", "A key colour does not occur in its part."},
+    {0x1034, "Photoshopのレイヤー%dを読めません。", "Photoshop layer %d cannot be read."},
+    {0x1035, "ビットマップ%dに透明でない画素がありません。", "Bitmap %d has no visible pixel."},
+    {0x1036, "枠が閉じていないので切り出しを終えます。", "An incomplete frame; cutting stops."},
 };
 
 constexpr int kReportBuffer = 256;
@@ -91,20 +108,25 @@ void cut_utf8(std::string& s, size_t limit) {
 
 } // namespace
 
-std::string message_text(int32_t code) {
+std::string message_text(int32_t code, bool english) {
     if (code >= 0x100 && code <= 0x1FF) {
         // The blank between the apostrophes becomes the line's first character.
-        std::string syntax = "' '構文エラーです。";
+        std::string syntax = english ? "' ' syntax error." : "' '構文エラーです。";
         syntax[1] = static_cast<char>(code & 0xFF);
         return syntax;
     }
     for (const MessageEntry& m : kMessages)
-        if (m.code == code) return m.text;
+        if (m.code == code) return english ? m.en : m.ja;
     return "Unknown error.";
 }
 
-std::string format_message(int32_t code, const MessageArg& arg) {
-    std::string t = message_text(code);
+const char* message_class_word(bool warning, bool english) {
+    if (english) return warning ? "Warning" : "Error";
+    return warning ? "警告" : "エラー";
+}
+
+std::string format_message(int32_t code, const MessageArg& arg, bool english) {
+    std::string t = message_text(code, english);
     // Syntax errors carry their character in the text itself: no placeholder to fill.
     if (code >= 0x100 && code <= 0x1FF) return t;
     size_t at = t.find('%');
@@ -120,6 +142,13 @@ std::string format_message(int32_t code, const MessageArg& arg) {
         value = std::to_string(arg.number);
     t.replace(at, 2, value);
     return t;
+}
+
+std::string message_line(const LoadMessage& m, bool english) {
+    std::string s = message_class_word(!m.error, english);
+    if (!m.file.empty()) s += " " + m.file + "(" + std::to_string(m.line) + ")";
+    s += ": " + m.text;
+    return s;
 }
 
 void set_pending(Doll& d, int32_t code) {
@@ -150,29 +179,33 @@ void sink_printf(const Sink& sink, const char* fmt, ...) {
     va_end(ap);
 }
 
-int report(Doll& d, int32_t code, const MessageArg& arg) {
+int report_file(Doll& d, int32_t code, std::string_view file, const MessageArg& arg) {
     if (d.pending_code == 0) d.pending_code = code;
     int32_t c = d.pending_code;
 
-    std::string text = format_message(c, arg);
+    std::string file_at; // the configuration and line the message belongs to
+    if (d.line_no > 0) file_at = cp932_to_utf8(d.cnf_path);
+    std::string text = format_message(c, arg, d.english);
+    // The file the message is about leads the text, unless the position already names it.
+    if (!file.empty() && file != file_at) text = std::string(file) + ": " + text;
     cut_utf8(text, kReportBuffer - 1);
 
     bool warning = is_warning(c);
-    sink_printf(d.warning_sink, "%s", warning ? "警告" : "エラー");
-    std::string file;
-    if (d.line_no > 0) {
-        file = cp932_to_utf8(d.cnf_path);
-        sink_printf(d.warning_sink, " %s(%d)", file.c_str(), d.line_no);
-    }
+    sink_printf(d.warning_sink, "%s", message_class_word(warning, d.english));
+    if (d.line_no > 0) sink_printf(d.warning_sink, " %s(%d)", file_at.c_str(), d.line_no);
     sink_printf(warning ? d.warning_sink : d.error_sink, ": %s\n", text.c_str());
     // A doll of millions of bad lines must not keep millions of messages.
     if (d.messages.size() < kMaxKeptMessages)
-        d.messages.push_back(LoadMessage{c, !warning, d.line_no > 0 ? file : std::string(),
-                                         d.line_no > 0 ? d.line_no : 0, text});
+        d.messages.push_back(
+            LoadMessage{c, !warning, file_at, d.line_no > 0 ? d.line_no : 0, text});
     else
         ++d.messages_dropped;
     d.pending_code = 0;
     return 0;
+}
+
+int report(Doll& d, int32_t code, const MessageArg& arg) {
+    return report_file(d, code, {}, arg);
 }
 
 } // namespace tolven

@@ -98,13 +98,16 @@ struct MessageArg {
     MessageArg(const std::string& t) : kind(Kind::kText), text(t) {}
 };
 
-// The UTF-8 template of a code: the table text, the syntax-error template with its
-// character filled in, or "Unknown error.". Never fails.
-std::string message_text(int32_t code);
+// The UTF-8 template of a code in Japanese, or in English when `english`: the table text, the
+// syntax-error template with its character filled in, or "Unknown error.". Never fails.
+std::string message_text(int32_t code, bool english = false);
+
+// The class word a message line begins with: "警告"/"エラー", or "Warning"/"Error".
+const char* message_class_word(bool warning, bool english);
 
 // The code's text with its placeholder (%d, %s or %c) replaced by `arg`; a template without
 // placeholder ignores the argument, and a missing argument leaves the placeholder empty.
-std::string format_message(int32_t code, const MessageArg& arg);
+std::string format_message(int32_t code, const MessageArg& arg, bool english = false);
 
 // One reported message as the doll collects it: its code and class, the configuration and
 // line it belongs to (empty and 0 for a message without a line) and its finished UTF-8 text.
@@ -116,6 +119,10 @@ struct LoadMessage {
     std::string text;
 };
 
+// The message as one line, as the message window shows it: class word, " file(line)" when it
+// belongs to a line, ": ", text.
+std::string message_line(const LoadMessage& m, bool english);
+
 // Messages a doll keeps at most; later ones still reach the sinks and are counted.
 inline constexpr size_t kMaxKeptMessages = 10000;
 
@@ -123,10 +130,15 @@ inline constexpr size_t kMaxKeptMessages = 10000;
 void set_pending(Doll& d, int32_t code);
 
 // Reports a message: the pending code wins over `code`; the message joins the doll's
-// `messages` and the class word, " file(line)" and ": text\n" go to the sinks. Text arguments that
-// come from the doll must already be UTF-8 (see cp932_to_utf8). Clears `pending_code`. Always
-// returns 0.
+// `messages` and the class word, " file(line)" and ": text\n" go to the sinks, in English when
+// the doll's `english` is set. Text arguments that come from the doll must already be UTF-8
+// (see cp932_to_utf8). Clears `pending_code`. Always returns 0.
 int report(Doll& d, int32_t code, const MessageArg& arg = {});
+
+// Reports as `report` does a message about the file `file` (UTF-8, as the user knows it): the
+// text begins with "file: " unless the message's position already names that file, so a
+// message never loses the name of the file it is about. Always returns 0.
+int report_file(Doll& d, int32_t code, std::string_view file, const MessageArg& arg = {});
 
 // Sends printf-formatted text to a sink; a sink without function drops it.
 struct Sink;

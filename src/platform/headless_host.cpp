@@ -11,6 +11,7 @@ void HeadlessHost::clear() {
     timer_fire = nullptr;
     calls.clear();
     invalidated.clear();
+    media_answer = true;
 }
 
 void HeadlessHost::advance(uint32_t ms) {
@@ -48,12 +49,18 @@ void HeadlessHost::timer_cancel() {
     calls.emplace_back("timer_cancel");
 }
 
-void HeadlessHost::play_wave(const std::string& path, bool wait) {
+bool HeadlessHost::play_wave(const std::string& path, bool wait) {
     calls.push_back(std::string("play_wave ") + (wait ? "wait " : "") + path);
+    return media_answer && !path.empty();
 }
 
-void HeadlessHost::play_media(const std::string& path, bool loop) {
+bool HeadlessHost::play_media(const std::string& path, bool loop) {
     calls.push_back(std::string("play_media ") + (loop ? "loop " : "") + path);
+    return media_answer && !path.empty();
+}
+
+void HeadlessHost::wait_sounds(uint32_t max_ms) {
+    calls.push_back("wait_sounds " + std::to_string(max_ms));
 }
 
 bool HeadlessHost::message_box(const std::string& text, MessageBoxKind kind) {

@@ -19,6 +19,7 @@ class HeadlessHost : public Host {
     std::vector<std::string> calls; // one line per call, e.g. "invalidate 0 0 448 320"
     std::vector<Rect> invalidated;
     bool message_box_answer = true;
+    bool media_answer = true; // what play_wave and play_media answer
     std::string ask_file_answer;
     // When set, popups are handed here (tolven-cli prints them); otherwise nothing is chosen.
     std::function<PopupOutcome(const PopupMenu&, int32_t, int32_t)> popup_answer;
@@ -33,8 +34,9 @@ class HeadlessHost : public Host {
     uint32_t clock_ms() override { return now_ms; }
     void timer_arm(uint32_t delay_ms, std::function<void()> fire) override;
     void timer_cancel() override;
-    void play_wave(const std::string& path, bool wait) override;
-    void play_media(const std::string& path, bool loop) override;
+    bool play_wave(const std::string& path, bool wait) override;
+    bool play_media(const std::string& path, bool loop) override;
+    void wait_sounds(uint32_t max_ms) override;
     bool message_box(const std::string& text, MessageBoxKind kind) override;
     std::string ask_file(const std::string& title, const std::string& filter) override;
     PopupOutcome popup(const PopupMenu& menu, int32_t x, int32_t y) override;

@@ -72,10 +72,17 @@ class Host {
     virtual void timer_cancel() {}
 
     // --- media
-    // Plays a wave file (empty path stops); `wait` plays it to its end before returning.
-    virtual void play_wave(const std::string& path, bool wait) {}
-    // Plays other media (MIDI and the rest); `loop` restarts it at its end. Empty path stops.
-    virtual void play_media(const std::string& path, bool loop) {}
+    // Plays a wave file at once, replacing a wave still playing; an empty path stops the
+    // wave. `wait` marks a wave of a closing doll, which wait_sounds waits for. False when
+    // nothing plays (no file, no audio, sound switched off).
+    virtual bool play_wave(const std::string& path, bool wait) { return false; }
+    // Other media (MIDI and whatever else the player reads). With `loop` it is the music,
+    // started again at each end until stopped; without, the one-off sound, replacing the
+    // previous one. An empty path stops the music or the sound. False when nothing plays.
+    virtual bool play_media(const std::string& path, bool loop) { return false; }
+    // Waits until the wave and the one-off sound have played to their end, at most
+    // `max_ms` milliseconds. Cannot fail.
+    virtual void wait_sounds(uint32_t max_ms) {}
 
     // --- dialogs
     // A message box with the caption "TOLVEN"; true for OK or Yes.
@@ -122,7 +129,8 @@ class Host {
     virtual void properties(DollObject* obj, Cel* cel) {}
 
     // --- mascot
-    // Hands a text to a desktop mascot; false when none took it.
+    // Hands a text (the doll's bytes, code page 932) to a desktop mascot; false when none
+    // took it.
     virtual bool tell_mascot(const std::string& text) { return false; }
 
     // --- system

@@ -20,6 +20,7 @@
 #include "shell/frame.h"
 #include "shell/idle_turn.h"
 #include "shell/opening.h"
+#include "shell/settings_store.h"
 #include "shell/shell_state.h"
 #include "shell/uninstall.h"
 #include "shell/view_widget.h"
@@ -125,6 +126,8 @@ int tolven_main(int argc, char** argv) {
         fkiss_seed_random(st.runtime, static_cast<uint32_t>(time(nullptr)));
         Switches again;
         read_cmdline(args, st.doll, shell, again);
+        // The last folder comes back only when the command line named nothing to open.
+        last_dir_restore(shell, st.doll.locations == nullptr);
         install_first_paint_probe(frame);
         frame.show();
         frame.start_open_service();

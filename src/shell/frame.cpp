@@ -35,6 +35,9 @@
 #include "render/gamma.h"
 #include "render/palette.h"
 #include "render/zoom.h"
+#include "shell/about.h"
+#include "shell/centred_box.h"
+#include "shell/doll_info_box.h"
 #include "shell/frame_sizing.h"
 #include "shell/help.h"
 #include "shell/local_server.h"
@@ -42,6 +45,8 @@
 #include "shell/message_sinks.h"
 #include "shell/opening.h"
 #include "shell/qt_host.h"
+#include "shell/recent_menu.h"
+#include "shell/settings_store.h"
 #include "shell/shell_state.h"
 #include "shell/toolbar_images.h"
 #include "shell/ui_text.h"
@@ -95,7 +100,11 @@ Frame::Frame() {
     host_ = std::make_unique<QtHost>(*this);
     stage_ = std::make_unique<Stage>(*host_);
     g_frame = this;
+    install_box_centring();
     setWindowTitle("TOLVEN");
+    // The recent list, then the settings: the menus, bars and pointer start from them.
+    recent_load(shell);
+    settings_load(shell);
     // Each stage extracts archive members into a folder of its own.
     std::string extract = private_temp_subdir();
     stage_->doll.extract_dir = extract.empty() ? private_temp_dir() : extract;
@@ -103,6 +112,8 @@ Frame::Frame() {
     build_toolbar();
     statusBar()->showMessage(QString());
     build_menus();
+    settings_check_marks();
+    rebuild_recent_menu();
     // The vector blitters are switched on where the processor has them.
     select_blits(*stage_, true);
     check(kFastDrawing, stage_->fast_drawing);
@@ -130,6 +141,7 @@ Frame::Frame() {
 Frame::~Frame() {
     if (!closing_) doll_unload(*stage_);
     server_.reset();
+    close_help();
     // The view paints from the stage: it goes before the stage does.
     delete view_;
     view_ = nullptr;
@@ -362,6 +374,9 @@ void Frame::command(Command id) {
         toggle(id);
         view_->viewport()->update();
         break;
+    case kSound:
+        host_->set_sound(toggle(id));
+        break;
     case kMode256:
     case kModeTrue:
     case kModeHalf: {
@@ -404,7 +419,10 @@ void Frame::command(Command id) {
         show_help(this, HelpTopic::contents);
         break;
     case kAbout:
-        QMessageBox::about(this, "TOLVEN", QString::fromUtf8(ui(kTextAbout)));
+        about_show(this);
+        break;
+    case kDollInfo:
+        doll_info_show(*this);
         break;
     case kMinimize:
         if (isMinimized())
@@ -450,6 +468,9 @@ bool Frame::toggle(Command id) {
         break;
     case kSelfStretch:
         flag = &st.self_stretch;
+        break;
+    case kSound:
+        flag = &st.sound;
         break;
     default:
         return false;
@@ -624,8 +645,11 @@ void Frame::recent_add(const std::string& line) {
     auto same = [&line](const std::string& s) {
         return s.size() == line.size() && ascii_iequal(s, line);
     };
-    r.erase(std::remove_if(r.begin(), r.end(), same), r.end());
-    r.insert(r.begin(), line);
+    // An entry already there (whatever its letter case) moves to the top with its old text.
+    auto it = std::find_if(r.begin(), r.end(), same);
+    std::string top = it == r.end() ? line : *it;
+    if (it != r.end()) r.erase(it);
+    r.insert(r.begin(), top);
     if (r.size() > kRecentMax) r.resize(kRecentMax);
     rebuild_recent_menu();
 }
@@ -635,8 +659,24 @@ void Frame::recent_clear() {
     rebuild_recent_menu();
 }
 
+void Frame::recent_remove(int index) {
+    if (index < 0 || index >= int(shell.recent.size())) return;
+    shell.recent.erase(shell.recent.begin() + index);
+    rebuild_recent_menu();
+}
+
+void Frame::settings_check_marks() {
+    // Each toggle that is a setting shows the value it has now, read or default.
+    for (const SettingRow& row : setting_rows()) {
+        if (row.menu == kNone) continue;
+        int v = setting_variable(shell.settings, row);
+        check(row.menu, row.inverted ? v == 0 : v != 0);
+    }
+}
+
 void Frame::rebuild_recent_menu() {
     QMenu* file = submenu(0);
+    if (!file) return;
     for (QAction* a : recent_actions_) {
         file->removeAction(a);
         actions_.erase(static_cast<Command>(a->data().toInt()));
@@ -644,12 +684,9 @@ void Frame::rebuild_recent_menu() {
     }
     recent_actions_.clear();
     if (shell.recent.empty()) return;
-    static const char kDigits[] = "1234567890";
-    for (size_t i = 0; i < shell.recent.size(); ++i) {
-        QString entry = QString::fromStdString(cp932_to_utf8(shell.recent[i]));
-        if (entry.size() > 30) entry = entry.left(3) + "..." + entry.right(24);
-        entry.replace("&", "&&");
-        auto* a = new QAction(QString("&") + kDigits[i] + " " + entry, file);
+    // After the File menu's second line: the entries, a line, "Clear history", then Exit.
+    for (size_t i = 0; i < shell.recent.size() && i < kRecentMax; ++i) {
+        auto* a = new QAction(recent_item_text(int(i), shell.recent[i]), file);
         Command id = command_at(kRecent0, static_cast<int32_t>(i));
         a->setData(static_cast<int>(id));
         connect(a, &QAction::triggered, this, [this, id] { command(id); });
@@ -657,15 +694,15 @@ void Frame::rebuild_recent_menu() {
         actions_[id] = a;
         recent_actions_.push_back(a);
     }
+    QAction* line = file->insertSeparator(exit_action_);
+    line->setData(0);
+    recent_actions_.push_back(line);
     auto* clear = new QAction(shell.english_ui ? "&Clear history" : "履歴のクリア(&C)", file);
     clear->setData(static_cast<int>(kClearHistory));
     connect(clear, &QAction::triggered, this, [this] { command(kClearHistory); });
     file->insertAction(exit_action_, clear);
     actions_[kClearHistory] = clear;
     recent_actions_.push_back(clear);
-    QAction* line = file->insertSeparator(exit_action_);
-    line->setData(0);
-    recent_actions_.push_back(line);
 }
 
 // ---- geometry
@@ -795,6 +832,7 @@ void Frame::closeEvent(QCloseEvent* e) {
         }
     }
     closing_ = true;
+    settings_save(shell);
     doll_unload(*stage_);
     storage_clear(stage_->doll);
     server_.reset();

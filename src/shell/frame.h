@@ -77,6 +77,8 @@ class Frame : public QMainWindow {
     // the File menu's recent items.
     void recent_add(const std::string& line);
     void recent_clear();
+    // Drops recent entry `index` (0 = the newest) and rebuilds the File menu's items.
+    void recent_remove(int index);
 
     // After a zoom change: the zoom items' states, the frame fitted, the bars laid out.
     void zoom_changed();
@@ -113,6 +115,8 @@ class Frame : public QMainWindow {
     void check(Command id, bool on);
     void enable(Command id, bool on);
     void rebuild_recent_menu();
+    // The View toggles' check marks from the settings as they are.
+    void settings_check_marks();
     // The sizing rule as the frame's maximum size: the largest view the core's
     // limit_frame_size allows beside the view's current other side; `chrome` is what the
     // frame adds around the view (menu bar, toolbar, status bar).

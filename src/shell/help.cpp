@@ -1,13 +1,23 @@
 #include "shell/help.h"
 
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
 
+#include "shell/frame.h"
+#include "shell/help_window.h"
+#include "shell/shell_state.h"
 #include "shell/ui_text.h"
 
 namespace tolven::shell {
 
 namespace {
+
+QPointer<HelpWindow> g_help;
 
 UiText short_help(HelpTopic topic) {
     switch (topic) {
@@ -25,17 +35,82 @@ UiText short_help(HelpTopic topic) {
     case HelpTopic::contents:
         break;
     }
-    return {"ヘルプはまだありません。", "The manual is not available yet."};
+    return {"ヘルプが見つかりません。TOLVEN を入れ直してください。",
+            "The manual is not installed. Please reinstall TOLVEN."};
+}
+
+// The window that owns the help window: a modal dialog that is running (a window of the frame
+// would not take input while it runs), else the frame, else the caller's window.
+QWidget* help_owner(QWidget* parent) {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    if (Frame* f = main_frame()) return f;
+    return parent ? parent->window() : nullptr;
 }
 
 } // namespace
 
+QString help_page(HelpTopic topic) {
+    switch (topic) {
+    case HelpTopic::extensions:
+        return "documents.html#extensions";
+    case HelpTopic::cel:
+        return "editing.html#cel";
+    case HelpTopic::object:
+        return "editing.html#object";
+    case HelpTopic::contents:
+        break;
+    }
+    return "index.html";
+}
+
+QString help_folder(bool english) {
+    const QString lang = english ? "en" : "ja";
+    const QString candidates[] = {
+        QCoreApplication::applicationDirPath() + "/../share/tolven/help",
+        QStringLiteral(TOLVEN_HELP_INSTALL_DIR),
+        QStringLiteral(TOLVEN_HELP_SOURCE_DIR),
+    };
+    for (const QString& c : candidates) {
+        const QString dir = QDir::cleanPath(c + "/" + lang);
+        if (QFileInfo(dir + "/index.html").isFile()) return dir;
+    }
+    return {};
+}
+
+HelpWindow* help_window() {
+    return g_help.data();
+}
+
+void close_help() {
+    delete g_help.data();
+}
+
 void show_help(QWidget* parent, HelpTopic topic) {
-    QMessageBox box(parent);
-    box.setWindowTitle("TOLVEN");
-    box.setTextFormat(Qt::PlainText);
-    box.setText(QString::fromUtf8(ui(short_help(topic))));
-    box.exec();
+    const bool english = shell.english_ui;
+    const QString folder = help_folder(english);
+    if (folder.isEmpty()) {
+        QMessageBox box(parent);
+        box.setWindowTitle("TOLVEN");
+        box.setTextFormat(Qt::PlainText);
+        box.setText(QString::fromUtf8(ui(short_help(topic))));
+        box.exec();
+        return;
+    }
+    QWidget* owner = help_owner(parent);
+    // A window in the other language, or from another folder, is made anew.
+    if (g_help && (g_help->folder() != folder || g_help->english() != english)) close_help();
+    if (!g_help) {
+        g_help = new HelpWindow(folder, english, owner);
+    } else if (g_help->parentWidget() != owner) {
+        // Keep its history, but let the modal dialog (or the frame again) own it.
+        const QRect at = g_help->geometry();
+        g_help->setParent(owner, Qt::Window);
+        g_help->setGeometry(at);
+    }
+    g_help->open_page(help_page(topic));
+    g_help->show();
+    g_help->raise();
+    g_help->activateWindow();
 }
 
 } // namespace tolven::shell

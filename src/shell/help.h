@@ -2,9 +2,13 @@
 // the cel and object property dialogs, each opening its topic.
 #pragma once
 
+#include <QString>
+
 class QWidget;
 
 namespace tolven::shell {
+
+class HelpWindow;
 
 enum class HelpTopic {
     contents,   // the Help command: the manual's table of contents
@@ -16,5 +20,19 @@ enum class HelpTopic {
 // Shows the help for the topic over the parent window. Never fails: when the manual is not
 // installed, a short text of the topic is shown instead.
 void show_help(QWidget* parent, HelpTopic topic);
+
+// The page of the manual for a topic: a file name with the topic's "#anchor".
+QString help_page(HelpTopic topic);
+
+// The folder of the manual's pages in one language: beside the installed program
+// (PREFIX/share/tolven/help/LANG), the install prefix it was built for, or the source tree it
+// was built from, whichever holds the pages first. Empty when none does.
+QString help_folder(bool english);
+
+// The help window once shown and not yet destroyed, or none.
+HelpWindow* help_window();
+
+// Closes and destroys the help window, if there is one (at the frame's end).
+void close_help();
 
 } // namespace tolven::shell

@@ -131,6 +131,7 @@ std::vector<MenuEntry> build() {
           item(kModeHalf, "透明度&50%", "Transparency &50%", G | R),
           sep(),
           item(kFkiss, "イベント拡張(&F)", "&fkiss", C | kMenuChecked),
+          item(kSound, "サウンド(&K)", "Soun&d", C | kMenuChecked),
           item(kZoomIn, "拡大(&I)\t+", "Zoom &in\t+"),
           item(kZoomOut, "縮小(&O)\t-", "Zoom &out\t-"),
           item(kSelfStretch, "自力で伸縮(&L)", "Se&lf stretch", C),

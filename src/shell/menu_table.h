@@ -77,6 +77,7 @@ enum class Command : int32_t {
     kAbout = 171,
     kGamma = 172,
     kDollInfo = 173,
+    kSound = 174,
     kMinimize = 180,
     kFullScreen = 181,
     kAdjustFrom0 = 190, // 190-199: adjust objects from set 0-9

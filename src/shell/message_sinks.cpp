@@ -19,6 +19,8 @@ void error_box(void*, const char* text) {
     std::fputs(text, stderr);
     std::string t = text;
     while (!t.empty() && t.back() == '\n') t.pop_back();
+    // The sink hears the text after the message's position: the box shows it alone.
+    if (t.rfind(": ", 0) == 0) t.erase(0, 2);
     show_message_box(main_frame(), t, kBoxError);
 }
 

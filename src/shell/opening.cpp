@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "edit/save.h"
 #include "fkiss/drag_history.h"
 #include "fkiss/parser.h"
 #include "fkiss/startup.h"
@@ -30,8 +31,10 @@
 #include "shell/cmdline.h"
 #include "shell/frame.h"
 #include "shell/menu_table.h"
+#include "shell/missing_file.h"
 #include "shell/qt_host.h"
 #include "shell/recent_line.h"
+#include "shell/recent_menu.h"
 #include "shell/shell_state.h"
 #include "shell/ui_text.h"
 #include "shell/view_widget.h"
@@ -97,17 +100,23 @@ void bring_to_front(Frame& f) {
 } // namespace
 
 int ask_for_archive(Doll& d, const char* name) {
-    std::string title = std::string(cp932_to_utf8(name)) + "が見つかりません";
+    std::string shown = cp932_to_utf8(name);
+    std::string title = missing_file_title(shown, shell.english_ui);
     std::string path;
     if (ask_file_answer)
         path = ask_file_answer(title);
     else
-        path = QFileDialog::getOpenFileName(main_frame(), QString::fromStdString(title),
-                                            QString::fromStdString(fs::current_path().string()),
-                                            kFilter)
+        path = QFileDialog::getOpenFileName(
+                   main_frame(), QString::fromStdString(title),
+                   QString::fromStdString(fs::current_path().string()),
+                   QString::fromStdString(missing_file_filter(shown, shell.english_ui)))
                    .toStdString();
     if (path.empty()) return -1;
-    return storage_append(d, path.c_str(), kStorageArchive, 0) ? 1 : 0;
+    if (chosen_file_is_archive(path))
+        return storage_append(d, path.c_str(), kStorageArchive, 0) ? 1 : 0;
+    // The file itself was chosen: its folder is searched.
+    std::string folder = fs::path(path).parent_path().string();
+    return storage_append(d, folder.c_str(), kStorageFolder, 0) ? 1 : 0;
 }
 
 // ---- choosing
@@ -140,6 +149,9 @@ int UIselect_cnf(Frame& f, const std::vector<std::string>& names) {
 int choose_cnf_in_archive(Frame& f) {
     Doll& doll = f.stage().doll;
     shell.archive_nesting = 0;
+    // What is said while choosing belongs to no configuration line of the doll before.
+    doll.line_no = 0;
+    doll.english = shell.english_ui;
     // The model descends into nested archives and leaves the innermost copy in front.
     std::string archive_path = doll.locations ? doll.locations->archive.path : std::string();
     std::vector<CnfCandidate> found = tolven::choose_cnf_in_archive(doll, "*.cnf");
@@ -180,11 +192,17 @@ int load_doll(Frame& f, const std::string& name) {
         doll_unload(st);
         doll.base_load_mode = doll.load_mode;
         std::error_code ec;
-        fs::path full = fs::absolute(name, ec);
+        // A bare name lies in the front folder (the Open dialog leaves the current directory
+        // where it was, unlike the Windows one).
+        const Storage* front = doll.locations;
+        fs::path full = front && front->kind == kStorageFolder && fs::path(name).is_relative()
+                            ? fs::path(front->folder) / name
+                            : fs::absolute(name, ec);
         shell.save_path = full.string();
         shell.save_stem = (full.parent_path() / full.stem()).string();
     }
     doll.fkiss_disabled = !shell.settings.fkiss;
+    doll.english = shell.english_ui;
     fkiss_install(doll);
     picture_install(doll);
 
@@ -322,6 +340,15 @@ void dde_open(Frame& f, const std::string& path) {
 void open_recent(Frame& f, int index) {
     if (index < 0 || index >= int(shell.recent.size())) return;
     Doll& doll = f.stage().doll;
+    // An entry whose files are gone says so and leaves the list.
+    if (std::string gone = recent_entry_missing(shell.recent[static_cast<size_t>(index)]);
+        !gone.empty()) {
+        std::string text = ui(kTextRecentGone);
+        text.replace(text.find("%s"), 2, gone);
+        show_message_box(&f, text, kBoxWarning);
+        f.recent_remove(index);
+        return;
+    }
     std::vector<std::string> args = split_cmdline(shell.recent[static_cast<size_t>(index)]);
     storage_clear(doll);
     shell.cnf_name.clear();
@@ -348,6 +375,25 @@ void add_chosen(Frame& f, const std::string& path) {
 }
 
 // ---- commands
+
+std::function<std::string(const std::string& stem)> save_as_answer;
+
+namespace {
+
+// Saves a picture doll as the configuration `path` (the save leaves the doll belonging to
+// that folder); each file that failed is shown in one message box.
+bool save_picture_doll(Frame& f, const std::string& path) {
+    SaveOutcome out = save_doll(f.stage().doll, SaveRequest{SaveMode::kSaveAs, path});
+    if (!out.failures.empty()) {
+        std::string text;
+        for (const SaveProblem& p : out.failures)
+            text += save_problem_text(p, shell.english_ui) + "\n";
+        show_message_box(&f, text, kBoxError);
+    }
+    return out.cnf_written;
+}
+
+} // namespace
 
 void command_open(Frame& f) {
     std::error_code ec;
@@ -383,22 +429,32 @@ bool command_save(Frame& f) {
 }
 
 bool command_save_as(Frame& f) {
-    if (!cnf_writer) {
+    Doll& doll = f.stage().doll;
+    // A doll built from a picture is saved by the generating writer: its configuration made
+    // whole, its cels and palette written beside it.
+    const bool picture = doll.base_load_mode != 0;
+    if (!cnf_writer && !picture) {
         show_message_box(&f, ui(kTextSaveUnavailable), kBoxInfo);
         return false;
     }
-    QString path = QFileDialog::getSaveFileName(
-        &f, QString(), QString::fromStdString(shell.save_stem), "Kiss File (*.cnf)");
+    QString path =
+        save_as_answer
+            ? QString::fromStdString(save_as_answer(shell.save_stem))
+            : QFileDialog::getSaveFileName(&f, QString(), QString::fromStdString(shell.save_stem),
+                                           "Kiss File (*.cnf)");
     if (path.isEmpty()) return false;
     shell.save_path = path.toStdString();
     shell.cnf_name = fs::path(shell.save_path).filename().string();
-    Doll& doll = f.stage().doll;
     trace_printf(doll, "%s\n", shell.save_path.c_str());
-    if (!cnf_writer(shell.save_path)) return false;
+    if (picture) {
+        if (!save_picture_doll(f, shell.save_path)) return false;
+    } else {
+        if (!cnf_writer(shell.save_path)) return false;
+        std::string folder = fs::path(shell.save_path).parent_path().string();
+        storage_push_front(doll, folder.c_str(), kStorageFolder, 0);
+    }
     shell.shown_name = shell.cnf_name;
     f.set_title();
-    std::string folder = fs::path(shell.save_path).parent_path().string();
-    storage_push_front(doll, folder.c_str(), kStorageFolder, 0);
     doll.cnf_location = doll.locations;
     if (!doll.cnf_saveable) {
         doll.cnf_saveable = true;

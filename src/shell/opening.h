@@ -51,7 +51,11 @@ void open_chosen(Frame& f, const std::string& path);
 // What the Add dialog does on OK: open the path in front of the locations already there.
 void add_chosen(Frame& f, const std::string& path);
 
-// The commands Open, Add, Save and Save as. Save answers false on failure.
+// Test hook: when set, the Save as dialog is answered here (the path, empty for Cancel).
+extern std::function<std::string(const std::string& stem)> save_as_answer;
+
+// The commands Open, Add, Save and Save as. Save answers false on failure; Save as of a doll
+// built from a picture generates its configuration and writes its cels and palettes.
 void command_open(Frame& f);
 void command_add(Frame& f);
 bool command_save(Frame& f);
@@ -77,8 +81,9 @@ int32_t detect_load_mode(const std::string& path);
 // start-up events, display surface, frame size and the first paint. 0 when nothing was read.
 int load_doll(Frame& f, const std::string& name);
 
-// The doll's asker for more locations: an Open dialog titled "NAMEが見つかりません" for the
-// archive that holds the missing file; 1 when added, 0 when it could not be, -1 on Cancel.
+// The doll's asker for more locations: an Open dialog titled "NAMEが見つかりません" (or
+// "NAME not found") for the archive that holds the missing file or the file itself (then its
+// folder is searched); 1 when added, 0 when it could not be, -1 on Cancel.
 int ask_for_archive(Doll& d, const char* name);
 
 // Before a fresh load and at exit: "end", sounds off, the stage's doll freed, its drag

@@ -9,7 +9,12 @@
 #include <QToolBar>
 #include <algorithm>
 
+#include "audio/mixer.h"
+#include "model/trace.h"
+#include "platform/sstp.h"
+#include "play/stage.h"
 #include "shell/frame.h"
+#include "shell/shell_state.h"
 #include "shell/view_widget.h"
 
 namespace tolven::shell {
@@ -53,6 +58,36 @@ QtHost::QtHost(Frame& frame) : frame_(frame) {
 
 QtHost::~QtHost() {
     timer_.stop();
+}
+
+// ---- media
+
+audio::Mixer& QtHost::mixer() {
+    if (!mixer_) {
+        mixer_ = std::make_unique<audio::Mixer>([this](const std::string& line) {
+            trace_printf(frame_.stage().doll, "%s\n", line.c_str());
+        });
+        mixer_->set_muted(!shell.settings.sound);
+    }
+    return *mixer_;
+}
+
+bool QtHost::play_wave(const std::string& path, bool wait) {
+    if (path.empty() && !mixer_) return false;
+    return mixer().play_wave(path, wait);
+}
+
+bool QtHost::play_media(const std::string& path, bool loop) {
+    if (path.empty() && !mixer_) return false;
+    return mixer().play_media(path, loop);
+}
+
+void QtHost::wait_sounds(uint32_t max_ms) {
+    if (mixer_) mixer_->wait_sounds(max_ms);
+}
+
+void QtHost::set_sound(bool on) {
+    if (mixer_) mixer_->set_muted(!on);
 }
 
 // ---- painting: until the frame has made its view there is nothing to repaint
@@ -175,8 +210,8 @@ void QtHost::toolbar_repaint() {
 
 // ---- mascot and system
 
-bool QtHost::tell_mascot(const std::string&) {
-    return false;
+bool QtHost::tell_mascot(const std::string& text) {
+    return sstp_send(text);
 }
 
 int QtHost::run_command(const std::string& command) {

@@ -4,9 +4,14 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/host.h"
+
+namespace tolven::audio {
+class Mixer;
+}
 
 namespace tolven::shell {
 
@@ -19,8 +24,9 @@ extern std::function<std::string(const std::string& title)> ask_file_answer;
 
 // The host of the frame's stage: painting through the frame's view, the status bar, a clock
 // and a one-shot timer of its own, message boxes, file dialogs and popup menus, and the
-// window's answers (size, scrolling, bars, zoom, the set on show). Sound stays silent until
-// the sound layer exists; there is no desktop mascot. The frame must outlive its host.
+// window's answers (size, scrolling, bars, zoom, the set on show), sound and music through the
+// mixer (opened at the first sound), texts for a desktop mascot through the SSTP client. The
+// frame must outlive its host.
 class QtHost : public Host {
   public:
     explicit QtHost(Frame& frame);
@@ -36,6 +42,13 @@ class QtHost : public Host {
     uint32_t clock_ms() override;
     void timer_arm(uint32_t delay_ms, std::function<void()> fire) override;
     void timer_cancel() override;
+
+    // media: silent while the View menu's Sound is off
+    bool play_wave(const std::string& path, bool wait) override;
+    bool play_media(const std::string& path, bool loop) override;
+    void wait_sounds(uint32_t max_ms) override;
+    // Sound on or off at once (music goes on silently and is heard again).
+    void set_sound(bool on);
 
     // dialogs
     bool message_box(const std::string& text, MessageBoxKind kind) override;
@@ -64,6 +77,8 @@ class QtHost : public Host {
     QElapsedTimer clock_;
     QTimer timer_;
     std::function<void()> fire_;
+    std::unique_ptr<audio::Mixer> mixer_;
+    audio::Mixer& mixer();
 };
 
 // A message box with the caption "TOLVEN" owned by the frame (or by none), of a kind of

@@ -8,8 +8,9 @@
 
 namespace tolven::shell {
 
-// The View menu's toggles that are settings (the settings issue stores them; here they
-// start from their defaults and live in memory).
+// The user's settings: the View menu's toggles and the document extensions. They start from
+// their defaults, are read from the settings file when the frame is made and written when it
+// closes (settings_store.h).
 struct ShellSettings {
     bool toolbar = true;
     bool statusbar = false;
@@ -22,6 +23,11 @@ struct ShellSettings {
     bool save_settings = true;
     bool save_dir = false;
     bool allow_out_of_border = false;
+    bool sound = true; // sounds and music are heard
+    // Which extensions are documents: 1 only those in incl_list, 0 all but those in excl_list.
+    int incexcmode = 0;
+    std::string excl_list = ".cel.kcf.wav.lzh";
+    std::string incl_list = ".txt.doc.hed.kdc.cnf";
 };
 
 struct ShellState {
@@ -46,6 +52,8 @@ struct ShellState {
 
     // Recent entries, newest first (kept in memory; at most kRecentMax)
     std::vector<std::string> recent;
+    // The recent list as it was read at start, to merge with other viewers' lists at exit.
+    std::vector<std::string> recent_at_start;
 
     ShellSettings settings;
 };

@@ -26,8 +26,6 @@ inline constexpr UiText kTextUninstallQuestion = {
     "TOLVENが動作中です。動作中のTOLVENをすべて終了しないと、アンインストールできません。\n\n"
     " - [はい]を押すと動作中のTOLVENをすべて終了して、アンインストールを続けます。\n"
     " - [いいえ]を押すとアンインストールを中止します。\n\nアンインストールを続行しますか?"};
-inline constexpr UiText kTextAbout = {"TOLVEN 0.1\nKiSS ペーパードールのビューア",
-                                      "TOLVEN 0.1\nA viewer for KiSS paper dolls"};
 inline constexpr UiText kTextNotAvailable = {"この機能はまだありません。",
                                              "This command is not available yet."};
 

@@ -29,18 +29,49 @@ TEST_F(Cli, CheckExitStatus) {
     } cases[] = {
         {"%p.kcf\n#1 a.cel\n", 0, ""},
         {"%p.kcf\n#1 a.cel\n[300\n", 0, "警告 t.cnf(3): 最外部色の指定が範囲外です。\n"},
-        {"%gone.kcf\n#1 a.cel\n", 1, "エラー t.cnf(1): ファイルが見つかりません。\n"},
+        {"%gone.kcf\n#1 a.cel\n", 1, "エラー t.cnf(1): gone.kcf: ファイルが見つかりません。\n"},
     };
     for (const Case& c : cases) {
         std::string path = dir.write("t.cnf", std::string(c.cnf));
         int status = -1;
-        EXPECT_EQ(cli("check " + path, &status), c.output) << c.cnf;
+        EXPECT_EQ(cli("check --lang ja " + path, &status), c.output) << c.cnf;
         EXPECT_EQ(status, c.status) << c.cnf;
     }
     int status = -1;
-    EXPECT_EQ(cli("check " + dir.path + "/absent.cnf", &status),
-              "エラー absent.cnf(1): ファイルが見つかりません。\n");
+    EXPECT_EQ(cli("--lang ja check " + dir.path + "/absent.cnf", &status),
+              "エラー: absent.cnf: ファイルが見つかりません。\n");
     EXPECT_EQ(status, 2);
+}
+
+TEST_F(Cli, MessagesFollowTheLocaleOrLang) {
+    std::string path = dir.write("t.cnf", std::string("%gone.kcf\n#1 nocel.cel\n"));
+    const std::string english = "Error t.cnf(1): gone.kcf: File not found.\n"
+                                "Warning t.cnf(2): nocel.cel: Cannot open the cel file.\n";
+    const std::string japanese = "エラー t.cnf(1): gone.kcf: ファイルが見つかりません。\n"
+                                 "警告 t.cnf(2): nocel.cel: セルファイルを開けません。\n";
+    struct Case {
+        const char* env;
+        const char* lang;
+        const std::string& output;
+    } cases[] = {
+        {"LC_ALL= LC_MESSAGES= LANG=C", "", english},
+        {"LC_ALL= LC_MESSAGES= LANG=ja_JP.UTF-8", "", japanese},
+        {"LC_ALL=ja_JP.UTF-8 LANG=C", "", japanese},
+        {"LC_ALL= LC_MESSAGES=ja_JP.UTF-8 LANG=en_GB.UTF-8", "", japanese},
+        {"LC_ALL=ja_JP.UTF-8", "--lang en", english},
+        {"LC_ALL=C", "--lang=ja", japanese},
+    };
+    for (const Case& c : cases) {
+        int status = -1;
+        std::string out = test::run_capture(std::string("env ") + c.env + " " + TOLVEN_CLI +
+                                                " check " + c.lang + " " + path + " 2>/dev/null",
+                                            &status);
+        EXPECT_EQ(out, c.output) << c.env << " " << c.lang;
+        EXPECT_EQ(status, 1);
+    }
+    int status = -1;
+    cli("check --lang fr " + path, &status);
+    EXPECT_EQ(status, 2) << "an unknown language is a usage error";
 }
 
 TEST_F(Cli, FolderWithSeveralConfigurations) {

@@ -41,7 +41,8 @@ TEST(PictureCli, CheckDumpAndPlayAcceptPictures) {
     std::string bad = dir.write("bad.gif", std::string("GIF89a\0\0\0\0\0\0", 12));
     std::string out = cli("check " + bad, &status);
     EXPECT_EQ(status, 2);
-    EXPECT_NE(out.find("エラー bad.gif(1): "), std::string::npos) << out;
+    EXPECT_NE(out.find("bad.gif(1): The picture cannot be decoded: GIF: "), std::string::npos)
+        << out;
 }
 
 TEST(PictureCli, ArchiveWithoutConfigurationOpensItsPicture) {

@@ -283,20 +283,17 @@ TEST_F(DispatchTest, ShellRunsOnlyInDebugModeAndOnlyWhenTheUserAgrees) {
 
 TEST_F(DispatchTest, SoundAndMusicAreRequestsToTheHost) {
     Stage& st = test_stage();
+    for (const char* name : {"x.WAV", "y.mid", "z.mid"}) dir.write(name, std::string("RIFF"));
     load_ok(";@begin() sound(\"x.WAV\") sound(\"y.mid\") music(\"z.mid\") music(\"\")\n");
     raise_event(st, kEvBegin);
     st.runtime.sound_sync_mode = true;
     raise_event(st, kEvBegin);
-    std::vector<std::string> want = {"play_wave x.WAV",
-                                     "play_media y.mid",
-                                     "play_media loop z.mid",
-                                     "play_media loop ",
-                                     "paint_now",
-                                     "play_wave wait x.WAV",
-                                     "play_media y.mid",
-                                     "play_media loop z.mid",
-                                     "play_media loop ",
-                                     "paint_now"};
+    const std::string x = dir.path + "/x.WAV", y = dir.path + "/y.mid", z = dir.path + "/z.mid";
+    std::vector<std::string> want = {
+        "play_wave " + x,   "play_wave ",      "play_media " + y,      "play_media loop " + z,
+        "play_media loop ", "paint_now",       "play_media ",          "play_wave wait " + x,
+        "play_wave ",       "play_media " + y, "play_media loop " + z, "play_media loop ",
+        "paint_now"};
     EXPECT_EQ(test_host().calls, want);
 }
 

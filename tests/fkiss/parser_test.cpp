@@ -232,7 +232,7 @@ TEST_F(ParseTest, SoundNamesAreResolvedThroughTheDollsStorage) {
     ASSERT_EQ(count_actions(nth_event(doll.events, 0)), 3);
     const std::vector<FkissAction>& a = doll.events.front()->actions;
     EXPECT_EQ(a[0].arg, ScriptArg(ScriptText{dir.path + "/a.cel"}));
-    EXPECT_EQ(a[1].arg, ScriptArg(ScriptText{"gone.wav"}));
+    EXPECT_EQ(a[1].arg, ScriptArg(ScriptText{""})); // not found: plays nothing
     EXPECT_EQ(a[2].arg, ScriptArg(ScriptText{""}));
 }
 

@@ -244,11 +244,12 @@ TEST_F(SetTest, ADollWithoutUsedSetsStartsOnSetZero) {
 
 TEST_F(SetTest, StoppingADollRunsEndWithWavesPlayedToTheirEnd) {
     Stage& st = test_stage();
+    dir.write("bye.wav", std::string("RIFF"));
     load_ok(";@end() sound(\"bye.wav\")\n");
     test_host().calls.clear();
     doll_stop(st);
     ASSERT_GE(test_host().calls.size(), 1u);
-    EXPECT_EQ(test_host().calls[0], "play_wave wait bye.wav");
+    EXPECT_EQ(test_host().calls[0], "play_wave wait " + dir.path + "/bye.wav");
     EXPECT_FALSE(st.runtime.sound_sync_mode);
 }
 

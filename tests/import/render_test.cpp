@@ -57,6 +57,8 @@ TEST(Render, PictureDollsShowTheirSources) {
         const char* picture;
         const char* source;
         int tolerance; // blending of partial alpha may round differently
+        // A configuration cannot say "multiply": a saved multiply layer is drawn normally.
+        bool multiply = false;
     } cases[] = {
         {"frameless.bmp", "frameless.src.png", 0},
         {"two_parts.bmp", "two_parts.src.png", 0},
@@ -67,7 +69,7 @@ TEST(Render, PictureDollsShowTheirSources) {
         {"rgb.png", "rgb.png", 0},
         {"rgba.png", "rgba.src.png", 2},
         {"transparent.gif", "transparent.src.png", 0},
-        {"layers.psd", "layers.src.png", 2},
+        {"layers.psd", "layers.src.png", 2, true},
     };
     for (const Case& c : cases) {
         test::ScratchDir out;
@@ -77,6 +79,27 @@ TEST(Render, PictureDollsShowTheirSources) {
         expect_render(
             got, src.width, src.height, [&](int32_t x, int32_t y) { return src.rgb(x, y); },
             src.rgb(0, 0), c.tolerance, c.picture);
+        // Saved (configuration generated, cels and palette written) and opened again: the
+        // same picture.
+        test::ScratchDir saved;
+        int status = -1;
+        std::string log = test::run_capture(std::string(TOLVEN_CLI) + " edit '" +
+                                                test::picture_fixture(c.picture) + "' '" +
+                                                saved.path + "/doll' 2>&1",
+                                            &status);
+        ASSERT_EQ(status, 0) << c.picture << ": " << log;
+        test::ScratchDir out2;
+        PngImage again = render(saved.path + "/doll", out2);
+        EXPECT_EQ(again.width, got.width) << c.picture;
+        EXPECT_EQ(again.height, got.height) << c.picture;
+        // Without multiply the renders are the same; with it, outside the multiply layer's
+        // box (24, 2)-(36, 14).
+        int differ = 0;
+        for (int32_t y = 0; y < std::min(got.height, again.height); ++y)
+            for (int32_t x = 0; x < std::min(got.width, again.width); ++x)
+                if (!(c.multiply && x >= 24 && x < 36 && y >= 2 && y < 14))
+                    differ += again.rgb(x, y) != got.rgb(x, y);
+        EXPECT_EQ(differ, 0) << c.picture << " saved renders differently";
     }
 }
 

@@ -349,9 +349,9 @@ TEST_F(CnfRead, ObjectsAndFixes) {
 TEST_F(CnfRead, MessagesReachTheSinks) {
     LoadRun r = load("%p.kcf\n[300\n#1 none.cel\n%absent.kcf\n");
     EXPECT_EQ(r.warning_text, "警告 test.cnf(2): 最外部色の指定が範囲外です。\n"
-                              "警告 test.cnf(3): セルファイルを開けません。\n"
+                              "警告 test.cnf(3): none.cel: セルファイルを開けません。\n"
                               "エラー test.cnf(4)");
-    EXPECT_EQ(r.error_text, ": ファイルが見つかりません。\n");
+    EXPECT_EQ(r.error_text, ": absent.kcf: ファイルが見つかりません。\n");
 }
 
 TEST_F(CnfRead, MergingLoadAddsToTheDoll) {

@@ -39,6 +39,76 @@ TEST(Messages, TheArgumentFillsThePlaceholder) {
         EXPECT_EQ(format_message(c.code, c.arg), c.text) << std::hex << c.code;
 }
 
+// The placeholders of a template in order ("%d", "%s", "%c").
+std::string placeholders(const std::string& t) {
+    std::string p;
+    for (size_t i = 0; i + 1 < t.size(); ++i)
+        if (t[i] == '%') p += t.substr(i++, 2);
+    return p;
+}
+
+TEST(Messages, EveryMessageHasAnEnglishTextWithTheSamePlaceholder) {
+    int found = 0;
+    for (int32_t code = 0; code < 0x2000; ++code) {
+        std::string ja = message_text(code, false);
+        if (ja == "Unknown error.") continue;
+        ++found;
+        std::string en = message_text(code, true);
+        EXPECT_NE(en, ja) << std::hex << code;
+        EXPECT_FALSE(en.empty()) << std::hex << code;
+        // A syntax error's text holds its line's first character, whatever it is.
+        if (code > 0x1FF) {
+            for (unsigned char c : en) EXPECT_LT(c, 0x80) << std::hex << code << ": " << en;
+        }
+        EXPECT_EQ(placeholders(en), placeholders(ja)) << std::hex << code;
+    }
+    EXPECT_GT(found, 256) << "the table and the syntax errors";
+    EXPECT_EQ(format_message(kWarnNoObject, MessageArg(12), true), "Object #12 does not exist.");
+    EXPECT_EQ(format_message(syntax_error('q'), {}, true), "'q' syntax error.");
+}
+
+struct SinkText {
+    std::string text;
+    static void add(void* user, const char* t) { static_cast<SinkText*>(user)->text += t; }
+};
+
+TEST(Messages, AMessageAlwaysNamesItsFileInTheDollsLanguage) {
+    struct Case {
+        bool english;
+        int32_t line;
+        const char* about;
+        const char* warnings;
+        const char* errors;
+        const char* kept;
+    } cases[] = {
+        // Without a line the file the message is about is the only name: it leads the text.
+        {false, 0, "/d/x.lzh", "エラー", ": /d/x.lzh: 書庫ファイルを開けません。\n",
+         "エラー: /d/x.lzh: 書庫ファイルを開けません。"},
+        {true, 0, "/d/x.lzh", "Error", ": /d/x.lzh: Cannot open the archive file.\n",
+         "Error: /d/x.lzh: Cannot open the archive file."},
+        // With a line, the position comes first and the file after it.
+        {true, 3, "/d/x.lzh", "Error a.cnf(3)", ": /d/x.lzh: Cannot open the archive file.\n",
+         "Error a.cnf(3): /d/x.lzh: Cannot open the archive file."},
+        // The configuration itself is named once.
+        {true, 1, "a.cnf", "Error a.cnf(1)", ": Cannot open the archive file.\n",
+         "Error a.cnf(1): Cannot open the archive file."},
+    };
+    for (const Case& c : cases) {
+        Doll d;
+        SinkText warnings, errors;
+        d.warning_sink = {SinkText::add, &warnings};
+        d.error_sink = {SinkText::add, &errors};
+        d.english = c.english;
+        d.cnf_path = "a.cnf";
+        d.line_no = c.line;
+        EXPECT_EQ(report_file(d, kErrArchiveOpen, c.about), 0);
+        EXPECT_EQ(warnings.text, c.warnings) << c.about << c.line;
+        EXPECT_EQ(errors.text, c.errors) << c.about << c.line;
+        ASSERT_EQ(d.messages.size(), 1u);
+        EXPECT_EQ(message_line(d.messages[0], c.english), c.kept);
+    }
+}
+
 TEST(Messages, ThePendingCodeWinsAndTheDollCollectsEachMessage) {
     Doll d;
     d.line_no = 4;

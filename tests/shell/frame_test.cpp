@@ -193,7 +193,7 @@ TEST_F(FrameTest, MissingFileAndNonDollKeepTheWindowUsable) {
     EXPECT_FALSE(open_by_dialog(bmp));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].kind, kBoxError);
-    EXPECT_NE(boxes[0].text.find("(picture file ends early)"), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(boxes[0].text, "The picture file ends early.");
     // A doll whose palette file is missing ends early with an error; the window stays usable.
     boxes.clear();
     ScratchDir broken;

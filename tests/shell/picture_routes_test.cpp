@@ -87,16 +87,30 @@ TEST_F(FrameTest, AddPutsAPictureOntoTheDollOnShow) {
     EXPECT_EQ(cel_count(doll()), 1);
 }
 
-TEST_F(FrameTest, SaveOfAPictureDollGoesToSaveAs) {
+TEST_F(FrameTest, SaveOfAPictureDollWritesItsConfigurationCelsAndPalette) {
+    ScratchDir out;
     Frame& f = make_frame();
     ASSERT_TRUE(open_by_dialog(fixture("twin.bmp")));
-    boxes.clear();
+    QImage before = view_pixels();
+    std::string stem_offered;
+    save_as_answer = [&](const std::string& stem) {
+        stem_offered = stem;
+        return out.path + "/twin.cnf";
+    };
+    // Save of a picture doll is Save as.
     bool saved = command_save(f);
-    if (!cnf_writer) {
-        EXPECT_FALSE(saved);
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, "Saving is not available yet.");
-    }
+    save_as_answer = nullptr;
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(stem_offered, (std::filesystem::path(fixture("twin"))).string());
+    for (const char* name :
+         {"twin.cnf", "twin.kcf", "twinAA.cel", "twinAA_.cel", "twinAA2.cel", "twinAA3.cel"})
+        EXPECT_TRUE(std::filesystem::exists(out.path + "/" + name)) << name;
+    EXPECT_EQ(frame->windowTitle().toStdString(), "twin.cnf - TOLVEN");
+    // Opened again, the saved doll shows the same picture.
+    ASSERT_TRUE(open_by_dialog(out.path + "/twin.cnf"));
+    EXPECT_EQ(doll().load_mode, 0);
+    EXPECT_TRUE(view_pixels() == before);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "model/dollfile.h"
 #include "shell/idle_turn.h"
 #include "shell/menu_table.h"
+#include "shell/missing_file.h"
 #include "shell/opening.h"
 #include "shell/qt_host.h"
 #include "shell/shell_state.h"
@@ -229,10 +230,45 @@ TEST_F(FrameTest, MissingCelAsksForTheArchiveThatHoldsIt) {
         titles.push_back(title);
         return std::string(); // Cancel
     };
-    make_frame();
+    make_frame(false);
     open_by_dialog(cnf);
     ASSERT_FALSE(titles.empty());
     EXPECT_EQ(titles[0], "gone.celが見つかりません");
+    titles.clear();
+    make_frame(true);
+    open_by_dialog(cnf);
+    ASSERT_FALSE(titles.empty());
+    EXPECT_EQ(titles[0], "gone.cel not found");
+}
+
+TEST_F(FrameTest, MissingFileDialogOffersTheMissingKind) {
+    EXPECT_EQ(missing_file_filter("gone.cel", true),
+              "KiSS cels (*.cel *.CEL);;LZH archives (*.lzh *.LZH *.lha *.LHA);;All files (*)");
+    EXPECT_EQ(missing_file_filter("P.KCF", false),
+              "パレットファイル (*.kcf *.KCF);;書庫ファイル (*.lzh *.LZH *.lha *.LHA);;"
+              "すべてのファイル (*)");
+    EXPECT_EQ(missing_file_filter("song.ogg", true).rfind("*.ogg files (*.ogg *.OGG);;", 0), 0u);
+    // A name whose extension would break the filter list offers only archives and all files.
+    EXPECT_EQ(missing_file_filter("x.a;;b)", true),
+              "LZH archives (*.lzh *.LZH *.lha *.LHA);;All files (*)");
+    EXPECT_EQ(missing_file_filter("noext", true),
+              "LZH archives (*.lzh *.LZH *.lha *.LHA);;All files (*)");
+}
+
+TEST_F(FrameTest, ChoosingTheMissingFileItselfSearchesItsFolder) {
+    ScratchDir dir, elsewhere;
+    write_script_doll(dir);
+    fs::copy_file(dir.path + "/a.cel", elsewhere.path + "/moved.cel");
+    std::string cnf = dir.write("moved.cnf", std::string("(64,48)\n%pal.kcf\n#0 moved.cel :0\n"));
+    int asked = 0;
+    ask_file_answer = [&](const std::string&) {
+        ++asked;
+        return elsewhere.path + "/moved.cel";
+    };
+    make_frame();
+    ASSERT_TRUE(open_by_dialog(cnf));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(doll().cels_loaded, 1);
 }
 
 } // namespace

@@ -33,6 +33,9 @@ void FrameTest::SetUp() {
     app();
     frame.reset();
     shell = ShellState{};
+    // No test reads or writes the settings of the user running it.
+    config_home = std::make_unique<ScratchDir>();
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config_home->path));
     message_box_answer = [this](const std::string& text, int32_t kind) {
         boxes.push_back({text, kind});
         return true;
@@ -50,6 +53,7 @@ void FrameTest::TearDown() {
     message_box_answer = nullptr;
     ask_file_answer = nullptr;
     select_cnf_answer = nullptr;
+    config_home.reset();
 }
 
 Frame& FrameTest::make_frame(bool english) {

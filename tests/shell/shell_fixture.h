@@ -51,6 +51,8 @@ class FrameTest : public ::testing::Test {
     std::vector<std::vector<std::string>> choices; // configuration choices offered
     int choice_answer = 1;                         // the item the test picks from a choice
     std::string trace;                             // the doll's trace output
+    // The settings folder of the test (XDG_CONFIG_HOME), fresh and empty for each test.
+    std::unique_ptr<tolven::test::ScratchDir> config_home;
 };
 
 // The real dolls with their configuration names; empty (and a loud note) when missing.

@@ -1,0 +1,38 @@
+// The files a doll uses, read from wherever the doll lies (its folder or archive), for a save
+// that copies the doll to another folder.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tolven {
+
+struct Doll;
+
+// Files larger than this are not copied (a doll's pictures and sounds are far smaller).
+inline constexpr uint64_t kMaxCopiedFile = uint64_t{256} << 20;
+
+// Reads the doll file `name` through the doll's locations into `bytes` without asking the
+// user for other locations and without reporting messages. False when it is not found, cannot
+// be read whole, or is larger than `limit`.
+bool read_doll_file(Doll& d, const std::string& name, std::vector<uint8_t>& bytes,
+                    uint64_t limit = kMaxCopiedFile);
+
+// One file to copy: the name to write it under (as the doll names it, "\" or "/" separated)
+// and, for an archive member, its entry number (0: found by name through the locations).
+struct SourceFile {
+    std::string name;
+    int32_t entry = 0;
+};
+
+// Every file the doll uses besides its configuration: the cels and palettes read, the sounds
+// and music its scripts name, and the other files beside the configuration (documents, other
+// configurations) in its folder (not its subfolders) or archive folder. Each name once (ASCII
+// case ignored). Cannot fail.
+std::vector<SourceFile> doll_source_files(Doll& d);
+
+// Reads one of those files into `bytes`; false when it cannot be read whole within the limit.
+bool read_source_file(Doll& d, const SourceFile& f, std::vector<uint8_t>& bytes);
+
+} // namespace tolven

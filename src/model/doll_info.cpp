@@ -1,0 +1,49 @@
+#include "model/doll_info.h"
+
+#include <cstdio>
+
+#include "model/doll.h"
+
+namespace tolven {
+
+GsFacts gs_facts(const Doll& d) {
+    GsFacts f;
+    f.width = d.map_width;
+    f.height = d.map_height;
+    f.colours = d.next_shared_index;
+    f.cels = d.cels_loaded;
+    // Palette files from first_private on have colour tables of their own.
+    f.private_tables = d.first_private <= d.palette_count;
+    f.rgb_required = d.rgb_required;
+    return f;
+}
+
+std::string gs_class(const GsFacts& f, bool english) {
+    if (f.private_tables || f.rgb_required || f.width > 768 || f.height > 480 || f.colours > 256 ||
+        f.cels > 512)
+        return english ? "Outside the GS classes" : "GS規格外";
+    if (f.cels > 256) return english ? "KISS/GS4 (provisional)" : "KISS/GS4 (仮)";
+    if (f.width > 640 || f.height > 400)
+        return english ? "KISS/GS3 (provisional)" : "KISS/GS3 (仮)";
+    if (f.colours > 16 || f.cels > 128) return "KISS/GS2";
+    return "KISS/GS1";
+}
+
+std::string doll_info_text(const Doll& d, bool english) {
+    const GsFacts f = gs_facts(d);
+    char head[160];
+    std::snprintf(head, sizeof head,
+                  english ? "Screen size: %d x %d\nColors: %d\nCels: %d\n"
+                          : "画面サイズ: %d x %d\n色数: %d\nセル数: %d\n",
+                  f.width, f.height, f.colours, f.cels);
+    std::string text = head + gs_class(f, english) + "\n";
+    if (d.fkiss_enabled) text += english ? "Uses FKiSS events\n" : "イベント拡張使用\n";
+    if (f.rgb_required && !f.private_tables)
+        text += english ? "Uses True Color cels\n" : "True Color セル使用\n";
+    if (f.private_tables)
+        text += english ? "Uses 256-color multi-palettes\n" : "256色マルチパレット使用\n";
+    text.pop_back(); // the last line's end
+    return text;
+}
+
+} // namespace tolven

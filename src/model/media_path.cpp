@@ -1,0 +1,63 @@
+// Resolving the sound and music names of the scripts inside the doll.
+#include "model/media_path.h"
+
+#include <climits>
+#include <cstdlib>
+
+#include "model/doll.h"
+#include "model/dollfile.h"
+#include "model/trace.h"
+
+namespace tolven {
+
+namespace {
+
+// The canonical form of an existing path (links resolved), empty when it has none.
+std::string canonical(const std::string& path) {
+    char buf[PATH_MAX];
+    return realpath(path.c_str(), buf) ? std::string(buf) : std::string();
+}
+
+// True when `path` is `folder` or lies below it (both canonical).
+bool inside(const std::string& path, const std::string& folder) {
+    if (folder.empty() || path.size() <= folder.size()) return false;
+    if (path.compare(0, folder.size(), folder) != 0) return false;
+    return folder.back() == '/' || path[folder.size()] == '/';
+}
+
+// A name that leaves whatever folder it is looked up in: absolute, or with a ".." part.
+bool escaping_name(const std::string& name) {
+    if (name.front() == '/' || name.front() == '\\') return true;
+    size_t at = 0;
+    while (at <= name.size()) {
+        size_t end = name.find_first_of("/\\", at);
+        if (end == std::string::npos) end = name.size();
+        if (name.compare(at, end - at, "..") == 0 && end - at == 2) return true;
+        at = end + 1;
+    }
+    return false;
+}
+
+} // namespace
+
+std::string doll_media_path(Doll& d, const std::string& name) {
+    if (name.empty()) return {};
+    if (escaping_name(name)) {
+        trace_printf(d, "outside the doll: %s\n", name.c_str());
+        return {};
+    }
+    std::string path = doll_real_path(d, name.c_str());
+    std::string real = canonical(path);
+    if (real.empty()) return {};
+    std::string extract = d.extract_dir.empty() ? std::string() : canonical(d.extract_dir);
+    if (inside(real, extract)) return path;
+    for (const Storage* loc = d.locations; loc; loc = loc->next) {
+        if (loc->kind != kStorageFolder) continue;
+        std::string folder = canonical(loc->folder.empty() ? "." : loc->folder);
+        if (inside(real, folder)) return path;
+    }
+    trace_printf(d, "outside the doll: %s\n", name.c_str());
+    return {};
+}
+
+} // namespace tolven

@@ -1,0 +1,69 @@
+#include "shell/about.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QtGlobal>
+#include <cstdio>
+#include <jpeglib.h>
+#include <png.h>
+#include <tolven_version.h>
+#include <zlib.h>
+
+#include "shell/qt_host.h"
+#include "shell/shell_state.h"
+
+namespace tolven::shell {
+
+namespace {
+
+#define TOLVEN_STRINGIFY2(x) #x
+#define TOLVEN_STRINGIFY(x) TOLVEN_STRINGIFY2(x)
+
+QString html_escaped(const char* utf8) {
+    return QString::fromUtf8(utf8).toHtmlEscaped();
+}
+
+} // namespace
+
+QString about_text() {
+    const bool en = shell.english_ui;
+    QString t;
+    t += "<h3>TOLVEN " + QString(TOLVEN_VERSION) + "</h3>";
+    t += "<p>" +
+         html_escaped(en ? "A viewer, player and small editor for KiSS paper dolls."
+                         : "KiSS ペーパードールのビューア・プレイヤー・簡易エディタ") +
+         "</p>";
+    t += "<p>" + html_escaped(en ? "Built with:" : "使用しているライブラリ:") + "</p><ul>";
+#ifdef LIBJPEG_TURBO_VERSION
+    t += "<li>libjpeg-turbo " + QString(TOLVEN_STRINGIFY(LIBJPEG_TURBO_VERSION)) + ". " +
+#else
+    t += "<li>libjpeg " + QString::number(JPEG_LIB_VERSION) + ". " +
+#endif
+         html_escaped("This software is based in part on the work of the Independent JPEG "
+                      "Group.") +
+         "</li>";
+    t += "<li>Qt " + QString(qVersion()) +
+         ", &copy; The Qt Company Ltd. and other "
+         "contributors (LGPL 3)</li>";
+    t += "<li>SDL2_mixer (zlib licence) and FluidSynth (LGPL 2.1), for sound and music</li>";
+    t += "<li>libpng " + QString(PNG_LIBPNG_VER_STRING) + " (libpng licence)</li>";
+    t += "<li>zlib " + QString(ZLIB_VERSION) + ", &copy; Jean-loup Gailly and Mark Adler</li>";
+    t += "</ul>";
+    return t;
+}
+
+void about_show(QWidget* owner) {
+    const QString title = QString::fromUtf8(shell.english_ui ? "About TOLVEN" : "バージョン情報");
+    if (message_box_answer) {
+        message_box_answer(about_text().toStdString(), kBoxInfo);
+        return;
+    }
+    QMessageBox box(owner);
+    box.setWindowTitle(title);
+    box.setTextFormat(Qt::RichText);
+    box.setText(about_text());
+    box.setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
+    box.exec();
+}
+
+} // namespace tolven::shell

@@ -1,0 +1,159 @@
+#include "shell/help_window.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSplitter>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QToolBar>
+
+namespace tolven::shell {
+
+const std::vector<HelpPage>& help_pages() {
+    static const std::vector<HelpPage> pages = {
+        {"index.html", "目次", "Contents"},
+        {"opening.html", "ドールを開く", "Opening dolls"},
+        {"playing.html", "ドールで遊ぶ", "Playing with a doll"},
+        {"keys.html", "キー操作", "Keys"},
+        {"menus.html", "メニュー", "Menus"},
+        {"editing.html", "編集モードと保存", "Edit mode and saving"},
+        {"documents.html", "ドキュメントとメッセージウィンドウ",
+         "Documents and the message window"},
+        {"settings.html", "設定", "Settings"},
+        {"cli.html", "tolven-cli", "tolven-cli"},
+    };
+    return pages;
+}
+
+namespace {
+
+QString tr2(bool english, const char* ja, const char* en) {
+    return QString::fromUtf8(english ? en : ja);
+}
+
+} // namespace
+
+HelpWindow::HelpWindow(const QString& folder, bool english, QWidget* parent)
+    : QMainWindow(parent, Qt::Window), folder_(folder), english_(english) {
+    setWindowTitle(tr2(english, "TOLVEN ヘルプ", "TOLVEN Help"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    browser_ = new QTextBrowser(this);
+    browser_->setSearchPaths({folder_});
+    // Links out of the manual go to the desktop's browser.
+    browser_->setOpenExternalLinks(true);
+
+    contents_ = new QListWidget(this);
+    for (const HelpPage& p : help_pages()) {
+        auto* item = new QListWidgetItem(tr2(english, p.ja, p.en), contents_);
+        item->setData(Qt::UserRole, QString::fromUtf8(p.file));
+    }
+    QObject::connect(contents_, &QListWidget::itemActivated, this,
+                     [this](QListWidgetItem* it) { open_page(it->data(Qt::UserRole).toString()); });
+    QObject::connect(contents_, &QListWidget::itemClicked, this,
+                     [this](QListWidgetItem* it) { open_page(it->data(Qt::UserRole).toString()); });
+
+    auto* split = new QSplitter(this);
+    split->addWidget(contents_);
+    split->addWidget(browser_);
+    split->setStretchFactor(1, 1);
+    split->setSizes({180, 520});
+    setCentralWidget(split);
+
+    QToolBar* bar = addToolBar(tr2(english, "ナビゲーション", "Navigation"));
+    bar->setMovable(false);
+    QAction* back = bar->addAction(tr2(english, "戻る", "Back"), browser_, &QTextBrowser::backward);
+    back->setShortcut(QKeySequence::Back);
+    back->setEnabled(false);
+    QAction* forward =
+        bar->addAction(tr2(english, "進む", "Forward"), browser_, &QTextBrowser::forward);
+    forward->setShortcut(QKeySequence::Forward);
+    forward->setEnabled(false);
+    bar->addAction(tr2(english, "目次", "Contents"), this, [this] { open_page("index.html"); });
+    QObject::connect(browser_, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
+    QObject::connect(browser_, &QTextBrowser::forwardAvailable, forward, &QAction::setEnabled);
+    QObject::connect(browser_, &QTextBrowser::sourceChanged, this, [this] { sync_contents(); });
+
+    bar->addSeparator();
+    bar->addWidget(new QLabel(tr2(english, "検索: ", "Find: "), bar));
+    find_field_ = new QLineEdit(bar);
+    find_field_->setClearButtonEnabled(true);
+    find_field_->setMaximumWidth(220);
+    bar->addWidget(find_field_);
+    QObject::connect(find_field_, &QLineEdit::returnPressed, this,
+                     [this] { find(find_field_->text()); });
+    bar->addAction(tr2(english, "次を検索", "Next"), this, [this] { find(find_field_->text()); });
+    bar->addAction(tr2(english, "前を検索", "Previous"), this,
+                   [this] { find(find_field_->text(), true); });
+    find_result_ = new QLabel(bar);
+    bar->addWidget(find_result_);
+    auto* focus_find = new QAction(this);
+    focus_find->setShortcut(QKeySequence::Find);
+    QObject::connect(focus_find, &QAction::triggered, this, [this] {
+        find_field_->setFocus();
+        find_field_->selectAll();
+    });
+    addAction(focus_find);
+    auto* again = new QAction(this);
+    again->setShortcut(QKeySequence::FindNext);
+    QObject::connect(again, &QAction::triggered, this, [this] { find(find_field_->text()); });
+    addAction(again);
+
+    resize(760, 560);
+}
+
+bool HelpWindow::open_page(const QString& page) {
+    const int hash = page.indexOf('#');
+    const QString file = hash < 0 ? page : page.left(hash);
+    const QString anchor = hash < 0 ? QString() : page.mid(hash + 1);
+    const QString path = QDir(folder_).filePath(file);
+    if (!QFileInfo(path).isFile()) return false;
+    QUrl url = QUrl::fromLocalFile(path);
+    if (!anchor.isEmpty()) url.setFragment(anchor);
+    if (browser_->source().adjusted(QUrl::RemoveFragment) == url.adjusted(QUrl::RemoveFragment)) {
+        // The same page: setSource would not move to the anchor again.
+        if (anchor.isEmpty())
+            browser_->moveCursor(QTextCursor::Start);
+        else
+            browser_->scrollToAnchor(anchor);
+    } else {
+        browser_->setSource(url);
+    }
+    if (!anchor.isEmpty()) browser_->scrollToAnchor(anchor);
+    return true;
+}
+
+bool HelpWindow::find(const QString& text, bool backwards) {
+    find_result_->clear();
+    if (text.isEmpty()) return false;
+    QTextDocument::FindFlags flags;
+    if (backwards) flags |= QTextDocument::FindBackward;
+    if (browser_->find(text, flags)) return true;
+    // Round the end of the page and try once more.
+    QTextCursor c = browser_->textCursor();
+    c.movePosition(backwards ? QTextCursor::End : QTextCursor::Start);
+    browser_->setTextCursor(c);
+    if (browser_->find(text, flags)) return true;
+    find_result_->setText(tr2(english_, " 見つかりません", " Not found"));
+    return false;
+}
+
+void HelpWindow::sync_contents() {
+    const QString file = QFileInfo(browser_->source().toLocalFile()).fileName();
+    for (int i = 0; i < contents_->count(); ++i) {
+        QListWidgetItem* it = contents_->item(i);
+        if (it->data(Qt::UserRole).toString() == file) {
+            QSignalBlocker hold(contents_);
+            contents_->setCurrentItem(it);
+            return;
+        }
+    }
+}
+
+} // namespace tolven::shell

@@ -1,0 +1,205 @@
+// Every real doll saved by tolven-cli edit into a new folder reads back as the same doll, and
+// one saved in place survives being killed at any moment of the save.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <regex>
+#include <signal.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "play/hit_test.h"
+#include "play/stage.h"
+#include "support/doll_files.h"
+#include "support/load_doll.h"
+
+namespace tolven {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ScratchDir;
+
+std::vector<std::string> real_dolls() {
+    std::vector<std::string> out;
+    std::string dir = test::dolls_dir();
+    if (dir.empty()) return out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec))
+        if (e.path().extension() == ".lzh") out.push_back(e.path().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string cli(const std::string& args, int* status) {
+    return test::run_capture(std::string(TOLVEN_CLI) + " " + args + " 2>/dev/null", status);
+}
+
+std::string read_all(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The doll as dump --json tells it, without what only says where and how it was read: the
+// offscreen stride (it follows the size line, which a save rewrites with the size the doll
+// was given), the reader's messages, and where sound files were found.
+std::string doll_state(const std::string& json) {
+    std::string s = std::regex_replace(json, std::regex(R"("stride":\d+,?)"), "");
+    s = std::regex_replace(s, std::regex(R"(,"messages":\[.*\]\}\s*$)"), "}");
+    return std::regex_replace(s, std::regex(R"x("arg":"[^"]*/([^"/]*)")x"), R"x("arg":"$1")x");
+}
+
+std::string section(const std::string& json, const std::string& from, const std::string& to) {
+    size_t a = json.find("\"" + from + "\":"), b = json.find("\"" + to + "\":");
+    return a == std::string::npos || b == std::string::npos ? std::string() : json.substr(a, b - a);
+}
+
+TEST(RealDollSave, EditWithoutCommandsKeepsEveryDollAndItsPictures) {
+    std::vector<std::string> dolls = real_dolls();
+    TOLVEN_SKIP_WITHOUT_DOLLS(dolls);
+    for (const std::string& doll : dolls) {
+        SCOPED_TRACE(doll);
+        ScratchDir out;
+        std::string saved = out.path + "/saved";
+        int status = -1;
+        cli("edit '" + doll + "' '" + saved + "'", &status);
+        ASSERT_EQ(status, 0);
+        std::string before = cli("dump --json '" + doll + "'", &status);
+        std::string after = cli("dump --json '" + saved + "'", &status);
+        EXPECT_EQ(doll_state(after), doll_state(before));
+        std::string sets = section(before, "sets", "objects");
+        for (int s = 0; s < 10; ++s) {
+            // Only the sets the doll uses.
+            size_t at = 0;
+            for (int i = 0; i <= s; ++i) at = sets.find("{\"group\"", at + 1);
+            if (at == std::string::npos || sets.compare(sets.find("\"used\":", at) + 7, 4, "true"))
+                continue;
+            std::string a = out.path + "/a.png", b = out.path + "/b.png";
+            std::string set = " --set " + std::to_string(s) + " -o ";
+            cli("render '" + doll + "'" + set + a, &status);
+            cli("render '" + saved + "'" + set + b, &status);
+            EXPECT_EQ(read_all(a), read_all(b)) << "set " << s;
+            EXPECT_FALSE(read_all(a).empty());
+        }
+    }
+}
+
+// A point of set 0 that catches an object without fix that has room to move (a background as
+// large as the playfield has none), found on the doll as the viewer opens it; empty when there
+// is none.
+std::string draggable_point(const std::string& archive, ScratchDir& dir) {
+    if (!test::lhasa_extract(archive, dir.path)) return {};
+    std::string cnf;
+    for (const auto& e : fs::directory_iterator(dir.path))
+        if (e.path().extension() == ".cnf" || e.path().extension() == ".CNF")
+            cnf = cnf.empty() || e.path().filename().string() < cnf ? e.path().filename().string()
+                                                                    : cnf;
+    Stage& st = test::test_stage();
+    if (test::load_from_folder(dir.path, cnf, st.doll).result != 1) return {};
+    stage_start(st, true);
+    for (int32_t y = 10; y < st.doll.map_height; y += 17)
+        for (int32_t x = 10; x < st.doll.map_width; x += 17)
+            if (Cel* c = hit_test(st, x, y); c && c->obj && c->obj->fix == 0 && c->obj->body == 0 &&
+                                             c->obj->w + 8 < st.doll.map_width &&
+                                             c->obj->h + 6 < st.doll.map_height)
+                return std::to_string(x) + "," + std::to_string(y) + ":" + std::to_string(x + 6) +
+                       "," + std::to_string(y + 4);
+    return {};
+}
+
+TEST(RealDollSave, AfterADragTheSavedPositionsAreThePlayedOnes) {
+    std::vector<std::string> dolls = real_dolls();
+    TOLVEN_SKIP_WITHOUT_DOLLS(dolls);
+    for (const std::string& doll : dolls) {
+        SCOPED_TRACE(doll);
+        ScratchDir scratch, out;
+        std::string drag = draggable_point(doll, scratch);
+        if (drag.empty()) continue;
+        int status = -1;
+        std::string played = out.path + "/played.json";
+        cli("play '" + doll + "' --drag " + drag + " --dump " + played, &status);
+        ASSERT_EQ(status, 0);
+        cli("edit '" + doll + "' '" + out.path + "/saved' drag " + drag, &status);
+        ASSERT_EQ(status, 0);
+        std::string after = cli("dump --json '" + out.path + "/saved'", &status);
+        std::string want = section(read_all(played), "objects", "cels");
+        ASSERT_FALSE(want.empty());
+        // Positions and extents of every object; the fix counting down while caught is not
+        // saved, a doll read again starts from its configured fix.
+        auto positions = [](const std::string& objects) {
+            return std::regex_replace(objects, std::regex(R"("fix":\d+,)"), "");
+        };
+        EXPECT_EQ(positions(section(after, "objects", "cels")), positions(want));
+        EXPECT_NE(section(after, "objects", "cels"),
+                  section(cli("dump --json '" + doll + "'", &status), "objects", "cels"))
+            << "the drag moved something";
+    }
+}
+
+// tolven-cli edit --in-place on a copy of the largest real doll, killed at random moments:
+// afterwards the doll always reads, and its configuration is the old text or the new one.
+TEST(RealDollSave, KilledInPlaceSaveLeavesTheOldOrTheNewDoll) {
+    std::vector<std::string> dolls = real_dolls();
+    TOLVEN_SKIP_WITHOUT_DOLLS(dolls);
+    std::string doll = dolls[0];
+    for (const std::string& d : dolls)
+        if (fs::file_size(d) > fs::file_size(doll)) doll = d;
+    ScratchDir base;
+    std::string drag = draggable_point(doll, base);
+    ASSERT_FALSE(drag.empty());
+    std::string cnf;
+    for (const auto& e : fs::directory_iterator(base.path))
+        if (e.path().extension() == ".cnf" || e.path().extension() == ".CNF")
+            cnf = cnf.empty() || e.path().filename().string() < cnf ? e.path().filename().string()
+                                                                    : cnf;
+    std::string old_text = read_all(base.path + "/" + cnf);
+    // The text a whole save writes.
+    ScratchDir whole;
+    fs::copy(base.path, whole.path, fs::copy_options::recursive);
+    int status = -1;
+    auto started = std::chrono::steady_clock::now();
+    cli("edit '" + whole.path + "' '" + whole.path + "' --in-place drag " + drag, &status);
+    ASSERT_EQ(status, 0);
+    // Kills fall anywhere in the time a whole run takes, and a little after.
+    int run_us = static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                      std::chrono::steady_clock::now() - started)
+                                      .count());
+    std::string new_text = read_all(whole.path + "/" + cnf);
+    ASSERT_NE(new_text, old_text);
+
+    std::mt19937 random(12345);
+    int olds = 0, news = 0;
+    for (int round = 0; round < 100; ++round) {
+        ScratchDir run;
+        fs::copy(base.path, run.path, fs::copy_options::recursive);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            execl(TOLVEN_CLI, TOLVEN_CLI, "edit", run.path.c_str(), run.path.c_str(), "--in-place",
+                  "drag", drag.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        usleep(std::uniform_int_distribution<int>(0, run_us + run_us / 4)(random));
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        std::string text = read_all(run.path + "/" + cnf);
+        ASSERT_TRUE(text == old_text || text == new_text) << "round " << round;
+        (text == old_text ? olds : news)++;
+        int read_status = -1;
+        cli("check '" + run.path + "/" + cnf + "'", &read_status);
+        EXPECT_EQ(read_status, 0) << "round " << round;
+    }
+    std::printf("killed saves: %d left the old doll, %d the new\n", olds, news);
+}
+
+} // namespace
+} // namespace tolven
