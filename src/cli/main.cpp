@@ -4,6 +4,8 @@
 
 #include "cli/commands.h"
 #include "cli/language.h"
+#include "platform/exit_signals.h"
+#include "platform/temp_sweep.h"
 
 namespace {
 
@@ -33,6 +35,9 @@ void usage(FILE* out) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A signal ends the run without leaving its temporary folder; earlier runs' are removed.
+    tolven::exit_signals_cleanup_and_end();
+    tolven::temp_sweep_stale();
     // --lang may stand anywhere; the commands never see it.
     int rest = argc > 1 ? tolven::cli::take_language_option(argc - 1, argv + 1) : 0;
     if (rest < 0) return 2;

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <system_error>
 
+#include "platform/temp_sweep.h"
+
 namespace tolven {
 
 namespace {
@@ -27,6 +29,7 @@ const std::string& private_temp_dir() {
     std::string tmpl = std::string(base && *base ? base : "/tmp") + "/tolven-XXXXXX";
     if (!mkdtemp(tmpl.data())) return g_dir; // mkdtemp makes the folder with mode 0700
     g_dir = tmpl + "/";
+    temp_owner_record(g_dir);
     if (!g_registered) {
         std::atexit(remove_at_exit);
         g_registered = true;

@@ -5,8 +5,9 @@
 
 namespace tolven {
 
-// Makes (on first call) a private folder for this run with mkdtemp, mode 0700, and returns
-// its path ending in "/"; it is removed with everything in it at exit. Empty on failure.
+// Makes (on first call) a private folder for this run with mkdtemp, mode 0700, in $TMPDIR
+// (else /tmp), records the owning process in it (see temp_sweep.h) and returns its path
+// ending in "/"; it is removed with everything in it at exit. Empty on failure.
 const std::string& private_temp_dir();
 
 // A new private folder inside the run's folder (one stage's extracted files, apart from

@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <QApplication>
+#include <QIcon>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -14,9 +15,13 @@
 
 #include "fkiss/runtime.h"
 #include "model/doll.h"
+#include "platform/exit_signals.h"
+#include "platform/temp_sweep.h"
+#include "platform/tempdir.h"
 #include "play/stage.h"
 #include "shell/cmdline.h"
 #include "shell/crash_log.h"
+#include "shell/exit_on_signal.h"
 #include "shell/frame.h"
 #include "shell/idle_turn.h"
 #include "shell/opening.h"
@@ -93,14 +98,21 @@ uint32_t display_scale_for(double logical_dpi) {
 }
 
 int tolven_main(int argc, char** argv) {
+    // From here on a signal waits in its pipe for the event loop (see exit_on_signal_install).
+    exit_signals_install();
     std::vector<std::string> args(argv + 1, argv + argc);
     shell.english_ui = english_from_locale();
     QApplication app(argc, argv);
     app.setApplicationName("TOLVEN");
     app.setOrganizationName("Quillex");
+    // The launcher and the icon installed with the program.
+    QGuiApplication::setDesktopFileName("tolven");
+    QApplication::setWindowIcon(QIcon::fromTheme("tolven"));
     if (is_notepad_command_line(args)) return message_window_main(app);
 
     crash_log_install();
+    // Folders of earlier runs that were killed before they could remove theirs.
+    temp_sweep_stale();
     if (QScreen* s = QGuiApplication::primaryScreen())
         shell.display_scale = display_scale_for(s->logicalDotsPerInchY());
 
@@ -129,6 +141,7 @@ int tolven_main(int argc, char** argv) {
         // The last folder comes back only when the command line named nothing to open.
         last_dir_restore(shell, st.doll.locations == nullptr);
         install_first_paint_probe(frame);
+        exit_on_signal_install(frame);
         frame.show();
         frame.start_open_service();
         idle_turn_install();
@@ -137,6 +150,11 @@ int tolven_main(int argc, char** argv) {
             open_cmdline(frame);
         }
         code = app.exec();
+    }
+    if (int sig = exit_signal_received()) {
+        // Shut down as after File > Exit; then say how the run ended, as the signal would have.
+        private_temp_dir_remove();
+        exit_by_signal(sig);
     }
     return code;
 }

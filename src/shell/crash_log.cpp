@@ -1,16 +1,21 @@
 #include "shell/crash_log.h"
 
+#include <dirent.h>
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <ucontext.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 namespace tolven::shell {
 
@@ -18,8 +23,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string g_path;
-char g_path_c[4096];
+std::string g_folder;
+int g_dir_fd = -1;      // the folder, held open: a later swap of its path changes nothing
+char g_oldest[64] = {}; // the log to remove when a crash makes one more than kept
 
 void write_text(int fd, const char* s) {
     size_t n = std::strlen(s);
@@ -31,9 +37,29 @@ void write_text(int fd, const char* s) {
     }
 }
 
+// Writes `v` in decimal with at least `width` digits at `p`; returns the end.
+char* put_number(char* p, int64_t v, int width) {
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v > 0 && n < 20);
+    while (n < width) digits[n++] = '0';
+    while (n > 0) *p++ = digits[--n];
+    return p;
+}
+
 void on_fatal(int sig, siginfo_t* info, void* uc) {
     // SA_RESETHAND has already put the default action back: a fault in here is not caught.
-    int fd = g_path_c[0] ? ::open(g_path_c, O_WRONLY | O_CREAT | O_TRUNC, 0600) : -1;
+    int fd = -1;
+    if (g_dir_fd >= 0) {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        char name[64];
+        crash_log_name(now.tv_sec, static_cast<long>(::getpid()), name);
+        fd = ::openat(g_dir_fd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    }
     if (fd >= 0) {
         char line[600];
         std::snprintf(line, sizeof line, "signal = %d\nfault address = %016lX\n", sig,
@@ -62,50 +88,99 @@ void on_fatal(int sig, siginfo_t* info, void* uc) {
             write_text(fd, line);
         }
         ::close(fd);
+        if (g_oldest[0]) ::unlinkat(g_dir_fd, g_oldest, 0);
     }
     // A fault returns to the faulting instruction and ends the process with the default
     // action; a signal sent by a call (abort, raise, kill) would not come again: send it.
     if (sig == SIGABRT || info->si_code <= 0) raise(sig);
 }
 
-bool writable_folder(const fs::path& p) {
-    return ::access(p.c_str(), W_OK) == 0;
+bool is_log_name(const std::string& n) {
+    return n.size() > 10 && n.rfind("crash-", 0) == 0 && n.compare(n.size() - 4, 4, ".log") == 0;
+}
+
+// The state folder: $XDG_STATE_HOME/tolven when that is absolute, else ~/.local/state/tolven.
+fs::path state_folder() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state && state[0] == '/') return fs::path(state) / "tolven";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return fs::path(home) / ".local/state/tolven";
+    return {};
 }
 
 } // namespace
 
-std::string log_path_for(const std::string& program) {
-    fs::path p(program);
-    if (p.has_extension())
-        p.replace_extension(".LOG");
-    else
-        p += ".LOG";
-    return p.string();
+char* crash_log_name(int64_t t, long pid, char* out) {
+    // The civil date of day number `days` (days since 1970-01-01), without the C library.
+    int64_t days = t >= 0 ? t / 86400 : (t - 86399) / 86400;
+    int64_t secs = t - days * 86400;
+    int64_t z = days + 719468;
+    int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    int64_t doe = z - era * 146097;
+    int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    int64_t mp = (5 * doy + 2) / 153;
+    int64_t day = doy - (153 * mp + 2) / 5 + 1;
+    int64_t month = mp < 10 ? mp + 3 : mp - 9;
+    int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    char* p = out;
+    for (const char* s = "crash-"; *s;) *p++ = *s++;
+    p = put_number(p, std::clamp<int64_t>(year, 0, 9999), 4);
+    p = put_number(p, month, 2);
+    p = put_number(p, day, 2);
+    *p++ = '-';
+    p = put_number(p, secs / 3600, 2);
+    p = put_number(p, secs / 60 % 60, 2);
+    p = put_number(p, secs % 60, 2);
+    *p++ = '-';
+    p = put_number(p, pid < 0 ? 0 : pid, 1);
+    for (const char* s = ".log"; *s;) *p++ = *s++;
+    *p = '\0';
+    return out;
 }
 
-const std::string& crash_log_path() {
-    return g_path;
+const std::string& crash_log_folder() {
+    return g_folder;
 }
 
 void crash_log_install() {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    std::string path;
-    if (!ec && writable_folder(exe.parent_path())) {
-        path = log_path_for(exe.string());
-    } else {
-        const char* state = std::getenv("XDG_STATE_HOME");
-        const char* home = std::getenv("HOME");
-        fs::path dir = state && *state ? fs::path(state) / "tolven"
-                       : home && *home ? fs::path(home) / ".local/state/tolven"
-                                       : fs::path();
-        if (!dir.empty()) {
-            fs::create_directories(dir, ec);
-            if (writable_folder(dir)) path = (dir / "TOLVEN.LOG").string();
+    g_folder.clear();
+    if (g_dir_fd >= 0) ::close(g_dir_fd);
+    g_dir_fd = -1;
+    g_oldest[0] = '\0';
+    fs::path dir = state_folder();
+    if (!dir.empty()) {
+        std::error_code ec;
+        fs::create_directories(dir.parent_path(), ec);
+        ::mkdir(dir.c_str(), 0700);
+        int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat st;
+        // Only a folder of ours that no one else may write into.
+        if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_uid == ::getuid() &&
+            (st.st_mode & 022) == 0) {
+            g_dir_fd = fd;
+            g_folder = dir.string() + "/";
+        } else if (fd >= 0) {
+            ::close(fd);
         }
     }
-    g_path = path;
-    std::snprintf(g_path_c, sizeof g_path_c, "%s", path.c_str());
+    if (g_dir_fd >= 0) {
+        // The names sort by time: keep the newest, and note the oldest a crash would push out.
+        std::vector<std::string> logs;
+        if (DIR* d = ::fdopendir(::dup(g_dir_fd))) {
+            while (dirent* e = ::readdir(d))
+                if (is_log_name(e->d_name)) logs.push_back(e->d_name);
+            ::closedir(d);
+        }
+        std::sort(logs.begin(), logs.end());
+        size_t kept = static_cast<size_t>(kCrashLogsKept);
+        while (logs.size() > kept) {
+            ::unlinkat(g_dir_fd, logs.front().c_str(), 0);
+            logs.erase(logs.begin());
+        }
+        if (logs.size() == kept && logs.front().size() < sizeof g_oldest)
+            std::snprintf(g_oldest, sizeof g_oldest, "%s", logs.front().c_str());
+    }
     // backtrace loads its unwinder on first use; do that now, not inside the handler.
     void* warm[2];
     backtrace(warm, 2);

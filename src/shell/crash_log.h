@@ -1,22 +1,29 @@
 // The crash log: on a fatal signal, a text file with the signal, the faulting address and one
-// line per stack frame (address, module file name and offset in it) is written beside the
-// program (its path with the extension ".LOG"), or into the user's state folder when the
-// program's folder is not writable. Then the signal takes its default course.
+// line per stack frame (address, module file name and offset in it). It goes only into the
+// user's state folder ($XDG_STATE_HOME/tolven, else ~/.local/state/tolven), made private,
+// under a new name with the time and the process number ("crash-YYYYMMDD-HHMMSS-PID.log",
+// UTC), opened so that it never follows a link nor reuses a file; the last 10 logs are kept.
+// Then the signal takes its default course.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace tolven::shell {
 
-// Chooses the log path and installs the handler for SIGSEGV, SIGBUS, SIGILL, SIGFPE and
-// SIGABRT (each removes itself when it runs). Cannot fail; without a writable place the
-// handler writes nothing.
+// Logs kept at most: a crash that would make one more removes the oldest.
+inline constexpr int kCrashLogsKept = 10;
+
+// Chooses the folder (making it with mode 0700), removes the logs beyond the newest 10 and
+// installs the handler for SIGSEGV, SIGBUS, SIGILL, SIGFPE and SIGABRT (each removes itself
+// when it runs). Cannot fail; without a usable folder the handler writes nothing.
 void crash_log_install();
 
-// The path the log goes to (empty before crash_log_install or without a writable place).
-const std::string& crash_log_path();
+// The folder the logs go to, ending in "/" (empty before crash_log_install or without one).
+const std::string& crash_log_folder();
 
-// The program's path with its extension replaced by ".LOG" (appended without one).
-std::string log_path_for(const std::string& program);
+// The log's file name for a crash at `unix_seconds` in process `pid`, written into `out`
+// (at least 48 bytes) without allocating, so that the handler may call it. Returns `out`.
+char* crash_log_name(int64_t unix_seconds, long pid, char* out);
 
 } // namespace tolven::shell

@@ -38,6 +38,7 @@
 #include "shell/about.h"
 #include "shell/centred_box.h"
 #include "shell/doll_info_box.h"
+#include "shell/edit_commands.h"
 #include "shell/frame_sizing.h"
 #include "shell/help.h"
 #include "shell/local_server.h"
@@ -46,8 +47,10 @@
 #include "shell/opening.h"
 #include "shell/qt_host.h"
 #include "shell/recent_menu.h"
+#include "shell/save_commands.h"
 #include "shell/settings_store.h"
 #include "shell/shell_state.h"
+#include "shell/shortcut.h"
 #include "shell/toolbar_images.h"
 #include "shell/ui_text.h"
 #include "shell/view_widget.h"
@@ -122,6 +125,7 @@ Frame::Frame() {
     if (!shell.settings.statusbar) statusBar()->hide();
 
     view_ = new ViewWidget(*stage_, this);
+    view_->edit = &edit_;
     view_->key_handler = [this](QKeyEvent* e) { return handle_key(e); };
     view_->resized = [this] { limit_frame_size(size() - view_->size()); };
     setCentralWidget(view_);
@@ -298,6 +302,9 @@ void Frame::command(Command id) {
     case kSaveAs:
         command_save_as(*this);
         break;
+    case kSaveAsFolder:
+        command_save_as_folder(*this);
+        break;
     case kClearHistory:
         recent_clear();
         break;
@@ -305,9 +312,11 @@ void Frame::command(Command id) {
         close();
         break;
     case kSelect:
-        shell.select_mode = !shell.select_mode;
-        st.pointer.select_mode = shell.select_mode;
-        check(kSelect, shell.select_mode);
+    case kGroup:
+    case kGroupFixed:
+    case kUngroup:
+    case kEditMode:
+        edit_command(*this, id);
         break;
     case kUndo:
         if (loaded) undo_drag(st);
@@ -403,18 +412,6 @@ void Frame::command(Command id) {
         border_color_apply();
         view_->viewport()->update();
         break;
-    case kEditMode: {
-        Doll& d = st.doll;
-        if (loaded && d.cnf_saveable) {
-            d.edit_mode = !d.edit_mode;
-            for (Command c : {kGroup, kGroupFixed, kUngroup}) enable(c, d.edit_mode);
-            check(id, d.edit_mode);
-            set_title();
-        } else {
-            check(id, d.edit_mode);
-        }
-        break;
-    }
     case kHelp:
         show_help(this, HelpTopic::contents);
         break;
@@ -423,6 +420,12 @@ void Frame::command(Command id) {
         break;
     case kDollInfo:
         doll_info_show(*this);
+        break;
+    case kShortcutDesktop:
+    case kShortcutProgramFolder:
+    case kShortcutCurrentFolder:
+    case kShortcutOther:
+        shortcut_create(*this, id);
         break;
     case kMinimize:
         if (isMinimized())
@@ -434,8 +437,9 @@ void Frame::command(Command id) {
         set_full_screen(!shell.full_screen);
         break;
     default:
-        break; // Paste, Extensions, Help, the shortcuts, grouping and later commands
+        break; // Paste, Extensions, the shortcuts and later commands
     }
+    refresh_modified_mark();
 }
 
 bool Frame::toggle(Command id) {
@@ -599,6 +603,7 @@ void Frame::menu_state_update() {
     enable(kReload, true);
     enable(kSave, true);
     enable(kSaveAs, true);
+    enable(kSaveAsFolder, true);
     if (shortcut_popup_) shortcut_popup_->setEnabled(true);
     const bool need_true = doll.rgb_required || doll.translucency_used;
     enable(kMode256, true);
@@ -614,13 +619,19 @@ QString Frame::title_text() const {
     QString name = shell.shown_name.empty()
                        ? QString::fromUtf8(ui(kTextUntitled))
                        : QString::fromStdString(cp932_to_utf8(shell.shown_name));
+    if (stage_->doll.modified) name += "*";
     QString t = name + " - TOLVEN";
     if (stage_->doll.edit_mode) t += " Editor";
     return t;
 }
 
 void Frame::set_title() {
+    shown_modified_ = stage_->doll.modified;
     setWindowTitle(title_text());
+}
+
+void Frame::refresh_modified_mark() {
+    if (stage_ && stage_->doll.modified != shown_modified_) set_title();
 }
 
 void Frame::set_shown(int32_t set, int32_t group) {
@@ -804,34 +815,29 @@ void Frame::set_full_screen(bool on) {
 }
 
 bool Frame::copy_to_clipboard() {
-    if (shell.select_mode) {
-        // The marked rectangle belongs to edit mode's selection, which has none to give
-        // yet: an empty rectangle copies nothing and ends selection mode.
-        shell.select_mode = false;
-        check(kSelect, false);
-        return false;
-    }
+    // The marked rectangle in selection mode (which this ends), else the whole playfield.
+    Rect r;
+    const bool any = selection_get(*stage_, edit_, &r);
+    edit_menu_sync(*this);
+    if (!any) return false;
     QImage img = offscreen_qimage(*stage_);
     if (img.isNull() || img.width() <= 0 || img.height() <= 0) return false;
-    QGuiApplication::clipboard()->setImage(img.copy());
+    QRect area = QRect(r.left, r.top, r.right - r.left, r.bottom - r.top) & img.rect();
+    if (area.isEmpty()) return false;
+    QGuiApplication::clipboard()->setImage(img.copy(area));
     return true;
 }
 
 // ---- window events
 
 void Frame::closeEvent(QCloseEvent* e) {
-    const Doll& doll = stage_->doll;
-    if (doll.edit_mode && doll.modified) {
-        QString text = QString::fromUtf8(ui(kTextModifiedQuestion))
-                           .replace("%s", QString::fromStdString(cp932_to_utf8(shell.shown_name)));
-        auto r = QMessageBox::warning(this, "TOLVEN", text,
-                                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        if (r == QMessageBox::Cancel || (r == QMessageBox::Yes && !command_save(*this))) {
-            e->ignore();
-            return;
-        }
+    // Unsaved changes are asked about whether edit mode is still on or not.
+    if (!confirm_unsaved(*this)) {
+        e->ignore();
+        return;
     }
     closing_ = true;
+    edit_reset(edit_);
     settings_save(shell);
     doll_unload(*stage_);
     storage_clear(stage_->doll);

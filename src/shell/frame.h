@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 
+#include "edit/edit_mode.h"
 #include "shell/menu_table.h"
 
 class QAction;
@@ -39,6 +40,8 @@ class Frame : public QMainWindow {
     Stage& stage() { return *stage_; }
     const Stage& stage() const { return *stage_; }
     ViewWidget* view() const { return view_; }
+    // Edit mode's selection, focus cel and display switch.
+    EditState& edit() { return edit_; }
     // The action of a command, or none.
     QAction* action(Command id) const;
     // The six submenus by position: 0 File ... 5 Help.
@@ -56,9 +59,13 @@ class Frame : public QMainWindow {
 
     // After each successful load: enables what the doll makes available.
     void menu_state_update();
-    // "%s - TOLVEN" with the name on show, "Untitled"/"無題" without one, " Editor" in edit mode.
+    // "%s - TOLVEN" with the name on show, "Untitled"/"無題" without one, " Editor" in edit mode;
+    // the name is followed by "*" while the doll has unsaved changes.
     void set_title();
     QString title_text() const;
+    // Sets the title again when the doll's modified mark ("*" after the name) no longer
+    // matches it. Cheap; called after commands, paints and dialogs.
+    void refresh_modified_mark();
 
     // Fits the frame so that the view shows w x h image pixels at the current zoom, within the
     // screen's room (scroll bars added where they are needed), through the core's fit_frame.
@@ -125,6 +132,8 @@ class Frame : public QMainWindow {
     // The host first: the stage talks to it until the stage is gone.
     std::unique_ptr<QtHost> host_;
     std::unique_ptr<Stage> stage_;
+    EditState edit_;
+    bool shown_modified_ = false;
     ViewWidget* view_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     std::map<Command, QAction*> actions_;

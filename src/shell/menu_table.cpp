@@ -41,6 +41,7 @@ std::vector<MenuEntry> build() {
           item(kAdd, "追加セットを開く(&D)...", "A&dd..."),
           item(kSave, "上書き保存(&S)\tCtrl+S", "&Save\tCtrl+S", G),
           item(kSaveAs, "名前を付けて保存(&A)...", "Save &as...", G),
+          item(kSaveAsFolder, "フォルダに保存(&F)...", "Save as &folder...", G),
           sep(),
           popup("ショートカットを作成(&H)", "Create S&hortcut to", G),
             item(kShortcutDesktop, "デスクトップ(&D)", "&Desktop"),

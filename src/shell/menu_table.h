@@ -80,6 +80,7 @@ enum class Command : int32_t {
     kSound = 174,
     kMinimize = 180,
     kFullScreen = 181,
+    kSaveAsFolder = 183,
     kAdjustFrom0 = 190, // 190-199: adjust objects from set 0-9
     kRecent0 = 200,     // 200-209: the recent entries, newest first
     kSelectCancel = 20000,
@@ -108,6 +109,6 @@ struct MenuEntry {
 const std::vector<MenuEntry>& menu_table();
 
 // The position of the "Create Shortcut to" popup in the File menu.
-inline constexpr int kShortcutPopupPosition = 6;
+inline constexpr int kShortcutPopupPosition = 7;
 
 } // namespace tolven::shell

@@ -14,7 +14,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include "edit/save.h"
 #include "fkiss/drag_history.h"
 #include "fkiss/parser.h"
 #include "fkiss/startup.h"
@@ -35,6 +34,7 @@
 #include "shell/qt_host.h"
 #include "shell/recent_line.h"
 #include "shell/recent_menu.h"
+#include "shell/save_commands.h"
 #include "shell/shell_state.h"
 #include "shell/ui_text.h"
 #include "shell/view_widget.h"
@@ -44,7 +44,6 @@ namespace tolven::shell {
 namespace fs = std::filesystem;
 
 std::function<int(const std::vector<std::string>& items)> select_cnf_answer;
-bool (*cnf_writer)(const std::string& path) = nullptr;
 
 namespace {
 
@@ -190,14 +189,20 @@ int load_doll(Frame& f, const std::string& name) {
     const bool fresh = !((doll.edit_mode || adding) && doll.load_mode != 0 && shell.doll_loaded);
     if (fresh) {
         doll_unload(st);
+        edit_reset(f.edit());
         doll.base_load_mode = doll.load_mode;
+        // A bare name lies in the front location's folder (an archive's: beside it), which
+        // is not always the current directory.
         std::error_code ec;
-        // A bare name lies in the front folder (the Open dialog leaves the current directory
-        // where it was, unlike the Windows one).
-        const Storage* front = doll.locations;
-        fs::path full = front && front->kind == kStorageFolder && fs::path(name).is_relative()
-                            ? fs::path(front->folder) / name
-                            : fs::absolute(name, ec);
+        fs::path full = fs::path(name);
+        if (full.is_relative() && doll.locations) {
+            const Storage* front = doll.locations;
+            fs::path base = front->kind == kStorageFolder
+                                ? fs::path(front->folder)
+                                : fs::path(front->archive.path).parent_path();
+            full = base / full;
+        }
+        full = fs::absolute(full, ec);
         shell.save_path = full.string();
         shell.save_stem = (full.parent_path() / full.stem()).string();
     }
@@ -300,6 +305,7 @@ void open_path(Frame& f) {
 }
 
 void open_dropped(Frame& f) {
+    if (!confirm_unsaved(f)) return;
     Doll& doll = f.stage().doll;
     bring_to_front(f);
     std::error_code ec;
@@ -339,6 +345,7 @@ void dde_open(Frame& f, const std::string& path) {
 
 void open_recent(Frame& f, int index) {
     if (index < 0 || index >= int(shell.recent.size())) return;
+    if (!confirm_unsaved(f)) return;
     Doll& doll = f.stage().doll;
     // An entry whose files are gone says so and leaves the list.
     if (std::string gone = recent_entry_missing(shell.recent[static_cast<size_t>(index)]);
@@ -360,6 +367,7 @@ void open_recent(Frame& f, int index) {
 }
 
 void open_chosen(Frame& f, const std::string& path) {
+    if (!confirm_unsaved(f)) return;
     f.repaint();
     shell.cnf_name = path;
     storage_clear(f.stage().doll);
@@ -367,6 +375,12 @@ void open_chosen(Frame& f, const std::string& path) {
 }
 
 void add_chosen(Frame& f, const std::string& path) {
+    // A picture added in edit mode joins the doll on show; anything else replaces it.
+    const std::string ext = extension_of(path);
+    const bool joins = f.stage().doll.edit_mode && shell.doll_loaded &&
+                       !ascii_iequal(ext, ".cnf") && !ascii_iequal(ext, ".lzh") &&
+                       detect_load_mode(path) != 0;
+    if (!joins && !confirm_unsaved(f)) return;
     shell.cnf_name = path;
     f.repaint();
     adding = true;
@@ -375,25 +389,6 @@ void add_chosen(Frame& f, const std::string& path) {
 }
 
 // ---- commands
-
-std::function<std::string(const std::string& stem)> save_as_answer;
-
-namespace {
-
-// Saves a picture doll as the configuration `path` (the save leaves the doll belonging to
-// that folder); each file that failed is shown in one message box.
-bool save_picture_doll(Frame& f, const std::string& path) {
-    SaveOutcome out = save_doll(f.stage().doll, SaveRequest{SaveMode::kSaveAs, path});
-    if (!out.failures.empty()) {
-        std::string text;
-        for (const SaveProblem& p : out.failures)
-            text += save_problem_text(p, shell.english_ui) + "\n";
-        show_message_box(&f, text, kBoxError);
-    }
-    return out.cnf_written;
-}
-
-} // namespace
 
 void command_open(Frame& f) {
     std::error_code ec;
@@ -413,54 +408,6 @@ void command_add(Frame& f) {
     if (path.isEmpty()) return;
     shell.file_title = fs::path(path.toStdString()).filename().string();
     add_chosen(f, path.toStdString());
-}
-
-bool command_save(Frame& f) {
-    const Doll& doll = f.stage().doll;
-    if ((doll.cnf_location && doll.cnf_location->kind == kStorageArchive) ||
-        doll.base_load_mode != 0)
-        return command_save_as(f);
-    if (!cnf_writer) {
-        show_message_box(&f, ui(kTextSaveUnavailable), kBoxInfo);
-        return false;
-    }
-    change_directory(fs::path(shell.save_path).parent_path().string());
-    return cnf_writer(shell.save_path);
-}
-
-bool command_save_as(Frame& f) {
-    Doll& doll = f.stage().doll;
-    // A doll built from a picture is saved by the generating writer: its configuration made
-    // whole, its cels and palette written beside it.
-    const bool picture = doll.base_load_mode != 0;
-    if (!cnf_writer && !picture) {
-        show_message_box(&f, ui(kTextSaveUnavailable), kBoxInfo);
-        return false;
-    }
-    QString path =
-        save_as_answer
-            ? QString::fromStdString(save_as_answer(shell.save_stem))
-            : QFileDialog::getSaveFileName(&f, QString(), QString::fromStdString(shell.save_stem),
-                                           "Kiss File (*.cnf)");
-    if (path.isEmpty()) return false;
-    shell.save_path = path.toStdString();
-    shell.cnf_name = fs::path(shell.save_path).filename().string();
-    trace_printf(doll, "%s\n", shell.save_path.c_str());
-    if (picture) {
-        if (!save_picture_doll(f, shell.save_path)) return false;
-    } else {
-        if (!cnf_writer(shell.save_path)) return false;
-        std::string folder = fs::path(shell.save_path).parent_path().string();
-        storage_push_front(doll, folder.c_str(), kStorageFolder, 0);
-    }
-    shell.shown_name = shell.cnf_name;
-    f.set_title();
-    doll.cnf_location = doll.locations;
-    if (!doll.cnf_saveable) {
-        doll.cnf_saveable = true;
-        if (QAction* a = f.action(Command::kEditMode)) a->setEnabled(true);
-    }
-    return true;
 }
 
 } // namespace tolven::shell

@@ -22,9 +22,6 @@ class Frame;
 // item, 0 for Cancel) instead of by the popup menu.
 extern std::function<int(const std::vector<std::string>& items)> select_cnf_answer;
 
-// The saving issue installs the configuration writer here; none: saving is not available.
-extern bool (*cnf_writer)(const std::string& path);
-
 // Every route works on the frame's stage: its doll's locations and the doll read into it.
 
 // Opens the doll described by the current locations and `cnf_name`. Does nothing when the
@@ -51,11 +48,8 @@ void open_chosen(Frame& f, const std::string& path);
 // What the Add dialog does on OK: open the path in front of the locations already there.
 void add_chosen(Frame& f, const std::string& path);
 
-// Test hook: when set, the Save as dialog is answered here (the path, empty for Cancel).
-extern std::function<std::string(const std::string& stem)> save_as_answer;
-
-// The commands Open, Add, Save and Save as. Save answers false on failure; Save as of a doll
-// built from a picture generates its configuration and writes its cels and palettes.
+// The commands Open, Add, Save and Save as (save_commands.cpp). Save answers false when
+// cancelled or when a file could not be written.
 void command_open(Frame& f);
 void command_add(Frame& f);
 bool command_save(Frame& f);

@@ -13,6 +13,7 @@
 #include "model/trace.h"
 #include "platform/sstp.h"
 #include "play/stage.h"
+#include "shell/edit_commands.h"
 #include "shell/frame.h"
 #include "shell/shell_state.h"
 #include "shell/view_widget.h"
@@ -26,6 +27,8 @@ bool show_message_box(Frame* frame, const std::string& text, int32_t kind) {
     if (message_box_answer) return message_box_answer(text, kind);
     QMessageBox box(frame);
     box.setWindowTitle("TOLVEN");
+    // The text may come from a doll: shown as the characters it is, never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(QString::fromStdString(text));
     switch (kind) {
     case kBoxWarning:
@@ -94,6 +97,7 @@ void QtHost::set_sound(bool on) {
 
 void QtHost::invalidate(const Rect& r) {
     if (ViewWidget* v = frame_.view()) v->invalidate(r);
+    frame_.refresh_modified_mark();
 }
 
 void QtHost::paint_now() {
@@ -206,6 +210,24 @@ void QtHost::set_shown(int32_t set, int32_t group) {
 
 void QtHost::toolbar_repaint() {
     if (QToolBar* t = frame_.toolbar()) t->repaint();
+}
+
+// ---- edit mode
+
+void QtHost::select_point(SelectPhase phase, int32_t x, int32_t y) {
+    edit_select_point(frame_, phase == SelectPhase::kDown, x, y);
+}
+
+void QtHost::highlight(Cel* cel) {
+    edit_highlight(frame_, cel);
+}
+
+void QtHost::edit_menu(int32_t x, int32_t y) {
+    edit_popup_menu(frame_, x, y);
+}
+
+void QtHost::properties(DollObject* obj, Cel* cel) {
+    edit_properties(frame_, obj, cel);
 }
 
 // ---- mascot and system

@@ -68,6 +68,12 @@ class QtHost : public Host {
     void set_shown(int32_t set, int32_t group) override;
     void toolbar_repaint() override;
 
+    // edit mode
+    void select_point(SelectPhase phase, int32_t x, int32_t y) override;
+    void highlight(Cel* cel) override;
+    void edit_menu(int32_t x, int32_t y) override;
+    void properties(DollObject* obj, Cel* cel) override;
+
     // mascot and system
     bool tell_mascot(const std::string& text) override;
     int run_command(const std::string& command) override;

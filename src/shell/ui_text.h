@@ -18,7 +18,7 @@ inline constexpr UiText kTextSaveUnavailable = {"保存はまだできません�
                                                 "Saving is not available yet."};
 inline constexpr UiText kTextModifiedQuestion = {
     "ファイル %s の内容は変更されています。\n保存しますか?",
-    "ファイル %s の内容は変更されています。\n保存しますか?"};
+    "The file %s has been changed.\nDo you want to save it?"};
 inline constexpr UiText kTextUninstallQuestion = {
     "TOLVENが動作中です。動作中のTOLVENをすべて終了しないと、アンインストールできません。\n\n"
     " - [はい]を押すと動作中のTOLVENをすべて終了して、アンインストールを続けます。\n"

@@ -15,6 +15,7 @@
 #include "play/scroll.h"
 #include "play/stage.h"
 #include "render/scaled_paint.h"
+#include "shell/edit_commands.h"
 #include "shell/frame_sizing.h"
 #include "shell/pointer_bridge.h"
 #include "shell/shell_state.h"
@@ -270,6 +271,8 @@ void ViewWidget::paintEvent(QPaintEvent* e) {
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     p.translate(origin_);
     for (const QRect& r : e->region()) paint_rect(p, r.translated(-origin_));
+    // The rectangles go over the picture just painted; the paint clips them to its region.
+    if (edit && shell.doll_loaded) paint_edit_rects(p, st_, *edit);
     p.end();
     if (painted) painted();
 }

@@ -13,6 +13,7 @@
 class QPainter;
 
 namespace tolven {
+struct EditState;
 struct Scene;
 struct Stage;
 } // namespace tolven
@@ -31,6 +32,8 @@ class ViewWidget : public QAbstractScrollArea {
     // Called once a resize of the view is over and the sizing rule had its turn: the frame
     // renews its maximum size for the view's new sides.
     std::function<void()> resized;
+    // Edit mode's state, whose rectangles are painted over the picture; none: no rectangles.
+    const EditState* edit = nullptr;
 
     // The playfield's size in window pixels at the current zoom.
     QSize content_size() const;

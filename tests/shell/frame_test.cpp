@@ -17,6 +17,7 @@
 #include "render/palette.h"
 #include "shell/menu_table.h"
 #include "shell/opening.h"
+#include "shell/save_commands.h"
 #include "shell/shell_state.h"
 #include "shell/view_widget.h"
 #include "shell_fixture.h"
@@ -206,13 +207,18 @@ TEST_F(FrameTest, MissingFileAndNonDollKeepTheWindowUsable) {
     EXPECT_EQ(f.windowTitle().toStdString(), "script.cnf - TOLVEN");
 }
 
-TEST_F(FrameTest, SaveReportsThatSavingIsNotAvailable) {
+TEST_F(FrameTest, SaveOfAFolderDollWritesInPlaceWithoutAskingForAName) {
     ScratchDir dir;
     Frame& f = make_frame();
     ASSERT_TRUE(open_by_dialog(write_script_doll(dir)));
+    bool asked = false;
+    save_file_answer = [&](const std::string&) {
+        asked = true;
+        return std::string();
+    };
     f.command(kSave);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Saving is not available yet.");
+    save_file_answer = nullptr;
+    EXPECT_FALSE(asked);
 }
 
 // Keys and menus on the script doll: sets 0 and 1, groups 0 and 1.

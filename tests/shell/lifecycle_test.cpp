@@ -1,6 +1,7 @@
 // The frame's life around a doll: full screen, minimising, scrolling keys, the open service's
 // request for the doll on show, the uninstaller and the crash log.
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,8 +11,11 @@
 #include <QTest>
 #include <QToolBar>
 #include <QWheelEvent>
+#include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -188,33 +192,121 @@ TEST_F(UninstallTest, AnsweredYesClosesTheViewerFirst) {
     EXPECT_FALSE(fs::exists(file));
 }
 
-TEST(CrashLogTest, LogPathReplacesTheExtension) {
-    EXPECT_EQ(log_path_for("/usr/bin/tolven"), "/usr/bin/tolven.LOG");
-    EXPECT_EQ(log_path_for("/opt/t/TOLVEN.EXE"), "/opt/t/TOLVEN.LOG");
-    EXPECT_EQ(log_path_for("/a.b/tolven"), "/a.b/tolven.LOG");
+TEST(CrashLogTest, TheNameHoldsTheTimeAndTheProcess) {
+    struct Case {
+        int64_t t;
+        long pid;
+        const char* name;
+    } cases[] = {
+        {0, 1, "crash-19700101-000000-1.log"},
+        {946684799, 4242, "crash-19991231-235959-4242.log"},
+        {1709210096, 77, "crash-20240229-123456-77.log"}, // a leap day
+        {1797621207, 2147483647, "crash-20261218-191327-2147483647.log"},
+    };
+    for (const Case& c : cases) {
+        char out[64];
+        EXPECT_STREQ(crash_log_name(c.t, c.pid, out), c.name);
+    }
 }
 
-TEST(CrashLogTest, FatalSignalWritesTheFramesAndEndsTheProcess) {
-    fs::path exe = fs::read_symlink("/proc/self/exe");
-    if (access(exe.parent_path().c_str(), W_OK) != 0) GTEST_SKIP() << "build folder read-only";
-    std::string log = log_path_for(exe.string());
-    fs::remove(log);
+// Runs crash_log_install and a SIGSEGV in a child with XDG_STATE_HOME=`state`, after
+// `before` has run in the parent with the child's number; returns the child's wait status.
+int crash_child(const std::string& state, const std::function<void(pid_t)>& before = {}) {
+    int go[2];
+    if (pipe(go) != 0) return -1;
     pid_t pid = fork();
     if (pid == 0) {
+        close(go[1]);
+        setenv("XDG_STATE_HOME", state.c_str(), 1);
         crash_log_install();
+        char b;
+        [[maybe_unused]] ssize_t n = read(go[0], &b, 1);
         raise(SIGSEGV);
         _exit(0); // not reached: the signal ends the child
     }
+    close(go[0]);
+    if (before) before(pid);
+    [[maybe_unused]] ssize_t n = write(go[1], "x", 1);
+    close(go[1]);
     int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    waitpid(pid, &status, 0);
+    return status;
+}
+
+std::vector<std::string> logs_in(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(CrashLogTest, FatalSignalWritesTheFramesIntoTheStateFolderOnly) {
+    ScratchDir state;
+    fs::path exe = fs::read_symlink("/proc/self/exe");
+    std::string beside = exe.parent_path().string() + "/test_shell.LOG";
+    fs::remove(beside);
+    int status = crash_child(state.path);
     EXPECT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGSEGV);
-    std::ifstream in(log);
+    std::vector<std::string> logs = logs_in(state.path + "/tolven");
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].rfind("crash-", 0), 0u) << logs[0];
+    std::ifstream in(state.path + "/tolven/" + logs[0]);
     std::stringstream text;
     text << in.rdbuf();
-    fs::remove(log);
     EXPECT_NE(text.str().find("signal = 11\n"), std::string::npos) << text.str();
     EXPECT_NE(text.str().find("test_shell+"), std::string::npos) << text.str();
+    EXPECT_FALSE(fs::exists(beside)) << "nothing beside the program";
+    struct stat st {};
+    ASSERT_EQ(stat((state.path + "/tolven").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST(CrashLogTest, APlantedLinkIsNeverFollowed) {
+    ScratchDir state, victim;
+    const std::string target = victim.path + "/precious";
+    std::ofstream(target) << "keep";
+    // Links under every name the crash could take in the next seconds.
+    fs::create_directories(state.path + "/tolven");
+    chmod((state.path + "/tolven").c_str(), 0700);
+    int status = crash_child(state.path, [&](pid_t pid) {
+        for (int64_t t = time(nullptr) - 1; t < time(nullptr) + 10; ++t) {
+            char name[64];
+            fs::create_symlink(target, state.path + "/tolven/" + crash_log_name(t, pid, name));
+        }
+    });
+    EXPECT_TRUE(WIFSIGNALED(status));
+    std::ifstream in(target);
+    std::string kept((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(kept, "keep");
+    // A state folder that is itself a link is not used at all.
+    ScratchDir linked;
+    fs::create_directory_symlink(victim.path, linked.path + "/tolven");
+    crash_child(linked.path);
+    EXPECT_EQ(logs_in(victim.path), std::vector<std::string>{"precious"});
+}
+
+TEST(CrashLogTest, TheLastTenAreKept) {
+    ScratchDir state;
+    const std::string folder = state.path + "/tolven";
+    fs::create_directories(folder);
+    chmod(folder.c_str(), 0700);
+    std::vector<std::string> old;
+    for (int i = 0; i < 12; ++i) {
+        char name[64];
+        old.push_back(crash_log_name(1000000000 + i, 5, name));
+        std::ofstream(folder + "/" + old.back()) << "old";
+    }
+    std::ofstream(folder + "/notes.txt") << "not a log";
+    crash_child(state.path);
+    std::vector<std::string> logs = logs_in(folder);
+    // The nine newest old logs, the new one, and the file that is not a log.
+    ASSERT_EQ(logs.size(), 11u);
+    EXPECT_EQ(std::vector<std::string>(logs.begin(), logs.begin() + 9),
+              std::vector<std::string>(old.begin() + 3, old.end()));
+    EXPECT_EQ(logs[9].rfind("crash-2", 0), 0u) << "the new one";
+    EXPECT_EQ(logs[10], "notes.txt");
 }
 
 } // namespace

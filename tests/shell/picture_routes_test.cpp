@@ -6,6 +6,7 @@
 #include "model/doll.h"
 #include "shell/menu_table.h"
 #include "shell/opening.h"
+#include "shell/save_commands.h"
 #include "shell/shell_state.h"
 #include "shell_fixture.h"
 #include "support/lzh_writer.h"
@@ -82,8 +83,16 @@ TEST_F(FrameTest, AddPutsAPictureOntoTheDollOnShow) {
     EXPECT_EQ(doll().cels->name, "fixedAA.cel");
     EXPECT_EQ(doll().cels->obj->number, 2);
     EXPECT_TRUE(shell.recent.empty()) << "an added picture makes no recent entry";
-    // Opening one replaces the doll.
-    ASSERT_TRUE(open_by_dialog(fixture("fixed.bmp")));
+    // Opening one replaces the doll, once the question about the changes is answered.
+    std::vector<std::string> asked;
+    unsaved_answer = [&](const std::string& text) {
+        asked.push_back(text);
+        return 1; // discard
+    };
+    bool opened = open_by_dialog(fixture("fixed.bmp"));
+    unsaved_answer = nullptr;
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(asked.size(), 1u);
     EXPECT_EQ(cel_count(doll()), 1);
 }
 
@@ -92,17 +101,17 @@ TEST_F(FrameTest, SaveOfAPictureDollWritesItsConfigurationCelsAndPalette) {
     Frame& f = make_frame();
     ASSERT_TRUE(open_by_dialog(fixture("twin.bmp")));
     QImage before = view_pixels();
-    std::string stem_offered;
-    save_as_answer = [&](const std::string& stem) {
-        stem_offered = stem;
+    std::string offered;
+    save_file_answer = [&](const std::string& proposed) {
+        offered = proposed;
         return out.path + "/twin.cnf";
     };
     // Save of a picture doll is Save as.
     bool saved = command_save(f);
-    save_as_answer = nullptr;
+    save_file_answer = nullptr;
     ASSERT_TRUE(saved);
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(stem_offered, (std::filesystem::path(fixture("twin"))).string());
+    EXPECT_EQ(offered, fixture("twin.cnf"));
     for (const char* name :
          {"twin.cnf", "twin.kcf", "twinAA.cel", "twinAA_.cel", "twinAA2.cel", "twinAA3.cel"})
         EXPECT_TRUE(std::filesystem::exists(out.path + "/" + name)) << name;

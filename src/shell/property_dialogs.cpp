@@ -1,0 +1,162 @@
+#include "shell/property_dialogs.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "edit/edit_mode.h"
+#include "model/text.h"
+#include "play/stage.h"
+#include "shell/edit_text.h"
+#include "shell/help.h"
+#include "shell/range_line_edit.h"
+
+namespace tolven::shell {
+
+namespace {
+
+QString tr_ui(const UiText& t) {
+    return QString::fromUtf8(ui(t));
+}
+
+QLineEdit* number_edit(uint32_t v, const char* name, QWidget* parent) {
+    auto* e = new QLineEdit(QString::number(v), parent);
+    e->setObjectName(name);
+    e->setMaxLength(10);
+    return e;
+}
+
+uint32_t number_of(const QLineEdit* e) {
+    return read_unsigned(e->text().toStdString());
+}
+
+// OK, Cancel and Help; Help opens `topic` and leaves the dialog open.
+QDialogButtonBox* buttons(QDialog* d, HelpTopic topic) {
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, d);
+    QPushButton* help = box->addButton(tr_ui(kTextHelp), QDialogButtonBox::HelpRole);
+    help->setObjectName("help");
+    box->button(QDialogButtonBox::Cancel)->setText(tr_ui(kTextCancel));
+    QObject::connect(box, &QDialogButtonBox::accepted, d, &QDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::rejected, d, &QDialog::reject);
+    QObject::connect(help, &QPushButton::clicked, d, [d, topic] { show_help(d, topic); });
+    return box;
+}
+
+QWidget* pair(QWidget* a, QWidget* b, QWidget* parent) {
+    auto* w = new QWidget(parent);
+    auto* l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(a);
+    l->addWidget(b);
+    return w;
+}
+
+} // namespace
+
+CelDialog::CelDialog(Stage& st, EditState& edit, Cel* c, QWidget* parent)
+    : QDialog(parent), st_(st), edit_(edit), cel_(c) {
+    setWindowTitle(tr_ui(kTextCelDialog));
+    cel_dialog_trace(st.doll, *c);
+    const CelFields f = cel_fields_of(*c);
+    const DollObject* o = c->obj;
+    auto* form = new QFormLayout(this);
+
+    auto* number = number_edit(static_cast<uint32_t>(std::max(o->number, 0)), "object", this);
+    number->setEnabled(false);
+    form->addRow(tr_ui(kTextObjectNumber), number);
+    auto* fix_now = new QLabel(QString::number(o->fix), this);
+    fix_now->setObjectName("fix_now");
+    form->addRow(tr_ui(kTextFixNow), fix_now);
+    fix_ = number_edit(f.fix, "fix", this);
+    form->addRow(tr_ui(kTextFix), fix_);
+    auto* name = new QLineEdit(QString::fromStdString(cp932_to_utf8(c->name)), this);
+    name->setObjectName("name");
+    name->setMaxLength(80);
+    name->setEnabled(false);
+    form->addRow(tr_ui(kTextCelName), name);
+
+    auto* sets = new QWidget(this);
+    auto* row = new QHBoxLayout(sets);
+    row->setContentsMargins(0, 0, 0, 0);
+    for (int s = 0; s < kSets; ++s) {
+        sets_[s] = new QCheckBox(QString("&%1").arg(s), sets);
+        sets_[s]->setObjectName(QString("set%1").arg(s));
+        sets_[s]->setChecked(f.sets[s]);
+        row->addWidget(sets_[s]);
+    }
+    form->addRow(tr_ui(kTextSets), sets);
+
+    palette_ = number_edit(f.palette, "palette", this);
+    form->addRow(tr_ui(kTextPalette), palette_);
+    transparency_ = number_edit(f.transparency, "transparency", this);
+    form->addRow(tr_ui(kTextTransparency), transparency_);
+    comment_bytes_ = f.comment;
+    comment_shown_ = QString::fromStdString(cp932_to_utf8(f.comment));
+    comment_ = new QLineEdit(comment_shown_, this);
+    comment_->setObjectName("comment");
+    comment_->setMaxLength(static_cast<int>(kCommentLimit));
+    form->addRow(tr_ui(kTextComment), comment_);
+    auto* depth = new QLabel(QString("%1 bpp").arg(c->bpp), this);
+    depth->setObjectName("bpp");
+    form->addRow(tr_ui(kTextDepth), depth);
+
+    const OffsetRange range = cel_offset_range(st.doll, *c);
+    x_ = new RangeLineEdit(0, range.max_x, this);
+    x_->setObjectName("offset_x");
+    x_->setText(QString::number(c->x0));
+    y_ = new RangeLineEdit(0, range.max_y, this);
+    y_->setObjectName("offset_y");
+    y_->setText(QString::number(c->y0));
+    form->addRow(tr_ui(kTextOffset), pair(x_, y_, this));
+
+    form->addRow(buttons(this, HelpTopic::cel));
+    connect(this, &QDialog::accepted, this, [this] { apply(); });
+}
+
+CelFields CelDialog::fields() const {
+    CelFields f;
+    f.fix = number_of(fix_);
+    for (int s = 0; s < kSets; ++s) f.sets[s] = sets_[s]->isChecked();
+    f.palette = number_of(palette_);
+    f.transparency = number_of(transparency_);
+    // Text left as shown keeps the doll's bytes exactly; typed text becomes code page 932.
+    f.comment = comment_->text() == comment_shown_ ? comment_bytes_
+                                                   : utf8_to_cp932(comment_->text().toStdString());
+    f.x0 = x_->value();
+    f.y0 = y_->value();
+    return f;
+}
+
+DisplaySwitch CelDialog::apply() {
+    return cel_fields_apply(st_, edit_, cel_, fields());
+}
+
+ObjectDialog::ObjectDialog(Stage& st, DollObject* o, QWidget* parent)
+    : QDialog(parent), st_(st), obj_(o) {
+    setWindowTitle(tr_ui(kTextObjectDialog));
+    auto* form = new QFormLayout(this);
+    auto* number = number_edit(static_cast<uint32_t>(std::max(o->number, 0)), "object", this);
+    number->setEnabled(false);
+    form->addRow(tr_ui(kTextObjectNumber), number);
+    const OffsetRange range = object_offset_range(st.doll, *o);
+    const bool has_cels = o->min_x0 != kNoMinimum && o->min_y0 != kNoMinimum;
+    x_ = new RangeLineEdit(0, range.max_x, this);
+    x_->setObjectName("offset_x");
+    x_->setText(QString::number(has_cels ? o->min_x0 : 0));
+    y_ = new RangeLineEdit(0, range.max_y, this);
+    y_->setObjectName("offset_y");
+    y_->setText(QString::number(has_cels ? o->min_y0 : 0));
+    form->addRow(tr_ui(kTextOffset), pair(x_, y_, this));
+    form->addRow(buttons(this, HelpTopic::object));
+    connect(this, &QDialog::accepted, this, [this] { apply(); });
+}
+
+bool ObjectDialog::apply() {
+    return object_offset_apply(st_, obj_, x_->value(), y_->value());
+}
+
+} // namespace tolven::shell

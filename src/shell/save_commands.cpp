@@ -1,0 +1,145 @@
+#include "shell/save_commands.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <filesystem>
+
+#include "edit/edit_mode.h"
+#include "edit/save.h"
+#include "model/doll.h"
+#include "model/text.h"
+#include "model/trace.h"
+#include "play/stage.h"
+#include "shell/edit_text.h"
+#include "shell/frame.h"
+#include "shell/opening.h"
+#include "shell/qt_host.h"
+#include "shell/shell_state.h"
+#include "shell/ui_text.h"
+
+namespace tolven::shell {
+
+namespace fs = std::filesystem;
+
+std::function<std::string(const std::string& proposed)> save_file_answer;
+std::function<std::string()> save_folder_answer;
+std::function<int(const std::string& text)> unsaved_answer;
+
+namespace {
+
+// Shows what went wrong in one message box (the files that could not be written and why) and
+// what a successful save wants the user to know. True when the save is done.
+bool report_outcome(Frame& f, const SaveOutcome& out) {
+    auto list = [](const std::vector<SaveProblem>& problems) {
+        std::string text;
+        for (const SaveProblem& p : problems) {
+            if (!text.empty()) text += "\n";
+            text += save_problem_text(p, shell.english_ui);
+        }
+        return text;
+    };
+    if (!out.failures.empty()) {
+        show_message_box(&f, list(out.failures), kBoxError);
+    } else if (!out.notes.empty()) {
+        show_message_box(&f, list(out.notes), kBoxInfo);
+    }
+    f.refresh_modified_mark();
+    return out.ok;
+}
+
+// After a configuration was written somewhere new: the doll is known by that name, Save
+// writes there, and edit mode may be switched on.
+void adopt_saved_path(Frame& f, const std::string& path) {
+    Doll& doll = f.stage().doll;
+    shell.save_path = path;
+    const fs::path p(path);
+    shell.save_stem = (p.parent_path() / p.stem()).string();
+    shell.cnf_name = p.filename().string();
+    shell.shown_name = shell.cnf_name;
+    if (!doll.cnf_saveable) doll.cnf_saveable = true;
+    if (QAction* a = f.action(Command::kEditMode)) a->setEnabled(true);
+    f.set_title();
+}
+
+std::string ask_save_path(Frame& f) {
+    std::string proposed = shell.save_stem.empty() ? std::string() : shell.save_stem + ".cnf";
+    if (save_file_answer) return save_file_answer(proposed);
+    QString path = QFileDialog::getSaveFileName(
+        &f, QString(), QString::fromStdString(proposed),
+        "Kiss File (*.cnf *.lzh *.CNF *.LZH);;Kiss File (*.cnf *.CNF);;LZH File (*.lzh *.LZH);;"
+        "KISS 原画ファイル (*.mag *.bmp *.dib *.MAG *.BMP *.DIB);;すべてのﾌｧｲﾙ (*)",
+        nullptr);
+    return path.toStdString();
+}
+
+} // namespace
+
+bool command_save(Frame& f) {
+    Doll& doll = f.stage().doll;
+    if (!save_in_place_possible(doll)) return command_save_as(f);
+    SaveRequest req;
+    req.mode = SaveMode::kInPlace;
+    return report_outcome(f, save_doll(doll, req));
+}
+
+bool command_save_as(Frame& f) {
+    std::string path = ask_save_path(f);
+    if (path.empty()) return false;
+    Doll& doll = f.stage().doll;
+    trace_printf(doll, "%s\n", path.c_str());
+    SaveRequest req;
+    req.mode = SaveMode::kSaveAs;
+    req.target = path;
+    SaveOutcome out = save_doll(doll, req);
+    if (out.cnf_written) adopt_saved_path(f, out.cnf_path.empty() ? path : out.cnf_path);
+    return report_outcome(f, out);
+}
+
+bool command_save_as_folder(Frame& f) {
+    std::string folder;
+    if (save_folder_answer) {
+        folder = save_folder_answer();
+    } else {
+        folder = QFileDialog::getExistingDirectory(&f, QString::fromUtf8(ui(kTextSaveFolderTitle)))
+                     .toStdString();
+    }
+    if (folder.empty()) return false;
+    Doll& doll = f.stage().doll;
+    SaveRequest req;
+    req.mode = SaveMode::kSaveAsFolder;
+    req.target = folder;
+    SaveOutcome out = save_doll(doll, req);
+    const bool ok = report_outcome(f, out);
+    if (ok && !out.cnf_path.empty()) {
+        // Opened again from the folder, the doll may be edited and saved in place.
+        shell.file_title = fs::path(out.cnf_path).filename().string();
+        open_chosen(f, out.cnf_path);
+    }
+    return ok;
+}
+
+bool confirm_unsaved(Frame& f) {
+    const Doll& doll = f.stage().doll;
+    if (!shell.doll_loaded || !doll.modified) return true;
+    const std::string text =
+        QString::fromUtf8(ui(kTextModifiedQuestion))
+            .replace("%s", QString::fromStdString(cp932_to_utf8(shell.shown_name)))
+            .toStdString();
+    int answer = 2;
+    if (unsaved_answer) {
+        answer = unsaved_answer(text);
+    } else {
+        // The file name is the doll's: plain text.
+        QMessageBox box(QMessageBox::Warning, "TOLVEN", QString::fromStdString(text),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, &f);
+        box.setTextFormat(Qt::PlainText);
+        auto r = box.exec();
+        answer = r == QMessageBox::Yes ? 0 : r == QMessageBox::No ? 1 : 2;
+    }
+    if (answer == 1) return true;
+    if (answer == 0) return command_save(f);
+    return false;
+}
+
+} // namespace tolven::shell

@@ -1,0 +1,31 @@
+// Saving in the viewer: Save, Save as and Save as folder through the core's save_doll, the one
+// message box that lists the files that could not be written, and the question asked before
+// a modified doll is closed or replaced. (command_save and command_save_as are declared with
+// the other File commands in opening.h.)
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace tolven::shell {
+
+class Frame;
+
+// Test hooks: when set, they answer instead of the dialogs. The file hook gets the proposed
+// path and answers the chosen configuration path (empty: Cancel); the folder hook answers the
+// chosen folder (empty: Cancel); the question hook answers 0 Save, 1 Discard, 2 Cancel.
+extern std::function<std::string(const std::string& proposed)> save_file_answer;
+extern std::function<std::string()> save_folder_answer;
+extern std::function<int(const std::string& text)> unsaved_answer;
+
+// Save as folder: a chosen folder that is empty or new receives every file the doll uses and
+// what changed; the doll is then opened again from there, so that it can be edited. False
+// when cancelled or when a file could not be written (listed in a message box).
+bool command_save_as_folder(Frame& f);
+
+// Before the doll on show is closed or replaced: when it is modified, asks whether to save it
+// (Save, Discard, Cancel). True when the caller may go on: nothing to save, discarded, or
+// saved; false on Cancel or when the save failed.
+bool confirm_unsaved(Frame& f);
+
+} // namespace tolven::shell

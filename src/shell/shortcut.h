@@ -1,0 +1,30 @@
+// Create Shortcut to: a desktop launcher that opens the doll on show with the same locations
+// and configuration, on the desktop, in the program's folder, in the current folder or where a
+// Save dialog says.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "shell/menu_table.h"
+
+namespace tolven::shell {
+
+class Frame;
+
+// Test hook: when set, answers the Save dialog of "Other folders" instead of the user: gets
+// the proposed path, answers the chosen one (empty: cancelled).
+extern std::function<std::string(const std::string& proposed)> shortcut_save_answer;
+
+// The launcher's file name for a title (the doll's bytes) or, when the title is empty, for
+// the configuration's file name: title_for_names made file-name safe, in UTF-8, shortened at a
+// character boundary so that with ".desktop" it fits a file name, then ".desktop".
+std::string shortcut_file_name(const std::string& title, const std::string& cnf_name);
+
+// Runs one of the commands 105-108 on the doll on show. The icon is the selected rectangle
+// as a PNG next to the doll while selection mode is on in 256-colour mode (which this ends),
+// else the program's. Failures to write say so in a message box; a cancelled dialog makes
+// nothing. Returns the launcher's path, or empty when none was written.
+std::string shortcut_create(Frame& f, Command id);
+
+} // namespace tolven::shell
