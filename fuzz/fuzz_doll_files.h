@@ -53,8 +53,11 @@ inline void write_defaults() {
 }
 
 // Reads `cnf` from the folder into a doll of its own, which frees itself and its locations.
+// Half the picture budget leaves room below the harnesses' 1 GiB limit for everything else,
+// so that only memory the budget does not govern makes a finding.
 inline void load(const char* cnf) {
     Doll doll;
+    doll.pixel_budget = kPixelBudget / 2;
     storage_push_front(doll, folder().c_str(), kStorageFolder, 0);
     cnf_read(doll, cnf, true);
 }

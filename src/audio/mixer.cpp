@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +24,24 @@ bool playable_file(const std::string& path, int64_t* size, int64_t* mtime_ns) {
     *size = st.st_size;
     *mtime_ns = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     return true;
+}
+
+void alsa_silent(const char*, int, const char*, int, const char*, ...) {}
+
+// Without a sound card the ALSA library writes its own complaints to standard error, several
+// lines for each attempt; the one line we trace says it all. The library that SDL loads is
+// the one loaded here, so its error handler is set before SDL tries it.
+void quiet_alsa() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* lib = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!lib) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler")))
+        set(alsa_silent);
+    // The library stays loaded for SDL.
 }
 
 } // namespace
@@ -56,6 +75,7 @@ void Mixer::trace(const std::string& line) {
 bool Mixer::open() {
     if (tried_) return opened_;
     tried_ = true;
+    quiet_alsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         trace(std::string("audio: no device (") + SDL_GetError() + "), playing without sound");
         return false;
@@ -156,7 +176,11 @@ bool Mixer::play_media(const std::string& path, bool loop) {
         return false;
     }
     int64_t size = 0, mtime = 0;
-    Mix_Music* m = playable_file(path, &size, &mtime) ? Mix_LoadMUS(path.c_str()) : nullptr;
+    if (!playable_file(path, &size, &mtime)) {
+        trace("audio: cannot play " + path);
+        return false;
+    }
+    Mix_Music* m = Mix_LoadMUS(path.c_str());
     if (!m) {
         trace("audio: cannot play " + path + " (" + Mix_GetError() + ")");
         return false;

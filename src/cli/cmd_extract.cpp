@@ -6,11 +6,14 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "cli/commands.h"
 #include "cli/language.h"
+#include "cli/shown_name.h"
 #include "model/archive.h"
 #include "model/doll.h"
+#include "model/member_extract.h"
 #include "model/text.h"
 #include "platform/tempdir.h"
 
@@ -22,45 +25,84 @@ void to_stderr(void*, const char* text) {
     std::fputs(text, stderr);
 }
 
-// Writes the current member to `path`, never through a link planted there. False on failure.
-bool write_member(Archive& a, const std::string& path) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    char buf[65536];
-    bool ok = true;
-    size_t n;
-    while (ok && (n = member_read(a, buf, sizeof buf)) > 0) {
-        size_t done = 0;
-        while (done < n) {
-            ssize_t w = ::write(fd, buf + done, n - done);
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) {
-                ok = false;
-                break;
-            }
-            done += static_cast<size_t>(w);
-        }
+bool write_all(int fd, const char* p, size_t n) {
+    while (n > 0) {
+        ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        p += w;
+        n -= static_cast<size_t>(w);
     }
-    if (::close(fd) != 0) ok = false;
-    return ok;
+    return true;
+}
+
+enum class WriteResult { ok, failed, over_limit };
+
+// Writes the current member to `path`: a new file, never through a link planted there, and
+// never over a file that exists unless `force`; then the member is written to a new file
+// beside it and renamed over it, so that another name of the old file (a hard link) keeps
+// its contents. `*total` counts the bytes written against kExtractLimit.
+WriteResult write_member(Archive& a, const std::string& path, bool force, int64_t* total) {
+    std::string target = path;
+    int fd;
+    if (force) {
+        std::string pattern = path + ".tolven-XXXXXX";
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        fd = ::mkstemp(name.data());
+        if (fd >= 0 && ::fchmod(fd, 0644) != 0) {
+            ::close(fd);
+            ::unlink(name.data());
+            return WriteResult::failed;
+        }
+        target = name.data();
+    } else {
+        fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    }
+    if (fd < 0) return WriteResult::failed;
+    char buf[65536];
+    WriteResult result = WriteResult::ok;
+    size_t n;
+    while (result == WriteResult::ok && (n = member_read(a, buf, sizeof buf)) > 0) {
+        if (*total + static_cast<int64_t>(n) > kExtractLimit) {
+            result = WriteResult::over_limit;
+            break;
+        }
+        *total += static_cast<int64_t>(n);
+        if (!write_all(fd, buf, n)) result = WriteResult::failed;
+    }
+    if (::close(fd) != 0 && result == WriteResult::ok) result = WriteResult::failed;
+    if (result == WriteResult::ok && force && ::rename(target.c_str(), path.c_str()) != 0)
+        result = WriteResult::failed;
+    if (result != WriteResult::ok) ::unlink(target.c_str());
+    return result;
 }
 
 } // namespace
 
-// extract ARCHIVE [DIR]: writes every member, decoded through the member stream, into DIR
-// (default: the current folder) under the last component of its name. Names that are empty,
-// "." or "..", hold a NUL byte, or repeat an earlier member's file are refused. Exit 0, 1 when
-// some member was refused or could not be written, 2 when the archive cannot be read.
+// extract ARCHIVE DIR [--force]: writes every member, decoded through the member stream,
+// into DIR under the last component of its name. Names that are empty, "." or "..", hold a
+// control byte, or repeat an earlier member's file are refused; a file already in DIR is
+// kept unless --force. All members together stop at kExtractLimit bytes. A member whose CRC
+// or size is wrong is written and reported. Exit 0, 1 when some member was refused, damaged
+// or could not be written, 2 when the archive cannot be read or the command is wrong.
 int cmd_extract(int argc, char** argv) {
-    if (argc < 1 || argc > 2) {
-        std::fprintf(stderr, "usage: tolven-cli extract ARCHIVE [DIR]\n");
+    bool force = false;
+    std::vector<const char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--force"))
+            force = true;
+        else
+            args.push_back(argv[i]);
+    }
+    if (args.size() != 2 || !*args[1]) {
+        std::fprintf(stderr, "usage: tolven-cli extract ARCHIVE DIR [--force]\n");
         return 2;
     }
-    std::string out_dir = argc == 2 ? argv[1] : ".";
-    if (out_dir.empty()) out_dir = ".";
+    std::string out_dir = args[1];
     struct stat st;
     if (stat(out_dir.c_str(), &st) != 0 && ::mkdir(out_dir.c_str(), 0755) != 0) {
-        std::fprintf(stderr, "tolven-cli: cannot make folder %s\n", out_dir.c_str());
+        std::fprintf(stderr, "tolven-cli: cannot make folder %s\n", shown_name(out_dir).c_str());
         return 2;
     }
     Doll d;
@@ -68,16 +110,17 @@ int cmd_extract(int argc, char** argv) {
     d.warning_sink = {to_stderr, nullptr};
     d.error_sink = {to_stderr, nullptr};
     Archive a;
-    a.path = argv[0];
+    a.path = args[0];
     if (archive_open(d, a) != 0) {
-        std::fprintf(stderr, "tolven-cli: cannot read archive %s\n", argv[0]);
+        std::fprintf(stderr, "tolven-cli: cannot read archive %s\n", shown_name(args[0]).c_str());
         return 2;
     }
     int status = 0;
+    int64_t total = 0;
     std::set<std::string> written;
     for (int n = 1; const ArchiveEntry* e = archive_entry(a, n); ++n) {
         if (std::strcmp(e->method, "-lhd-") == 0) continue; // a directory entry
-        std::string shown = cp932_to_utf8(e->full_name);
+        std::string shown = shown_name(e->full_name);
         std::string safe = safe_member_name(e->full_name);
         if (safe.empty()) {
             std::fprintf(stderr, "tolven-cli: refusing member %d with the unsafe name \"%s\"\n", n,
@@ -92,12 +135,26 @@ int cmd_extract(int argc, char** argv) {
             continue;
         }
         std::string path = out_dir + "/" + safe;
-        if (archive_select(a, n) != 0 || !write_member(a, path)) {
-            std::fprintf(stderr, "tolven-cli: cannot write %s\n", path.c_str());
+        if (!force && lstat(path.c_str(), &st) == 0) {
+            std::fprintf(stderr, "tolven-cli: %s exists; not overwritten (--force replaces it)\n",
+                         shown_name(path).c_str());
             status = 1;
             continue;
         }
-        std::printf("%s\n", cp932_to_utf8(path).c_str());
+        WriteResult r =
+            archive_select(a, n) != 0 ? WriteResult::failed : write_member(a, path, force, &total);
+        if (r == WriteResult::over_limit) {
+            report(d, kWarnExtractLimit, cp932_to_utf8(e->full_name));
+            status = 1;
+            break;
+        }
+        if (r != WriteResult::ok) {
+            std::fprintf(stderr, "tolven-cli: cannot write %s\n", shown_name(path).c_str());
+            status = 1;
+            continue;
+        }
+        if (report_member_check(d, a)) status = 1;
+        std::printf("%s\n", shown_name(path).c_str());
     }
     archive_close(a);
     return status;

@@ -1,10 +1,13 @@
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "cli/commands.h"
 #include "cli/language.h"
+#include "cli/shown_name.h"
 #include "model/archive.h"
 #include "model/doll.h"
+#include "model/member_extract.h"
 #include "model/text.h"
 
 namespace tolven::cli {
@@ -17,12 +20,19 @@ void to_stderr(void*, const char* text) {
 
 } // namespace
 
-// list ARCHIVE: one line per member: number, method, packed and unpacked size, directory
-// ("-" for the root) and name, names shown in UTF-8. Exit 0, or 2 when the archive cannot be
-// read; a damaged directory's warnings go to stderr.
+// list ARCHIVE [--check]: one line per member: number, method, packed and unpacked size,
+// directory ("-" for the root) and name, names shown in UTF-8 with control bytes escaped.
+// With --check every member is decoded and a last column says "ok" or "BAD" (CRC, size or
+// data wrong, with a warning naming it). Exit 0, 1 when a checked member is damaged, 2 when
+// the archive cannot be read; a damaged directory's warnings go to stderr.
 int cmd_list(int argc, char** argv) {
-    if (argc != 1) {
-        std::fprintf(stderr, "usage: tolven-cli list ARCHIVE\n");
+    bool check = argc == 2 && !std::strcmp(argv[1], "--check");
+    if (argc == 2 && !std::strcmp(argv[0], "--check")) {
+        check = true;
+        argv[0] = argv[1];
+    }
+    if (argc < 1 || argc > 2 || (argc == 2 && !check)) {
+        std::fprintf(stderr, "usage: tolven-cli list ARCHIVE [--check]\n");
         return 2;
     }
     Doll d;
@@ -32,18 +42,28 @@ int cmd_list(int argc, char** argv) {
     Archive a;
     a.path = argv[0];
     if (archive_open(d, a) != 0) {
-        std::fprintf(stderr, "tolven-cli: cannot read archive %s\n", argv[0]);
+        std::fprintf(stderr, "tolven-cli: cannot read archive %s\n", shown_name(argv[0]).c_str());
         return 2;
     }
-    std::printf("%5s  %-5s  %10s  %10s  %-12s  %s\n", "#", "meth", "packed", "size", "directory",
-                "name");
+    std::printf("%5s  %-5s  %10s  %10s  %-12s  %s%s\n", "#", "meth", "packed", "size", "directory",
+                "name", check ? "  check" : "");
+    int status = 0;
     for (int n = 1; const ArchiveEntry* e = archive_entry(a, n); ++n) {
-        std::string dir = e->dir ? cp932_to_utf8(*e->dir) : "-";
-        std::printf("%5d  %-5s  %10d  %10d  %-12s  %s\n", n, e->method, e->packed_size,
-                    e->unpacked_size, dir.c_str(), cp932_to_utf8(e->full_name).c_str());
+        std::string dir = e->dir ? shown_name(*e->dir) : "-";
+        const char* verdict = "";
+        if (check) {
+            bool good = archive_select(a, n) == 0 && member_verify(a) == MemberCheck::good;
+            if (!good) {
+                report_member_check(d, a);
+                status = 1;
+            }
+            verdict = good ? "  ok" : "  BAD";
+        }
+        std::printf("%5d  %-5s  %10d  %10d  %-12s  %s%s\n", n, e->method, e->packed_size,
+                    e->unpacked_size, dir.c_str(), shown_name(e->full_name).c_str(), verdict);
     }
     archive_close(a);
-    return 0;
+    return status;
 }
 
 } // namespace tolven::cli

@@ -1,5 +1,5 @@
 // play PATH [--cnf NAME] [--debug] [--set N] [--group G] [--ms N] [--trace] [--trace-alarms]
-//      [--frames DIR --every MS] [--dump OUT.json] [--render OUT.png]
+//      [--frames DIR --every MS] [--dump OUT.json] [--render OUT.png] [--audio] [--mascot]
 //
 // Opens the doll as the viewer does (first used set, "initialize", "version", the first
 // composite, "begin", "set"), optionally changes set and palette group as the menu commands
@@ -8,22 +8,30 @@
 // state and picture. With --trace-alarms each fired alarm prints "<due ms> alarm <number>",
 // the due time counted from the start; with --frames the picture is written as
 // DIR/frame-NNNNNN.png at 0, MS, 2 MS ... up to N milliseconds (frame k shows the doll after
-// every alarm due at or before k x MS).
+// every alarm due at or before k x MS). --trace also prints each sound, music and mascot
+// request as a line ("sound NAME", "music NAME", "stop music", "mascot TEXT"). With --audio
+// the sounds play through the real mixer, the clock keeps pace with real time, and the doll
+// is closed at the end as the viewer closes it ("end", its sounds played out, at most 10 s);
+// with --mascot texts go to a desktop mascot.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "cli/commands.h"
 #include "cli/dump.h"
 #include "cli/open_doll.h"
 #include "cli/paint_png.h"
+#include "cli/play_host.h"
 #include "cli/play_pointer.h"
 #include "fkiss/alarms.h"
 #include "fkiss/runtime.h"
 #include "fkiss/set_switch.h"
+#include "fkiss/startup.h"
 #include "fkiss/virtual_loop.h"
 #include "model/doll.h"
 #include "platform/headless_host.h"
@@ -43,7 +51,7 @@ namespace {
 const char kUsage[] =
     "usage: tolven-cli play PATH [--cnf NAME] [--debug] [--set N] [--group G] [--ms N]\n"
     "                  [--trace] [--trace-alarms] [--frames DIR --every MS]\n"
-    "                  [--dump OUT.json] [--render OUT.png]\n"
+    "                  [--dump OUT.json] [--render OUT.png] [--audio] [--mascot]\n"
     "                  [--click X,Y] [--drag X1,Y1:X2,Y2[:...]] [--shift] [--right X,Y]\n";
 
 struct PlayArgs {
@@ -52,6 +60,8 @@ struct PlayArgs {
     long ms = 0;
     bool trace = false;
     bool trace_alarms = false;
+    bool audio = false;
+    bool mascot = false;
     std::string frames;
     long every = 0;
     std::string dump;
@@ -76,6 +86,10 @@ bool parse_play_args(const std::vector<std::string>& rest, PlayArgs& a) {
         }
         if (k == "--trace-alarms") {
             a.trace_alarms = true;
+            continue;
+        }
+        if (k == "--audio" || k == "--mascot") {
+            (k == "--audio" ? a.audio : a.mascot) = true;
             continue;
         }
         if (i + 1 >= rest.size()) return false;
@@ -134,6 +148,16 @@ void trace_to_stdout(void*, const char* text) {
 // Runs the virtual clock through `ms` after `start`, writing a frame every `every`
 // milliseconds into `dir` when one is given. False when a frame cannot be written.
 bool run_clock(Stage& st, HeadlessHost& host, uint32_t start, const PlayArgs& args) {
+    if (args.frames.empty() && args.audio) {
+        // Someone is listening: the virtual clock follows the real one.
+        const auto t0 = std::chrono::steady_clock::now();
+        for (long t = 0; t <= args.ms; t += 10) {
+            virtual_run_through(st, host, start + static_cast<uint32_t>(t));
+            std::fflush(stdout);
+            std::this_thread::sleep_until(t0 + std::chrono::milliseconds(t));
+        }
+        return true;
+    }
     if (args.frames.empty()) {
         if (args.ms > 0) virtual_run_through(st, host, start + static_cast<uint32_t>(args.ms));
         return true;
@@ -163,7 +187,7 @@ int cmd_play(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    HeadlessHost host;
+    PlayHost host(args.trace, args.audio, args.mascot);
     Stage stage(host);
     Doll& doll = stage.doll;
     OpenResult r = open_doll(req, doll);
@@ -196,6 +220,10 @@ int cmd_play(int argc, char** argv) {
         status = 2;
     }
     if (!args.render.empty() && !write_picture(stage, args.render)) status = 2;
+    if (args.audio) {
+        doll_stop(stage);
+        std::fflush(stdout);
+    }
     return status;
 }
 

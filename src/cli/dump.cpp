@@ -70,11 +70,12 @@ void dump_doll_members(JsonWriter& j, const Doll& d, const OpenResult& r) {
             j.doll_string(*c->comment);
         else
             j.null();
-        j.key("bpp").value(c->bpp).key("blend").value(c->blend);
+        j.key("bpp").value(c->bpp);
         j.key("x").value(c->x).key("y").value(c->y).key("w").value(c->w).key("h").value(c->h);
         j.key("x0").value(c->x0).key("y0").value(c->y0).key("w0").value(c->w0);
         j.key("h0").value(c->h0);
-        j.key("unmapped").value((c->flags & kCelUnmapped) != 0).end_object();
+        j.key("unmapped").value((c->flags & kCelUnmapped) != 0);
+        j.key("blend").value(c->blend).end_object();
     }
     j.end_array();
 

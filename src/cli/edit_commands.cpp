@@ -1,5 +1,6 @@
 #include "cli/edit_commands.h"
 
+#include "cli/edit_layout_commands.h"
 #include "cli/play_pointer.h"
 #include "platform/headless_host.h"
 #include "play/stage.h"
@@ -24,6 +25,14 @@ bool run_drag(EditContext& c, const std::vector<std::string>& args, std::string&
 const std::vector<EditCommand>& edit_commands() {
     static const std::vector<EditCommand> kTable = {
         {"drag", 1, 1, run_drag, "drag X1,Y1:X2,Y2[:...]"},
+        {"group", 1, 2, run_group, "group X1,Y1:X2,Y2 [--fixed]"},
+        {"ungroup", 1, 1, run_ungroup, "ungroup X1,Y1:X2,Y2"},
+        {"cel", 1, 7, run_cel,
+         "cel NAME [fix=N] [sets=0123...] [palette=N] [transparency=N] [comment=TEXT] "
+         "[offset=X,Y]"},
+        {"object", 2, 2, run_object, "object N offset=X,Y"},
+        {"dump", 1, 1, run_dump, "dump OUT.json (the doll as it is before saving)"},
+        {"render", 2, 2, run_render, "render N OUT.png (set N on show, painted at 100 %)"},
     };
     return kTable;
 }

@@ -2,6 +2,7 @@
 // in order to the open doll before it is saved.
 //
 //   drag X1,Y1:X2,Y2[:...]   the left button down at the first point, moves, up (as play's --drag)
+//   group, ungroup, cel, object, dump, render: see edit_layout_commands.h
 #pragma once
 
 #include <cstdint>

@@ -18,8 +18,8 @@ struct Command {
 const Command kCommands[] = {
     {"check", tolven::cli::cmd_check, "check PATH [--cnf NAME] [--debug]"},
     {"dump", tolven::cli::cmd_dump, "dump --json PATH [--cnf NAME] [--debug]"},
-    {"list", tolven::cli::cmd_list, "list ARCHIVE"},
-    {"extract", tolven::cli::cmd_extract, "extract ARCHIVE [DIR]"},
+    {"list", tolven::cli::cmd_list, "list ARCHIVE [--check]"},
+    {"extract", tolven::cli::cmd_extract, "extract ARCHIVE DIR [--force]"},
     {"render", tolven::cli::cmd_render, "render PATH [options] -o OUT.png"},
     {"cel", tolven::cli::cmd_cel, "cel PATH NAME -o OUT.png"},
     {"play", tolven::cli::cmd_play, "play PATH [options]"},

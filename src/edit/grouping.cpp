@@ -141,9 +141,13 @@ int32_t group_cels(Stage& st, const Rect& s, bool fixed_size) {
         before = unite(before, cel_image_rect(st, *c));
     }
 
-    // 3. Offsets follow (without fixed size) and every cel joins the target.
+    // 3. Offsets follow (without fixed size) and every cel joins the target. Every line of
+    // the group is written anew: the object numbers changed, and so did the first cel, whose
+    // line carries the fix; without it a save would keep the old objects.
     for (Cel* c = target->cel; c; c = c->sib) {
         DollObject* from = c->obj;
+        c->flags |= kCelRegenLine;
+        d.modified = true;
         if (!fixed_size) {
             const int32_t dx = static_cast<int32_t>(from->x[cs] - min_x);
             const int32_t dy = static_cast<int32_t>(from->y[cs] - min_y);
@@ -172,8 +176,10 @@ int32_t group_cels(Stage& st, const Rect& s, bool fixed_size) {
     object_extents_compute(*target);
 
     if (fixed_size) {
-        // The cels of other objects now sit at the target's position: both the old and the
-        // new places are redrawn.
+        // The cels of other objects now sit at the target's position, which must keep the
+        // larger object inside the playfield as a drag or the next load would; both the old
+        // and the new places are redrawn.
+        keep_in_playfield(st, target);
         Rect r = unite(before, object_area(st, *target));
         render_rect(st, r.left, r.top, r.right, r.bottom);
     } else {
@@ -214,8 +220,12 @@ int32_t ungroup_cels(Stage& st, const Rect& s) {
             }
         }
         object_extents_compute(*o);
+        // The fix is written on the line of an object's first cel; the doll may have given it
+        // on the line of the cel just taken.
+        if (o->cel) o->cel->flags |= kCelRegenLine;
         c->obj = n.get();
         c->sib = nullptr;
+        c->flags |= kCelRegenLine;
         object_extents_compute(*n);
         n->number = smallest_free_number(d);
         trace_printf(d, "%d ", n->number);

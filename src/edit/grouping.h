@@ -15,16 +15,19 @@ struct EditState;
 // Groups the cels that are alone in their object and lie wholly inside the playfield
 // rectangle `s` in the current set into the object of the front-most of them. Without
 // `fixed_size` the cels' offsets change so that every cel stays where it is on screen (the
-// changed offsets are marked for rewriting and the doll as modified) and the object takes
-// the place of the group's top-left corner in every set; with it the cels keep their offsets
-// and move with the object. The other objects leave the object list, their numbers free.
+// changed offsets are marked for rewriting) and the object takes the place of the group's
+// top-left corner in every set; with it the cels keep their offsets and move with the object,
+// which is kept inside the playfield.
+// The other objects leave the object list, their numbers free. Every grouped cel's line is
+// marked for regeneration and the doll as modified.
 // Returns the number of cels grouped (0: nothing changed). Cannot fail.
 int32_t group_cels(Stage& st, const Rect& s, bool fixed_size);
 
 // Gives every cel inside `s` in the current set that is not its object's first cel an
 // object of its own: a copy of its object (positions, fix, marks) under the smallest free
 // number, inserted in number order. The cels of the old object that were not taken stay in
-// its chain. Marks the doll as modified when a cel was taken; nothing moves on screen.
+// its chain. The taken cels' lines are marked for regeneration and the doll as modified;
+// nothing moves on screen.
 // Returns the number of cels taken. Cannot fail.
 int32_t ungroup_cels(Stage& st, const Rect& s);
 

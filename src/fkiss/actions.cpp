@@ -20,6 +20,7 @@
 #include "fkiss/set_switch.h"
 #include "fkiss/sound.h"
 #include "fkiss/viewport.h"
+#include "model/media_path.h"
 #include "model/messages.h"
 #include "model/text.h"
 #include "model/trace.h"
@@ -64,11 +65,11 @@ void do_shell(ScriptScene& st, const FkissAction& a) {
 }
 
 void do_sound(ScriptScene& st, const FkissAction& a) {
-    play_sound(st, text_of(a));
+    play_sound(st, doll_media_path(st.doll, text_of(a)));
 }
 
 void do_music(ScriptScene& st, const FkissAction& a) {
-    play_music(st, text_of(a));
+    play_music(st, doll_media_path(st.doll, text_of(a)));
 }
 
 void start_alarm(ScriptScene& st, int32_t number, uint32_t delay) {

@@ -184,11 +184,9 @@ void parse_action_args(Doll& d, const char*& p, FkissAction& a) {
     case kAcMusic: {
         std::string text;
         p = read_quoted(p, &text);
-        if ((a.code == kAcSound || a.code == kAcMusic) && !text.empty()) {
-            PendingAside aside(d);
-            text = doll_media_path(d, text);
+        // Sound and music files are found (and extracted) when first played, not here.
+        if ((a.code == kAcSound || a.code == kAcMusic) && !text.empty())
             trace_printf(d, "WAV: %s\n", text.c_str());
-        }
         a.arg = ScriptText{std::move(text)};
         return;
     }

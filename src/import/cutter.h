@@ -70,7 +70,8 @@ CutResult cut_picture(Doll& d, PictureScan& scan, CelNamer& namer);
 
 // Cuts the whole picture as one part (no frame search) into a new cel `name` with comment
 // `comment`, trimmed to its visible pixels; the object moves to the trimmed corner. None when
-// the picture has no visible pixel. Throws only std::bad_alloc.
+// the picture has no visible pixel, or (with warning 0x1026) when the cel would pass the
+// doll's pixel budget. Throws only std::bad_alloc.
 Cel* cut_whole_picture(Doll& d, PictureScan& scan, const std::string& name,
                        const std::optional<std::string>& comment);
 

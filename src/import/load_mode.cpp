@@ -6,6 +6,7 @@
 #include "model/doll.h"
 #include "model/dollfile.h"
 #include "model/text.h"
+#include "platform/regular_file.h"
 
 namespace tolven {
 
@@ -42,7 +43,8 @@ int32_t detect_load_mode(std::string_view name, const uint8_t* head, size_t size
 int32_t detect_load_mode_path(const std::string& path) {
     uint8_t head[8] = {};
     size_t n = 0;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    // Only a regular file is read: a FIFO or a device named like a picture must not block.
+    if (FILE* f = open_regular_file(path.c_str())) {
         n = std::fread(head, 1, sizeof head, f);
         std::fclose(f);
     }

@@ -158,8 +158,11 @@ int multi_bitmap_load(Doll& d, const uint8_t* bytes, size_t size) {
             report(d, d.pending_code ? d.pending_code : kErrPaletteFull);
             break;
         }
-        if (!cut_whole_picture(d, scan, bitmap_cel_name(d, int(i)), comment))
+        const size_t reported = d.messages.size();
+        if (!cut_whole_picture(d, scan, bitmap_cel_name(d, int(i)), comment)) {
+            if (d.messages.size() > reported) break; // the doll's pixel budget is spent
             report(d, kWarnEmptyBitmap, int32_t(i));
+        }
         if (ended) break;
     }
     return 1;

@@ -295,7 +295,8 @@ int img_psd_read(Doll& d, const uint8_t* bytes, size_t size) {
     }
 
     // Channel data follows the records, layer by layer, channel by channel.
-    int64_t budget = kMaxPictureBytes;
+    // The layers' buffers together stay within the picture bound and the doll's budget.
+    int64_t budget = std::min<int64_t>(kMaxPictureBytes, d.pixel_budget - d.pixel_bytes);
     const size_t start = r.pos;
     size_t at = start;
     for (size_t j = 0; j < layers.size(); ++j) {
@@ -380,6 +381,7 @@ int img_psd_read(Doll& d, const uint8_t* bytes, size_t size) {
             std::memcpy(own.data() + size_t(4) * cel->w * y, first + size_t(4 * w) * y,
                         size_t(4) * cel->w);
         cel->pixels = std::move(own);
+        d.pixel_bytes += int64_t(cel->pixels.size());
         cel->data = cel->pixels.data();
         cel->stride = 4 * cel->w;
         cel->x = cel->y = 0;

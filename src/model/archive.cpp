@@ -12,6 +12,7 @@
 #include "model/lzh_stream.h"
 #include "model/messages.h"
 #include "model/text.h"
+#include "platform/regular_file.h"
 
 namespace tolven {
 
@@ -27,6 +28,12 @@ enum HeaderResult { kHeaderOk = 0, kHeaderEnd = 1, kHeaderMalformed = 2, kHeader
 bool read_at(FILE* f, int64_t offset, void* out, size_t n) {
     if (offset < 0 || fseeko(f, static_cast<off_t>(offset), SEEK_SET) != 0) return false;
     return std::fread(out, 1, n, f) == n;
+}
+
+std::string ascii_lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return s;
 }
 
 uint32_t le16(const uint8_t* p) {
@@ -102,11 +109,16 @@ int read_extended(FILE* f, int64_t pos, std::string& name, std::string& dir, int
             if (type == 1) {
                 name = data;
             } else {
-                for (char& ch : data) {
-                    if (static_cast<unsigned char>(ch) == 0xFF)
-                        ch = '\\';
+                // Second bytes of Shift-JIS characters are left as they are: they are no
+                // letters and no separators.
+                for (size_t i = 0; i < data.size(); ++i) {
+                    unsigned char ch = static_cast<unsigned char>(data[i]);
+                    if (ch == 0xFF)
+                        data[i] = '\\';
                     else if (ch >= 'a' && ch <= 'z')
-                        ch = static_cast<char>(ch - 'a' + 'A');
+                        data[i] = static_cast<char>(ch - 'a' + 'A');
+                    else if (sjis_lead(ch) && i + 1 < data.size())
+                        ++i;
                 }
                 dir = data;
             }
@@ -127,14 +139,22 @@ int read_header(FILE* f, int64_t start, ArchiveEntry& e, int64_t* next) {
     std::string name, dir;
     int64_t ext_total = 0;
     int64_t data_start = 0;
+    e.has_crc = false;
     if (level == 0 || level == 1) {
         uint8_t name_len;
         if (!read_at(f, start + 21, &name_len, 1)) return kHeaderMalformed;
         if (name_len > kMaxLevel0Name) return kHeaderMalformed;
         name.assign(name_len, '\0');
         if (name_len && !read_at(f, start + 22, name.data(), name_len)) return kHeaderMalformed;
+        uint8_t crc[2];
+        if (h[0] >= 22 + name_len && read_at(f, start + 22 + name_len, crc, 2)) {
+            e.crc = static_cast<uint16_t>(le16(crc));
+            e.has_crc = true;
+        }
         if (level == 0) {
-            size_t cut = name.find_last_of('\\');
+            // The last backslash that is a character of its own: in Shift-JIS a backslash
+            // byte may be the second half of a character such as "\x83\x5C".
+            size_t cut = sjis_last_separator(name);
             if (cut != std::string::npos) {
                 dir = name.substr(0, cut + 1);
                 name.erase(0, cut + 1);
@@ -147,6 +167,10 @@ int read_header(FILE* f, int64_t start, ArchiveEntry& e, int64_t* next) {
         }
         data_start = start + h[0] + 2 + ext_total;
     } else if (level == 2) {
+        uint8_t crc[2];
+        if (!read_at(f, start + 21, crc, 2)) return kHeaderMalformed;
+        e.crc = static_cast<uint16_t>(le16(crc));
+        e.has_crc = true;
         int r = read_extended(f, start + 24, name, dir, &ext_total);
         if (r != kHeaderOk) return r;
         data_start = start + 24 + ext_total + 2;
@@ -179,16 +203,18 @@ int read_header(FILE* f, int64_t start, ArchiveEntry& e, int64_t* next) {
 }
 
 void free_entries(Archive& a) {
+    a.by_name.clear();
+    a.by_path.clear();
     a.entries.clear();
     a.first = a.last = a.current = nullptr;
     a.entry_count = 0;
 }
 
 bool open_regular(Archive& a) {
-    FILE* f = std::fopen(a.path.c_str(), "rb");
+    FILE* f = open_regular_file(a.path.c_str());
     if (!f) return false;
     struct stat st;
-    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fstat(fileno(f), &st) != 0) {
         std::fclose(f);
         return false;
     }
@@ -215,6 +241,8 @@ int read_directory(Archive& a) {
             a.first = e;
         a.last = e;
         ++a.entry_count;
+        a.by_name.emplace(ascii_lower(e->full_name), e);
+        a.by_path.emplace(ascii_lower(e->dir ? *e->dir + "\\" + e->full_name : e->full_name), e);
         pos = next;
     }
 }
@@ -286,10 +314,8 @@ bool archive_ensure_open(Doll& d) {
 }
 
 ArchiveEntry* archive_entry(Archive& a, int n) {
-    if (n < 1) return nullptr;
-    ArchiveEntry* e = a.first;
-    for (int i = 1; e && i < n; ++i) e = e->next;
-    return e;
+    if (n < 1 || static_cast<size_t>(n) > a.entries.size()) return nullptr;
+    return a.entries[static_cast<size_t>(n) - 1].get();
 }
 
 int archive_select(Archive& a, int n) {
@@ -303,22 +329,16 @@ int archive_select(Archive& a, int n) {
 int archive_select_name(Archive& a, const char* name, const char* dir) {
     if (!name) return -1;
     bool with_dir = dir && *dir;
-    std::string wanted = with_dir ? std::string(dir) + "\\" + name : std::string(name);
-    for (ArchiveEntry* e = a.first; e; e = e->next) {
-        bool match;
-        if (!with_dir)
-            match = ascii_iequal(e->full_name, wanted);
-        else if (e->dir)
-            match = ascii_iequal(*e->dir + "\\" + e->full_name, wanted);
-        else
-            match = ascii_iequal(e->full_name, wanted);
-        if (match) {
-            a.current = e;
-            member_start(a);
-            return 0;
-        }
-    }
-    return -1;
+    std::string wanted = ascii_lower(with_dir ? std::string(dir) + "\\" + name : std::string(name));
+    // Without a directory the name alone is compared; with one, "dir\name" against each
+    // entry's "dir\full_name" (an entry without directory: its name). The maps hold the
+    // first entry of each, which is the first match in archive order.
+    const auto& index = with_dir ? a.by_path : a.by_name;
+    auto it = index.find(wanted);
+    if (it == index.end()) return -1;
+    a.current = it->second;
+    member_start(a);
+    return 0;
 }
 
 } // namespace tolven

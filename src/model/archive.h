@@ -48,6 +48,21 @@ int member_getc(Archive& a);                                // next byte, or -1 
 size_t member_read(Archive& a, void* buffer, size_t count); // bytes delivered (fewer: the end)
 int member_seek(Archive& a, long offset, int whence);       // 0 on success, -1 on failure
 long member_tell(const Archive& a);                         // current position
-long member_size(const Archive& a); // unpacked size of the current member, -1 none
+// Size of the current member's stream, -1 none: its header's unpacked size, or less when
+// that is more than the method can make of the packed bytes.
+long member_size(const Archive& a);
+
+// What is known of the current member's integrity: unknown until it has been decoded to its
+// end; bad when its CRC differs, its packed bytes ended before its size, or its header
+// claims more than the packed bytes can hold.
+enum class MemberCheck { unknown, good, bad };
+MemberCheck member_check(const Archive& a);
+
+// Decodes what is left of the current member (delivering nothing more) and returns its
+// check. Leaves the position at the end of the member.
+MemberCheck member_verify(Archive& a);
+
+// True when the current member's header claims more bytes than its packed data can hold.
+bool member_claim_too_large(const Archive& a);
 
 } // namespace tolven

@@ -5,6 +5,7 @@
 #include "model/archive.h"
 #include "model/doll.h"
 #include "model/dollfile.h"
+#include "model/member_extract.h"
 #include "platform/tempdir.h"
 
 namespace tolven {
@@ -20,23 +21,6 @@ bool same_at(const std::string& name, size_t at, const std::string& run) {
     for (size_t i = 0; i < run.size(); ++i)
         if (lower(name[at + i]) != lower(run[i])) return false;
     return true;
-}
-
-// Copies the current member into `path`. False when the file cannot be written.
-bool extract_current(Archive& a, const std::string& path) {
-    FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out) return false;
-    char buf[16384];
-    bool ok = true;
-    size_t n;
-    while ((n = member_read(a, buf, sizeof buf)) > 0)
-        if (std::fwrite(buf, 1, n, out) != n) {
-            ok = false;
-            break;
-        }
-    if (std::fclose(out) != 0) ok = false;
-    if (!ok) std::remove(path.c_str());
-    return ok;
 }
 
 std::vector<CnfCandidate> give_up(Doll& d) {
@@ -113,7 +97,7 @@ std::vector<CnfCandidate> choose_cnf_in_archive(Doll& d, const std::string& patt
         std::string folder = d.extract_dir.empty() ? private_temp_dir() : d.extract_dir;
         if (safe.empty() || folder.empty()) return give_up(d);
         std::string path = folder + "nested" + std::to_string(nesting + 1) + "-" + safe;
-        if (archive_select(a, inner[0]) != 0 || !extract_current(a, path)) return give_up(d);
+        if (archive_select(a, inner[0]) != 0 || !doll_extract_member(d, a, path)) return give_up(d);
         if (nesting > 0) storage_pop_front(d);
         ++nesting;
         if (!storage_push_front(d, path.c_str(), kStorageArchive, nesting)) {

@@ -24,7 +24,7 @@ uint32_t le32(const uint8_t* p) {
 // instead of being allocated and zeroed for a few bytes of input.
 constexpr uint64_t kMaxCompressedPixels = uint64_t{1} << 26;
 
-bool try_resize(std::vector<uint8_t>& v, uint64_t n) {
+bool try_resize(CelPixels& v, uint64_t n) {
     try {
         v.assign(static_cast<size_t>(n), 0);
         return true;
@@ -127,6 +127,18 @@ bool cel_read(Doll& d, Cel& cel) {
         set_pending(d, kWarnNoMemory);
         return false;
     }
+    // Compressed data larger than twice the pixels it codes is no compression: refused
+    // before a buffer is made for it.
+    if (compressed && length > 2 * mem + 65536) {
+        set_pending(d, kWarnCelData);
+        return false;
+    }
+    // The doll's pixels (and the file bytes read for this cel) stay within its budget.
+    uint64_t wanted = mem + (compressed ? length : 0);
+    if (static_cast<uint64_t>(d.pixel_bytes) + wanted > static_cast<uint64_t>(d.pixel_budget)) {
+        set_pending(d, kWarnPixelBudget);
+        return false;
+    }
 
     if (!try_resize(cel.pixels, mem)) {
         set_pending(d, kWarnNoMemory);
@@ -208,6 +220,7 @@ bool cel_read(Doll& d, Cel& cel) {
         cel.colors = d.shared_tables;
         if (compressed) picture_cel_decode(d, cel, src, static_cast<size_t>(length));
     }
+    d.pixel_bytes += static_cast<int64_t>(mem);
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include <new>
 #include <stdexcept>
 #include <unistd.h>
+#include <unordered_map>
 
 #include "model/celfile.h"
 #include "model/doll.h"
@@ -96,7 +97,22 @@ struct Walk {
     DollObject obj_tmpl;
     bool end = false; // an error ended the walk
     const char* line = nullptr;
+    // The first cel read from each file and palette, by image_key.
+    std::unordered_map<std::string, Cel*> images;
 };
+
+// What makes two cel lines' images the same: the file name (ASCII case ignored), the
+// palette file their colours are looked up in, and the palette files known so far (a palette
+// line between them may change how indices map).
+std::string image_key(const Doll& d, const Cel& cel) {
+    std::string key;
+    for (char c : cel.name) key += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+    key += '\0';
+    key += std::to_string(cel.palette);
+    key += '/';
+    key += std::to_string(d.palette_count);
+    return key;
+}
 
 // What a line handler leaves: the position where it stopped, for the line-end check, or
 // none when the rest of the line is not checked.
@@ -165,12 +181,37 @@ Stop continuation_line(Walk& w) {
     return read_positions(w, w.set_lines - 1, w.line);
 }
 
+// A cel line naming a file (with a palette) that an earlier line read takes that line's
+// image instead of decoding and holding it again. False when there is none.
+bool share_earlier_image(Walk& w, Cel& cel) {
+    auto it = w.images.find(image_key(w.d, cel));
+    if (it == w.images.end()) return false;
+    const Cel& first = *it->second;
+    cel.flags |= kCelHasFile;
+    cel.x = first.x;
+    cel.y = first.y;
+    cel.w = first.w;
+    cel.h = first.h;
+    cel.x0 = first.x0;
+    cel.y0 = first.y0;
+    cel.w0 = first.w0;
+    cel.h0 = first.h0;
+    cel.stride = first.stride;
+    cel.bpp = first.bpp;
+    cel.colors = first.colors;
+    cel.pixels.share(first.pixels);
+    cel.data = first.data ? cel.pixels.data() + (first.data - first.pixels.data()) : nullptr;
+    return true;
+}
+
 // Reads the cel named on a `#` line and attaches it; false when an error ends the walk.
 void load_cel(Walk& w, const std::string& name) {
     Doll& d = w.d;
     Cel* cel = cel_create(name.c_str(), w.cel_tmpl);
-    bool ok = false;
-    if (!doll_open_file(d, name.c_str(), true)) {
+    bool ok = share_earlier_image(w, *cel);
+    if (ok) {
+        // Nothing to read.
+    } else if (!doll_open_file(d, name.c_str(), true)) {
         if (d.pending_code == 0 || d.pending_code == kErrCancelled) d.pending_code = kWarnCelOpen;
     } else {
         ok = cel_read(d, *cel);
@@ -179,6 +220,7 @@ void load_cel(Walk& w, const std::string& name) {
             int32_t dx = 0, dy = 0;
             int32_t row = cel->bpp == 32 ? 4 * cel->w0 : cel->w0;
             cel->data = cel_trim(*cel, row, 0, true, &dx, &dy, cel->pixels.data());
+            w.images.emplace(image_key(d, *cel), cel);
         }
     }
     if (ok) cel_attach(d, cel, w.obj_tmpl, false);
@@ -429,7 +471,7 @@ void check_line_end(Walk& w, Stop stop) {
 
 // Walks every line; returns the number of set lines read.
 int walk_lines(Doll& d, CnfCursor& text) {
-    Walk w{d, text, 0, 0, Cel{}, DollObject{}, false, nullptr};
+    Walk w{d, text, 0, 0, Cel{}, DollObject{}, false, nullptr, {}};
     std::memset(d.set_used, 0, sizeof d.set_used);
 
     d.cnf_saveable = true;
@@ -537,12 +579,19 @@ void post_process(Doll& d, int set_lines, bool from_step_one) {
     mark_bodies(d, true);
 }
 
+// The largest configuration text read; real ones are well below a megabyte.
+constexpr long kMaxCnfBytes = 64L << 20;
+
 // Reads the whole open doll file into `text` followed by 0x1A. False with pending code 2
-// (size unknown or 0), 4 (no memory) or 5 (short read).
+// (size unknown or 0), 3 (larger than kMaxCnfBytes), 4 (no memory) or 5 (short read).
 bool load_text_from_file(Doll& d, std::vector<char>& text) {
     long size = doll_file_size(d);
     if (size <= 0 || doll_seek(d, 0, 0) != 0) {
         set_pending(d, kErrFileOp);
+        return false;
+    }
+    if (size > kMaxCnfBytes) {
+        set_pending(d, kErrCnfTooLarge);
         return false;
     }
     try {

@@ -1,6 +1,7 @@
 // The doll's records: reset, free, cels and objects, bodies and the max_fix rule.
 #include "model/doll.h"
 
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 
@@ -96,6 +97,13 @@ void doll_free(Doll& d) {
 
     d.include_groups.clear();
     d.missing_cels.clear();
+
+    // What was extracted for the doll goes with it, and its allowances start again.
+    for (const std::string& path : d.extracted_files) std::remove(path.c_str());
+    d.extracted_files.clear();
+    d.media_paths.clear();
+    d.extracted_bytes = 0;
+    d.pixel_bytes = 0;
 }
 
 Cel* cel_create(const char* name, const Cel& tmpl) {

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "model/cel_pixels.h"
 #include "model/fkiss_records.h"
 #include "model/messages.h"
 #include "model/storage.h"
@@ -74,7 +75,7 @@ struct Cel {
     int32_t x = 0, y = 0, w = 0, h = 0;     // trimmed box, relative to the object's origin
     int32_t x0 = 0, y0 = 0, w0 = 0, h0 = 0; // offset and size from the cel file header
     int32_t stride = 0;                     // bytes from one row of `pixels` to the next
-    std::vector<uint8_t> pixels;            // the whole untrimmed image, h0 rows of stride bytes
+    CelPixels pixels;                       // the whole untrimmed image, h0 rows of stride bytes
     uint8_t* data = nullptr;                // first pixel of the trimmed image inside `pixels`
     uint8_t sets[kSets] = {};               // 1 where the cel is shown in that set
     std::optional<std::string> comment;     // text after `;` on the `#` line, raw doll bytes
@@ -249,6 +250,12 @@ struct Doll {
     int32_t palette_count_at_end = 0;
     std::vector<IncludeGroup> include_groups; // a stack: the back is the most recent
     std::vector<uint8_t> read_scratch;        // file bytes of the cel being read
+    int64_t extracted_bytes = 0;              // written to disk for this doll (member_extract.h)
+    std::vector<std::string>
+        extracted_files; // members extracted for the doll, deleted by doll_free
+    std::map<std::string, std::string> media_paths; // sound and music names already resolved
+    int64_t pixel_bytes = 0;                        // decoded cel pixels held (kPixelBudget)
+    int64_t pixel_budget = kPixelBudget;            // the most pixel_bytes may reach
 
     // Every message reported (up to kMaxKeptMessages), in order; the opener empties it
     // before a load and reads it after.

@@ -4,15 +4,18 @@
 #include <cstring>
 #include <dirent.h>
 #include <memory>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
 
 #include "model/archive.h"
 #include "model/doll.h"
+#include "model/member_extract.h"
 #include "model/messages.h"
 #include "model/text.h"
 #include "model/trace.h"
+#include "platform/regular_file.h"
 #include "platform/tempdir.h"
 
 namespace tolven {
@@ -34,14 +37,7 @@ Storage* storage_new(Doll& d, const char* path, int kind, int temp_depth) {
 
 // Opens a regular file for reading; directories and the like do not count.
 FILE* open_regular(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return nullptr;
-    struct stat st;
-    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-        std::fclose(f);
-        return nullptr;
-    }
-    return f;
+    return open_regular_file(path.c_str());
 }
 
 std::string ascii_lower(std::string s) {
@@ -122,10 +118,7 @@ bool try_location(Doll& d, Storage* loc, const std::string& name, const std::str
 // Makes a candidate path of an INCLUDE line absolute, against the folder the doll was found
 // in (the viewer's current directory while loading).
 std::string include_path(const Doll& d, const std::string& candidate) {
-    std::string name = candidate;
-    for (char& c : name)
-        if (c == '\\') c = '/';
-    if (!name.empty() && name[0] == '/') return name;
+    std::string name = doll_name_to_path(candidate);
     std::string base;
     const Storage* front = d.locations;
     if (front) {
@@ -144,14 +137,85 @@ std::string include_path(const Doll& d, const std::string& candidate) {
     return join(base, name);
 }
 
-bool readable(const std::string& path) {
+// True when `path` is a regular file that begins with an LZH header (its method field).
+bool lzh_file(const std::string& path) {
     FILE* f = open_regular(path);
     if (!f) return false;
+    unsigned char h[7];
+    bool ok = std::fread(h, 1, sizeof h, f) == sizeof h && h[2] == '-' && h[3] == 'l' &&
+              (h[4] == 'h' || h[4] == 'z') && h[6] == '-';
     std::fclose(f);
-    return true;
+    return ok;
+}
+
+// Reports that a name reaching outside the doll was refused, keeping a pending code.
+void refuse_name(Doll& d, int32_t code, const std::string& name) {
+    int32_t saved = d.pending_code;
+    d.pending_code = 0;
+    report(d, code, cp932_to_utf8(name));
+    d.pending_code = saved;
+}
+
+// The archive an INCLUDE group makes searchable: its first candidate that names a file with
+// an LZH header inside the doll's folder, else its first candidate inside the folder that
+// does not exist (its opening then fails as any missing archive does). Candidates that are
+// absolute, climb out of the folder or are not archives are refused with a warning. Empty
+// when none qualifies.
+std::string include_choice(Doll& d, const IncludeGroup& group) {
+    std::string missing;
+    for (const std::string& c : group.names) {
+        if (doll_name_escapes(c)) {
+            refuse_name(d, kWarnNameOutside, c);
+            continue;
+        }
+        std::string path = include_path(d, c);
+        if (lzh_file(path)) return path;
+        struct stat st;
+        if (stat(path.c_str(), &st) == 0)
+            refuse_name(d, kWarnNotArchive, c);
+        else if (missing.empty())
+            missing = path;
+    }
+    return missing;
 }
 
 } // namespace
+
+std::string doll_name_to_path(const std::string& name) {
+    std::string out = name;
+    for (size_t i = 0; i < out.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(out[i]);
+        if (sjis_lead(c) && i + 1 < out.size())
+            ++i;
+        else if (c == '\\')
+            out[i] = '/';
+    }
+    return out;
+}
+
+bool doll_name_escapes(const std::string& name) {
+    std::string path = doll_name_to_path(name);
+    if (path.empty()) return false;
+    if (path[0] == '/') return true;
+    // A drive letter ("C:") names another disk on the systems dolls were made on.
+    if (path.size() >= 2 && path[1] == ':' &&
+        ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')))
+        return true;
+    int depth = 0;
+    size_t pos = 0;
+    while (pos <= path.size()) {
+        size_t slash = path.find('/', pos);
+        size_t end = slash == std::string::npos ? path.size() : slash;
+        std::string_view part(path.data() + pos, end - pos);
+        if (part == "..") {
+            if (--depth < 0) return true;
+        } else if (!part.empty() && part != ".") {
+            ++depth;
+        }
+        pos = end + 1;
+    }
+    return false;
+}
 
 bool storage_push_front(Doll& d, const char* path, int kind, int temp_depth) {
     Storage* s = storage_new(d, path, kind, temp_depth);
@@ -225,9 +289,7 @@ std::string short_name_of(const char* name, bool* cut) {
 
 FILE* folder_open(FolderListing& cache, const std::string& folder, const std::string& name,
                   std::string* opened) {
-    std::string rel = name;
-    for (char& c : rel)
-        if (c == '\\') c = '/';
+    std::string rel = doll_name_to_path(name);
     std::string exact = join(folder, rel);
     if (FILE* f = open_regular(exact)) {
         if (opened) *opened = exact;
@@ -273,6 +335,12 @@ Storage* doll_open_file(Doll& d, const char* name_in, bool try_short_name) {
     const std::string* sn = has_short ? &short_name : nullptr;
 
     d.from_archive = false;
+    // A doll reads only inside its own folder (or archive): absolute names and names that
+    // climb above it are refused.
+    if (doll_name_escapes(name)) {
+        refuse_name(d, kWarnNameOutside, name);
+        return nullptr;
+    }
     Storage* loc = d.locations;
     int to_visit = d.location_count;
     for (;;) {
@@ -282,14 +350,7 @@ Storage* doll_open_file(Doll& d, const char* name_in, bool try_short_name) {
         if (!d.include_groups.empty()) {
             IncludeGroup group = std::move(d.include_groups.back());
             d.include_groups.pop_back();
-            std::string chosen;
-            for (const std::string& c : group.names) {
-                if (readable(include_path(d, c))) {
-                    chosen = include_path(d, c);
-                    break;
-                }
-            }
-            if (chosen.empty() && !group.names.empty()) chosen = include_path(d, group.names[0]);
+            std::string chosen = include_choice(d, group);
             const Storage* last = d.locations_last;
             std::string last_path = !last                           ? ""
                                     : last->kind == kStorageArchive ? last->archive.path
@@ -346,6 +407,7 @@ long doll_file_size(Doll& d) {
 }
 
 void doll_close_file(Doll& d) {
+    if (d.from_archive && d.cur_archive) report_member_check(d, *d.cur_archive);
     if (d.file) {
         if (std::fclose(d.file) != 0) trace_printf(d, "fclose error!!\n");
         d.file = nullptr;
@@ -373,14 +435,15 @@ std::string doll_real_path(Doll& d, const char* name) {
         d.from_archive = false;
         return name;
     }
+    // Two members of one last name get files of their own.
     std::string path = d.extract_dir + safe;
-    if (FILE* out = std::fopen(path.c_str(), "wb")) {
-        char buf[16384];
-        size_t n;
-        while ((n = member_read(loc->archive, buf, sizeof buf)) > 0) std::fwrite(buf, 1, n, out);
-        std::fclose(out);
-    }
+    struct stat st;
+    for (int n = 2; lstat(path.c_str(), &st) == 0 && n < 1000; ++n)
+        path = d.extract_dir + std::to_string(n) + "-" + safe;
+    bool written = doll_extract_member(d, loc->archive, path);
     d.from_archive = false;
+    if (!written) return name;
+    d.extracted_files.push_back(path);
     return path;
 }
 

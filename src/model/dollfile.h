@@ -54,6 +54,14 @@ void doll_close_file(Doll& d);
 // found. Never fails.
 std::string doll_real_path(Doll& d, const char* name);
 
+// A doll's file name as a path below its folder: backslashes that separate (not the second
+// byte of a Shift-JIS character) become "/". Never fails.
+std::string doll_name_to_path(const std::string& name);
+
+// True when a name a doll gives would reach outside its folder: an absolute path, a drive
+// letter, or ".." components that climb above the folder.
+bool doll_name_escapes(const std::string& name);
+
 // The 8.3 short form of a name: stem cut to 8 characters, extension to 4 with its dot.
 // Sets `*cut` when either part had to be cut.
 std::string short_name_of(const char* name, bool* cut);

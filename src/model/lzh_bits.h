@@ -1,5 +1,7 @@
 // The bit reader of the LZH decoders: compressed bytes come from the archive file, most
-// significant bit first. Past the end of the file every byte reads as 0xFF (end-of-file bytes).
+// significant bit first. Past the end of the member's packed bytes (or of the file) every byte
+// reads as 0xFF; those bytes are counted, so that a decoder can tell when it has begun to use
+// bytes that are not there and end the member instead of inventing data.
 #pragma once
 
 #include <cstddef>
@@ -14,22 +16,28 @@ struct ByteSource {
     static constexpr size_t kBufferSize = 32768;
     FILE* file = nullptr;
     int64_t next_offset = 0; // file offset of the byte after the buffered ones
+    int64_t left = 0;        // packed bytes not yet buffered
+    uint64_t past_end = 0;   // bytes asked for after the packed bytes ended
     const uint8_t* p = nullptr;
     const uint8_t* end = nullptr;
     bool at_eof = false;
     uint8_t buffer[kBufferSize];
 };
 
-// Positions the source at `offset` of `file` (nothing buffered yet). False when the file
-// cannot be positioned there; the source then reads as end of file.
-bool source_start(ByteSource& s, FILE* file, int64_t offset);
+// Positions the source at `offset` of `file` (nothing buffered yet), to deliver at most
+// `length` bytes. False when the file cannot be positioned there; the source then reads as
+// end of file.
+bool source_start(ByteSource& s, FILE* file, int64_t offset, int64_t length = INT64_MAX);
 
 // Refills the buffer; false at the end of the file (the buffer is then empty).
 bool source_refill(ByteSource& s);
 
 // Next raw byte, or -1 at the end of the file.
 inline int source_getc(ByteSource& s) {
-    if (s.p == s.end && !source_refill(s)) return -1;
+    if (s.p == s.end && !source_refill(s)) {
+        ++s.past_end;
+        return -1;
+    }
     return *s.p++;
 }
 
@@ -43,6 +51,13 @@ struct BitReader {
     uint64_t bits = 0;
     int count = 0;
 };
+
+// True once the reader has handed out bits that lay past the end of its source: the bytes
+// read past the end sit at the tail of the buffer, so fewer valid bits than those means some
+// were consumed.
+inline bool bits_overrun(const BitReader& b) {
+    return b.src->past_end != 0 && b.src->past_end * 8 > static_cast<uint64_t>(b.count);
+}
 
 // Clears the reader and fills it from `src` (the first 16 bits become visible).
 void bits_start(BitReader& b, ByteSource& src);

@@ -1,6 +1,8 @@
 // The table of LZH compression methods the member stream understands.
 #pragma once
 
+#include <cstdint>
+
 namespace tolven::lzh {
 
 enum class Decoding {
@@ -27,6 +29,12 @@ int method_index(const char* method);
 
 // The table entry for an index; an unknown index (-1) gives "stored" with 13 bits.
 const MethodInfo& method_info(int index);
+
+// The most bytes the method can produce from `packed` bytes of compressed data: the packed
+// size for a stored member; for the others the best every code can do (a block-static block
+// of one symbol costs nothing per symbol after its head, so those methods are bounded by
+// the blocks their heads allow). A member claiming more is damaged. Never fails.
+int64_t max_unpacked(const MethodInfo& method, int64_t packed);
 
 // Number of entries in the method table.
 int method_count();

@@ -16,6 +16,7 @@
 
 #include "model/archive.h"
 #include "model/lzh_bits.h"
+#include "model/lzh_crc.h"
 #include "model/lzh_dynamic_huffman.h"
 #include "model/lzh_huffman_table.h"
 #include "model/lzh_larc.h"
@@ -48,7 +49,10 @@ struct MemberStream {
     uint32_t block_len = 0;
     uint32_t cursor = 0; // next byte of the block to deliver
     bool ended = false;
-    bool exhausted = false; // a stored member's data ran out before its size
+    bool exhausted = false;       // the member's packed bytes ran out before its size
+    bool claim_too_large = false; // the header claims more than the packed bytes can give
+    uint16_t crc = 0;             // of the bytes produced so far
+    MemberCheck check = MemberCheck::unknown;
     uint32_t pending_len = 0;
     uint32_t pending_src = 0;
     uint32_t blocks = 0;
@@ -80,6 +84,7 @@ struct BlockCodec {
     MemberStream& s;
     int decode_c() { return static_decode_c(s.block_huffman, s.bits); }
     unsigned decode_p(uint32_t) { return static_decode_p(s.block_huffman, s.bits); }
+    bool overrun() const { return bits_overrun(s.bits); }
 };
 
 struct Lh3Codec {
@@ -87,6 +92,7 @@ struct Lh3Codec {
     MemberStream& s;
     int decode_c() { return lh3_decode_c(s.lh3, s.bits); }
     unsigned decode_p(uint32_t) { return lh3_decode_p(s.lh3, s.bits); }
+    bool overrun() const { return bits_overrun(s.bits); }
 };
 
 struct Lh1Codec {
@@ -97,6 +103,7 @@ struct Lh1Codec {
         unsigned j = static_cast<unsigned>(table_decode(s.fixed_positions, s.bits));
         return (j << 6) + bits_get(s.bits, 6);
     }
+    bool overrun() const { return bits_overrun(s.bits); }
 };
 
 struct Lh2Codec {
@@ -106,6 +113,7 @@ struct Lh2Codec {
     unsigned decode_p(uint32_t out) {
         return dyn_decode_p(s.dynamic, s.bits, static_cast<uint64_t>(s.decoded) + out);
     }
+    bool overrun() const { return bits_overrun(s.bits); }
 };
 
 struct LzsCodec {
@@ -113,6 +121,7 @@ struct LzsCodec {
     MemberStream& s;
     int decode_c() { return lzs_decode_c(s.larc, s.bits); }
     unsigned decode_p(uint32_t out) { return lzs_decode_p(s.larc, out); }
+    bool overrun() const { return bits_overrun(s.bits); }
 };
 
 struct Lz5Codec {
@@ -120,13 +129,15 @@ struct Lz5Codec {
     MemberStream& s;
     int decode_c() { return lz5_decode_c(s.larc, s.src); }
     unsigned decode_p(uint32_t out) { return lz5_decode_p(s.larc, out); }
+    bool overrun() const { return s.src.past_end != 0; }
 };
 
 // ---------------------------------------------------------------------------------------
 // 3. Producing a block
 
 // Decodes up to `limit` bytes into the dictionary from its start; a match cut at the limit
-// is left pending for the next block. Returns the bytes written.
+// is left pending for the next block. A symbol that took bits from past the member's packed
+// bytes is not data: the member ends there (exhausted). Returns the bytes written.
 template <class Codec> uint32_t decode_block(MemberStream& s, Codec codec, uint32_t limit) {
     uint8_t* dict = s.dict;
     const uint32_t mask = s.mask;
@@ -138,12 +149,20 @@ template <class Codec> uint32_t decode_block(MemberStream& s, Codec codec, uint3
     }
     while (out < limit) {
         int c = codec.decode_c();
+        if (codec.overrun()) {
+            s.exhausted = true;
+            break;
+        }
         if (c < 256) {
             dict[out++] = static_cast<uint8_t>(c);
             continue;
         }
         uint32_t len = static_cast<uint32_t>(c - Codec::adjust);
         uint32_t dist = codec.decode_p(out);
+        if (codec.overrun()) {
+            s.exhausted = true;
+            break;
+        }
         uint32_t from = (out - dist - 1) & mask;
         uint32_t n = std::min(len, limit - out);
         if (from + n <= out || (from >= out + n && from + n <= s.dict_size)) {
@@ -202,6 +221,12 @@ bool produce_block(MemberStream& s) {
     s.cursor = 0;
     s.decoded += n;
     ++s.blocks;
+    s.crc = crc16_update(s.crc, s.dict, n);
+    if (s.decoded >= s.unpacked || s.exhausted) {
+        bool good = !s.exhausted && !s.claim_too_large && s.decoded == s.unpacked &&
+                    (!s.entry->has_crc || s.crc == s.entry->crc);
+        s.check = good ? MemberCheck::good : MemberCheck::bad;
+    }
     if (n == 0) {
         s.ended = true;
         return false;
@@ -222,6 +247,8 @@ void stream_reset(MemberStream& s) {
     s.pending_len = 0;
     s.pending_src = 0;
     s.blocks = 0;
+    s.crc = 0;
+    s.check = MemberCheck::unknown;
 }
 
 } // namespace
@@ -240,11 +267,18 @@ int member_start(Archive& a) {
     s.method = method_info(method_index(s.entry->method));
     s.dict_size = 1u << s.method.dict_bits;
     s.mask = s.dict_size - 1;
-    s.unpacked = s.entry->unpacked_size > 0 ? s.entry->unpacked_size : 0;
+    // The stream never runs longer than the packed bytes can make it.
+    int64_t claimed = s.entry->unpacked_size > 0 ? s.entry->unpacked_size : 0;
+    int64_t bound = max_unpacked(s.method, s.entry->packed_size);
+    s.claim_too_large = claimed > bound;
+    s.unpacked = std::min(claimed, bound);
+    if (s.unpacked == 0 && claimed == 0) s.check = MemberCheck::good;
+    if (s.claim_too_large && s.unpacked == 0) s.check = MemberCheck::bad;
     std::memset(s.dict, ' ', s.dict_size);
-    if (!source_start(s.src, a.file, s.entry->data_offset)) {
+    if (!source_start(s.src, a.file, s.entry->data_offset, s.entry->packed_size)) {
         // The member cannot be reached: it reads as empty.
         s.exhausted = true;
+        s.check = MemberCheck::bad;
         return 1;
     }
     switch (s.method.decoding) {
@@ -331,6 +365,25 @@ size_t member_read(Archive& a, void* buffer, size_t count) {
 long member_tell(const Archive& a) {
     const MemberStream& s = stream_of(a);
     return static_cast<long>(s.block_start + s.cursor);
+}
+
+MemberCheck member_check(const Archive& a) {
+    if (!a.stream) return MemberCheck::unknown;
+    const MemberStream& s = *a.stream;
+    if (!s.entry) return MemberCheck::unknown;
+    if (s.claim_too_large) return MemberCheck::bad;
+    return s.check;
+}
+
+MemberCheck member_verify(Archive& a) {
+    MemberStream& s = stream_of(a);
+    if (!s.entry) return MemberCheck::unknown;
+    while (s.check == MemberCheck::unknown && produce_block(s)) s.cursor = s.block_len;
+    return member_check(a);
+}
+
+bool member_claim_too_large(const Archive& a) {
+    return a.stream && a.stream->entry && a.stream->claim_too_large;
 }
 
 long member_size(const Archive& a) {

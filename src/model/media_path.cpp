@@ -38,10 +38,8 @@ bool escaping_name(const std::string& name) {
     return false;
 }
 
-} // namespace
-
-std::string doll_media_path(Doll& d, const std::string& name) {
-    if (name.empty()) return {};
+// The path for `name` without the cache: see doll_media_path.
+std::string resolve(Doll& d, const std::string& name) {
     if (escaping_name(name)) {
         trace_printf(d, "outside the doll: %s\n", name.c_str());
         return {};
@@ -58,6 +56,28 @@ std::string doll_media_path(Doll& d, const std::string& name) {
     }
     trace_printf(d, "outside the doll: %s\n", name.c_str());
     return {};
+}
+
+} // namespace
+
+std::string doll_media_path(Doll& d, const std::string& name) {
+    if (name.empty()) return {};
+    auto known = d.media_paths.find(name);
+    if (known != d.media_paths.end()) return known->second;
+    // Playing happens after the load: nobody is asked where a file is, messages name no
+    // configuration line, and the reader's pending code stays as it was.
+    AskLocation ask = d.ask_location;
+    d.ask_location = [](Doll&, const char*) { return 0; };
+    int32_t pending = d.pending_code;
+    int32_t line = d.line_no;
+    d.pending_code = 0;
+    d.line_no = 0;
+    std::string path = resolve(d, name);
+    d.ask_location = ask;
+    d.pending_code = pending;
+    d.line_no = line;
+    d.media_paths.emplace(name, path);
+    return path;
 }
 
 } // namespace tolven

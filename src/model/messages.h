@@ -57,6 +57,12 @@ enum MessageCode : int32_t {
     kWarnPaletteNumber = 0x1020,
     kWarnArchiveHeader = 0x1021,
     kWarnCkissDepth = 0x1022,
+    kWarnMemberCrc = 0x1023,
+    kWarnMemberSize = 0x1024,
+    kWarnExtractLimit = 0x1025,
+    kWarnPixelBudget = 0x1026,
+    kWarnNameOutside = 0x1027,
+    kWarnNotArchive = 0x1028,
     // Pictures opened as dolls (MAG, BMP, PNG, GIF, Photoshop, multi-bitmap).
     kErrPictureFormat = 0x0030,
     kErrPictureTooLarge = 0x0031,

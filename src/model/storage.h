@@ -20,6 +20,8 @@ struct ArchiveEntry {
     int32_t unpacked_size = 0;
     int32_t data_offset = 0; // file offset of the compressed data
     int32_t packed_size = 0;
+    uint16_t crc = 0;     // CRC-16 of the decoded bytes, when the header carries one
+    bool has_crc = false; // every header level carries one; a cut-short level 0 may not
     ArchiveEntry* prev = nullptr;
     ArchiveEntry* next = nullptr;
     std::optional<std::string> dir; // the member's directory, none for the root
@@ -42,6 +44,10 @@ struct Archive {
     ArchiveEntry* last = nullptr;
     int32_t entry_count = 0; // 0: directory not read (or closed)
     FILE* file = nullptr;
+    // The first entry of each name and of each "dir\name", by their ASCII lower-case form,
+    // so that a lookup costs the same in an archive of a hundred thousand members.
+    std::unordered_map<std::string, ArchiveEntry*> by_name;
+    std::unordered_map<std::string, ArchiveEntry*> by_path;
     // The decompressed stream of the selected member (lzh_stream.cpp); one per archive.
     mutable std::shared_ptr<MemberStream> stream;
 };

@@ -72,4 +72,16 @@ bool ascii_iequal(std::string_view a, std::string_view b) {
     return true;
 }
 
+size_t sjis_last_separator(std::string_view s, bool slash) {
+    size_t found = std::string_view::npos;
+    for (size_t i = 0; i < s.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (sjis_lead(c) && i + 1 < s.size())
+            ++i;
+        else if (c == '\\' || (slash && c == '/'))
+            found = i;
+    }
+    return found;
+}
+
 } // namespace tolven

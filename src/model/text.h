@@ -20,4 +20,9 @@ constexpr bool sjis_lead(unsigned char c) {
     return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }
 
+// Offset of the last backslash (and with `slash` also "/") that is a character of its own in
+// code page 932 text, not the second byte of a double-byte character such as "\x83\x5C";
+// npos when there is none.
+size_t sjis_last_separator(std::string_view s, bool slash = false);
+
 } // namespace tolven

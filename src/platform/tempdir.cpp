@@ -54,10 +54,21 @@ void private_temp_dir_remove() {
 }
 
 std::string safe_member_name(const std::string& name) {
-    size_t cut = name.find_last_of("/\\");
+    // Names are code page 932: a backslash byte right after a lead byte is the second half of
+    // a character ("\x83\x5C"), not a separator.
+    size_t cut = std::string::npos;
+    for (size_t i = 0; i < name.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(name[i]);
+        if (((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && i + 1 < name.size())
+            ++i;
+        else if (c == '/' || c == '\\')
+            cut = i;
+    }
     std::string last = cut == std::string::npos ? name : name.substr(cut + 1);
-    if (last.empty() || last == "." || last == ".." || last.find('\0') != std::string::npos)
-        return {};
+    if (last.empty() || last == "." || last == "..") return {};
+    // Control bytes (a NUL, line feeds, escape sequences) make no file name of ours.
+    for (unsigned char c : last)
+        if (c < 0x20 || c == 0x7F) return {};
     return last;
 }
 

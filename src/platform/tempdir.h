@@ -18,7 +18,8 @@ std::string private_temp_subdir();
 void private_temp_dir_remove();
 
 // A safe file name for something a doll names: its last path component ("/" and "\" both
-// separate); empty when that is empty, ".", "..", or holds a NUL byte.
+// separate, a "\" byte inside a Shift-JIS character does not); empty when that is empty,
+// ".", "..", or holds a control byte (NUL included).
 std::string safe_member_name(const std::string& name);
 
 } // namespace tolven

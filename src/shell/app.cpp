@@ -5,11 +5,11 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLocale>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,9 +21,11 @@
 #include "play/stage.h"
 #include "shell/cmdline.h"
 #include "shell/crash_log.h"
+#include "shell/early_options.h"
 #include "shell/exit_on_signal.h"
 #include "shell/frame.h"
 #include "shell/idle_turn.h"
+#include "shell/message_window.h"
 #include "shell/opening.h"
 #include "shell/settings_store.h"
 #include "shell/shell_state.h"
@@ -33,16 +35,6 @@
 namespace tolven::shell {
 
 namespace {
-
-// The message window mode; the documents issue fills it. For now an empty text window.
-int message_window_main(QApplication& app) {
-    QPlainTextEdit w;
-    w.setReadOnly(true);
-    w.setWindowTitle("TOLVEN");
-    w.resize(480, 320);
-    w.show();
-    return app.exec();
-}
 
 uint64_t monotonic_ns() {
     timespec ts{};
@@ -101,14 +93,31 @@ int tolven_main(int argc, char** argv) {
     // From here on a signal waits in its pipe for the event loop (see exit_on_signal_install).
     exit_signals_install();
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (int status = early_option(args, stdout); status >= 0) return status;
+    if (std::string line = missing_display_line(); !line.empty()) {
+        std::fprintf(stderr, "%s\n", line.c_str());
+        return 1;
+    }
     shell.english_ui = english_from_locale();
-    QApplication app(argc, argv);
+    std::unique_ptr<QApplication> made;
+    struct Make {
+        int& argc;
+        char** argv;
+        std::unique_ptr<QApplication>& out;
+    } make{argc, argv, made};
+    guard_platform_start(
+        [](void* u) {
+            auto* m = static_cast<Make*>(u);
+            m->out = std::make_unique<QApplication>(m->argc, m->argv);
+        },
+        &make);
+    QApplication& app = *made;
     app.setApplicationName("TOLVEN");
     app.setOrganizationName("Quillex");
     // The launcher and the icon installed with the program.
     QGuiApplication::setDesktopFileName("tolven");
     QApplication::setWindowIcon(QIcon::fromTheme("tolven"));
-    if (is_notepad_command_line(args)) return message_window_main(app);
+    if (is_notepad_command_line(args)) return message_window_main(app, shell.english_ui);
 
     crash_log_install();
     // Folders of earlier runs that were killed before they could remove theirs.

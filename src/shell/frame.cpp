@@ -37,20 +37,25 @@
 #include "render/zoom.h"
 #include "shell/about.h"
 #include "shell/centred_box.h"
+#include "shell/document_menu.h"
 #include "shell/doll_info_box.h"
 #include "shell/edit_commands.h"
+#include "shell/extensions_dialog.h"
 #include "shell/frame_sizing.h"
 #include "shell/help.h"
 #include "shell/local_server.h"
 #include "shell/menu_table.h"
 #include "shell/message_sinks.h"
+#include "shell/message_window.h"
 #include "shell/opening.h"
 #include "shell/qt_host.h"
 #include "shell/recent_menu.h"
+#include "shell/rect_image.h"
 #include "shell/save_commands.h"
 #include "shell/settings_store.h"
 #include "shell/shell_state.h"
 #include "shell/shortcut.h"
+#include "shell/start_page.h"
 #include "shell/toolbar_images.h"
 #include "shell/ui_text.h"
 #include "shell/view_widget.h"
@@ -115,6 +120,7 @@ Frame::Frame() {
     build_toolbar();
     statusBar()->showMessage(QString());
     build_menus();
+    doc_forget();
     settings_check_marks();
     rebuild_recent_menu();
     // The vector blitters are switched on where the processor has them.
@@ -131,6 +137,7 @@ Frame::Frame() {
     setCentralWidget(view_);
     install_callbacks();
     set_title();
+    start_page_install(*this);
 
     ViewState& view = stage_->view;
     uint32_t z = 4 * shell.display_scale;
@@ -178,6 +185,7 @@ void Frame::build_menus() {
             if (stack.size() == 1 && stack.back() == submenus_[0] &&
                 std::string(e.en) == "Create S&hortcut to")
                 shortcut_popup_ = m;
+            if (stack.size() == 1 && std::string(e.en) == "&Document") document_menu_ = m;
             stack.push_back(m);
             break;
         }
@@ -266,7 +274,7 @@ void Frame::enable(Command id, bool on) {
 void Frame::command(Command id) {
     Stage& st = *stage_;
     const bool loaded = shell.doll_loaded;
-    // 1. Sets and colours; 2. documents (none yet); 3. recent entries; 4. Adjust Objects.
+    // 1. Sets and colours; 2. documents; 3. recent entries; 4. Adjust Objects.
     if (int32_t n = index_in(id, kSet0, kSets); n >= 0) {
         if (loaded) show_set(st, n);
         set_shown(st.current_set, current_group(st));
@@ -275,6 +283,10 @@ void Frame::command(Command id) {
     if (int32_t g = index_in(id, kGroup0, kGroups); g >= 0) {
         if (loaded) show_group(st, g);
         set_shown(st.current_set, current_group(st));
+        return;
+    }
+    if (int32_t n = index_in(id, static_cast<Command>(kFirstDocument), doc_count()); n >= 0) {
+        doc_open(*this, n);
         return;
     }
     if (int32_t r = index_in(id, kRecent0, int32_t(shell.recent.size())); r >= 0) {
@@ -411,6 +423,9 @@ void Frame::command(Command id) {
         check(id, st.gamma_on);
         border_color_apply();
         view_->viewport()->update();
+        break;
+    case kExtensions:
+        extensions_dialog(*this);
         break;
     case kHelp:
         show_help(this, HelpTopic::contents);
@@ -590,6 +605,7 @@ void Frame::keyPressEvent(QKeyEvent* e) {
 // ---- menu states, title, marks
 
 void Frame::menu_state_update() {
+    doc_menu_rebuild(*this);
     shell.doll_loaded = true;
     const Doll& doll = stage_->doll;
     for (int s = 0; s < kSets; ++s) enable(command_at(kSet0, s), doll.set_used[s] != 0);
@@ -628,6 +644,7 @@ QString Frame::title_text() const {
 void Frame::set_title() {
     shown_modified_ = stage_->doll.modified;
     setWindowTitle(title_text());
+    start_page_sync(*this);
 }
 
 void Frame::refresh_modified_mark() {
@@ -686,6 +703,7 @@ void Frame::settings_check_marks() {
 }
 
 void Frame::rebuild_recent_menu() {
+    start_page_sync(*this);
     QMenu* file = submenu(0);
     if (!file) return;
     for (QAction* a : recent_actions_) {
@@ -820,11 +838,10 @@ bool Frame::copy_to_clipboard() {
     const bool any = selection_get(*stage_, edit_, &r);
     edit_menu_sync(*this);
     if (!any) return false;
-    QImage img = offscreen_qimage(*stage_);
-    if (img.isNull() || img.width() <= 0 || img.height() <= 0) return false;
-    QRect area = QRect(r.left, r.top, r.right - r.left, r.bottom - r.top) & img.rect();
-    if (area.isEmpty()) return false;
-    QGuiApplication::clipboard()->setImage(img.copy(area));
+    // The bitmap a BMP file of the rectangle holds.
+    QImage img = rect_image(*stage_, r);
+    if (img.isNull()) return false;
+    QGuiApplication::clipboard()->setImage(img);
     return true;
 }
 
@@ -841,6 +858,7 @@ void Frame::closeEvent(QCloseEvent* e) {
     settings_save(shell);
     doll_unload(*stage_);
     storage_clear(stage_->doll);
+    msg_window_close();
     server_.reset();
     e->accept();
 }

@@ -47,6 +47,8 @@ class Frame : public QMainWindow {
     // The six submenus by position: 0 File ... 5 Help.
     QMenu* submenu(int position) const;
     QToolBar* toolbar() const { return toolbar_; }
+    // The View menu's Document submenu.
+    QMenu* document_menu() const { return document_menu_; }
     // The toolbar button's action for a command (Open, Save, the sets), or none.
     QAction* toolbar_action(Command id) const;
 
@@ -140,6 +142,7 @@ class Frame : public QMainWindow {
     std::map<Command, QAction*> toolbar_actions_;
     std::vector<QMenu*> submenus_;
     QMenu* shortcut_popup_ = nullptr;
+    QMenu* document_menu_ = nullptr;
     QAction* exit_action_ = nullptr;
     std::vector<QAction*> recent_actions_;
     int32_t color_mark_ = -1;

@@ -1,5 +1,8 @@
 #include "shell/local_server.h"
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QByteArray>
@@ -9,6 +12,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <cstring>
 
 #include "shell/open_command.h"
 
@@ -21,16 +25,19 @@ struct Handlers {
     std::function<void()> close;
 };
 
-// Answers one finished request.
-void answer(QLocalSocket* s, const QByteArray& request, const Handlers& h) {
+// Answers one finished request on `raw`, a second descriptor of the connection: a client that
+// has ended its sending still reads the answer, though Qt has closed its own side by then.
+void answer(QLocalSocket* s, int raw, const QByteArray& request, const Handlers& h) {
     QByteArray text = request;
     int nl = text.indexOf('\n');
     if (nl >= 0) text.truncate(nl);
     while (text.endsWith('\r')) text.chop(1);
     std::optional<std::string> path = parse_open_command(text.toStdString());
     bool close = text == "[close()]" && h.close;
-    s->write(path || close ? "ACK\n" : "NOTPROCESSED\n");
-    s->flush();
+    const char* reply = path || close ? "ACK\n" : "NOTPROCESSED\n";
+    // A few bytes into an empty socket buffer: never blocks, never raises SIGPIPE.
+    [[maybe_unused]] ssize_t n =
+        ::send(raw, reply, std::strlen(reply), MSG_NOSIGNAL | MSG_DONTWAIT);
     s->disconnectFromServer();
     if (close) {
         QTimer::singleShot(0, h.close);
@@ -46,17 +53,72 @@ void answer(QLocalSocket* s, const QByteArray& request, const Handlers& h) {
 
 constexpr qint64 kMaxRequest = 64 * 1024;
 
+// A folder only this user may enter: a real folder (no link), the user's, mode 0700 or less.
+bool private_folder(const QByteArray& path) {
+    struct stat st;
+    return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+           (st.st_mode & 077) == 0;
+}
+
+// Serves one accepted connection: reads the request up to its line feed or the client's end
+// of sending, answers once, and gives up on a client that is idle for too long.
+void serve(QLocalSocket* s, const Handlers& h, std::shared_ptr<int> live) {
+    int raw = ::fcntl(static_cast<int>(s->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+    ++*live;
+    QObject::connect(s, &QObject::destroyed, [live, raw] {
+        --*live;
+        if (raw >= 0) ::close(raw);
+    });
+    QObject::connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+    auto buffer = std::make_shared<QByteArray>();
+    auto done = std::make_shared<bool>(false);
+    // A client that has not sent its request in time is dropped without an answer.
+    auto* idle = new QTimer(s);
+    idle->setSingleShot(true);
+    QObject::connect(idle, &QTimer::timeout, s, [s, done] {
+        *done = true;
+        s->abort();
+        s->deleteLater();
+    });
+    idle->start(kServiceIdleMs);
+    // `ended`: the client has ended its sending, so what came is the whole request.
+    auto take = [s, raw, buffer, done, h, idle](bool ended) {
+        if (*done) return;
+        if (s->isOpen()) *buffer += s->readAll();
+        if (buffer->size() > kMaxRequest) {
+            *done = true;
+            idle->stop();
+            answer(s, raw, QByteArray(), h); // too long for any path: not processed
+            return;
+        }
+        if (ended || buffer->contains('\n') || s->state() != QLocalSocket::ConnectedState) {
+            *done = true;
+            idle->stop();
+            answer(s, raw, *buffer, h);
+        }
+    };
+    QObject::connect(s, &QLocalSocket::readyRead, s, [take] { take(false); });
+    QObject::connect(s, &QLocalSocket::readChannelFinished, s, [take] { take(true); });
+    if (s->bytesAvailable() > 0) take(false);
+}
+
 } // namespace
 
 std::string service_name() {
     QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QDir(QString::fromLocal8Bit(runtime)).exists())
-        return QDir(QString::fromLocal8Bit(runtime)).filePath("TOLVEN").toStdString();
-    return "TOLVEN-" + std::to_string(static_cast<unsigned long>(getuid()));
+    if (runtime.startsWith('/') && private_folder(runtime))
+        return runtime.toStdString() + "/TOLVEN";
+    QByteArray tmp = qgetenv("TMPDIR");
+    if (!tmp.startsWith('/')) tmp = "/tmp";
+    QByteArray folder =
+        tmp + "/tolven-run-" + QByteArray::number(static_cast<qulonglong>(getuid()));
+    ::mkdir(folder.constData(), 0700); // already there is fine, if it passes the test below
+    if (!private_folder(folder)) return {};
+    return folder.toStdString() + "/TOLVEN";
 }
 
 LocalServer::LocalServer(std::function<void(const std::string&)> open, std::function<void()> close)
-    : open_(std::move(open)), close_(std::move(close)) {}
+    : live_(std::make_shared<int>(0)), open_(std::move(open)), close_(std::move(close)) {}
 
 LocalServer::~LocalServer() {
     stop();
@@ -64,55 +126,63 @@ LocalServer::~LocalServer() {
 
 bool LocalServer::start(const std::string& name_in) {
     stop();
-    QString name = QString::fromStdString(name_in.empty() ? service_name() : name_in);
+    name_ = name_in.empty() ? service_name() : name_in;
+    if (name_.empty()) {
+        if (trace_) trace_("open service: no private folder for its socket\n");
+        return false;
+    }
     {
         // A viewer that answers keeps the service; a socket file left by a crash is replaced.
         QLocalSocket probe;
-        probe.connectToServer(name);
+        probe.connectToServer(QString::fromStdString(name_));
         if (probe.waitForConnected(200)) {
             if (trace_) trace_("open service: another viewer serves it\n");
             probe.abort();
             return false;
         }
     }
+    if (!listen()) return false;
+    // Qt closes a server whose accept fails (out of descriptors, say): listen again.
+    watchdog_ = std::make_unique<QTimer>();
+    QObject::connect(watchdog_.get(), &QTimer::timeout, [this] {
+        if (server_ && !server_->isListening()) {
+            if (trace_) trace_("open service: listening again\n");
+            listen();
+        }
+    });
+    watchdog_->start(1000);
+    return true;
+}
+
+bool LocalServer::listen() {
     server_ = std::make_unique<QLocalServer>();
     server_->setSocketOptions(QLocalServer::UserAccessOption);
+    QString name = QString::fromStdString(name_);
     if (!server_->listen(name)) {
         QLocalServer::removeServer(name);
         if (!server_->listen(name)) {
-            server_.reset();
+            // Kept without listening, so that the watchdog tries again.
             return false;
         }
     }
     Handlers h{open_, close_};
     QLocalServer* srv = server_.get();
-    QObject::connect(srv, &QLocalServer::newConnection, srv, [srv, h] {
+    std::shared_ptr<int> live = live_;
+    QObject::connect(srv, &QLocalServer::newConnection, srv, [srv, h, live] {
         while (QLocalSocket* s = srv->nextPendingConnection()) {
-            QObject::connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
-            auto buffer = std::make_shared<QByteArray>();
-            auto done = std::make_shared<bool>(false);
-            auto take = [s, buffer, done, h] {
-                if (*done || !s->isOpen()) return;
-                *buffer += s->readAll();
-                if (buffer->size() > kMaxRequest) {
-                    *done = true;
-                    answer(s, QByteArray(), h); // too long for any path: not processed
-                    return;
-                }
-                if (buffer->contains('\n') || s->state() != QLocalSocket::ConnectedState) {
-                    *done = true;
-                    answer(s, *buffer, h);
-                }
-            };
-            QObject::connect(s, &QLocalSocket::readyRead, s, take);
-            QObject::connect(s, &QLocalSocket::readChannelFinished, s, take);
-            if (s->bytesAvailable() > 0) take();
+            if (*live >= kMaxServiceConnections) {
+                s->abort(); // full: this one is not served
+                s->deleteLater();
+                continue;
+            }
+            serve(s, h, live);
         }
     });
     return true;
 }
 
 void LocalServer::stop() {
+    watchdog_.reset();
     if (server_) server_->close();
     server_.reset();
 }
@@ -123,7 +193,9 @@ bool LocalServer::listening() const {
 
 std::string send_open_command(const std::string& text, int timeout_ms, const std::string& name) {
     QLocalSocket s;
-    s.connectToServer(QString::fromStdString(name.empty() ? service_name() : name));
+    std::string to = name.empty() ? service_name() : name;
+    if (to.empty()) return {};
+    s.connectToServer(QString::fromStdString(to));
     if (!s.waitForConnected(timeout_ms)) return {};
     s.write(QByteArray::fromStdString(text + "\n"));
     s.flush();

@@ -2,6 +2,10 @@
 // socket named for the service "TOLVEN". A client sends the execute text followed by a line
 // feed (or closes its side); the answer is "ACK\n" or "NOTPROCESSED\n". Besides the open
 // request, "[close()]" asks the viewer to close (the uninstaller sends it).
+//
+// Strangers' programs may connect too (any process of the user): a connection that has not
+// sent its request within 2 s is closed, at most 16 are served at once (more are closed on
+// arrival), and a server that lost its socket listens again.
 #pragma once
 
 #include <functional>
@@ -9,11 +13,18 @@
 #include <string>
 
 class QLocalServer;
+class QTimer;
 
 namespace tolven::shell {
 
-// The socket name of the service for this user: "TOLVEN" in the user's runtime folder, or
-// "TOLVEN-<uid>" in the temporary folder when there is none.
+// Connections served at once, and how long one may stay without a finished request.
+inline constexpr int kMaxServiceConnections = 16;
+inline constexpr int kServiceIdleMs = 2000;
+
+// The socket path of the service for this user: "TOLVEN" in $XDG_RUNTIME_DIR when that is a
+// private folder of the user, else in the private folder "tolven-run-<uid>" of $TMPDIR (else
+// /tmp), made with mode 0700 and used only while it is the user's own and private. Empty
+// when there is no such place (then there is no service).
 std::string service_name();
 
 class LocalServer {
@@ -32,7 +43,12 @@ class LocalServer {
     void set_trace(std::function<void(const char*)> trace) { trace_ = std::move(trace); }
 
   private:
+    bool listen();
+
     std::unique_ptr<QLocalServer> server_;
+    std::unique_ptr<QTimer> watchdog_; // listens again when the socket was lost
+    std::shared_ptr<int> live_;        // connections being served
+    std::string name_;
     std::function<void(const std::string&)> open_;
     std::function<void()> close_;
     std::function<void(const char*)> trace_;

@@ -1,5 +1,5 @@
-// Where the reader's messages go until the message window exists: warnings to the standard
-// error stream, errors there and in a message box.
+// Where the reader's messages and the scripts' traces go: the message window and the
+// standard streams.
 #pragma once
 
 namespace tolven {
@@ -8,7 +8,8 @@ struct Doll;
 
 namespace tolven::shell {
 
-// Installs the shell's warning, error and trace sinks into the doll. Cannot fail.
+// Installs the message window's outputs as the doll's warning, error and trace sinks.
+// Cannot fail.
 void install_message_sinks(Doll& d);
 
 } // namespace tolven::shell

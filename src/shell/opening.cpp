@@ -25,11 +25,14 @@
 #include "model/dollfile.h"
 #include "model/text.h"
 #include "model/trace.h"
+#include "platform/regular_file.h"
 #include "play/stage.h"
 #include "render/offscreen.h"
 #include "shell/cmdline.h"
+#include "shell/document_menu.h"
 #include "shell/frame.h"
 #include "shell/menu_table.h"
+#include "shell/message_window.h"
 #include "shell/missing_file.h"
 #include "shell/qt_host.h"
 #include "shell/recent_line.h"
@@ -177,12 +180,17 @@ int32_t detect_load_mode(const std::string& path) {
 // ---- reading
 
 void doll_unload(Stage& st) {
+    doc_viewer_close();
     doll_stop(st);
     doll_free(st.doll);
     move_history_clear_all(st.history);
 }
 
 int load_doll(Frame& f, const std::string& name) {
+    // The warnings of a load are all shown when it ends, however it ends.
+    struct FlushAtEnd {
+        ~FlushAtEnd() { msg_flush(); }
+    } flush_at_end;
     Stage& st = f.stage();
     Doll& doll = st.doll;
     // A picture or cel opened in edit mode, or by Add, joins the doll on show.

@@ -6,15 +6,17 @@
 #include <QSaveFile>
 #include <filesystem>
 
+#include "edit/edit_mode.h"
 #include "model/doll.h"
 #include "model/text.h"
 #include "model/title_names.h"
 #include "model/trace.h"
 #include "play/stage.h"
-#include "render/dib.h"
+#include "shell/edit_commands.h"
 #include "shell/frame.h"
 #include "shell/launcher.h"
 #include "shell/qt_host.h"
+#include "shell/rect_image.h"
 #include "shell/shell_state.h"
 #include "shell/ui_text.h"
 
@@ -63,14 +65,13 @@ std::string doll_folder(const Doll& d) {
 }
 
 // The rectangle the icon is made of: the marked rectangle in selection mode, which this
-// ends. The viewer has no rectangle to give yet, so selection mode just ends.
+// ends. False outside selection mode or for an empty rectangle.
 bool take_selection(Frame& f, Rect* out) {
     *out = {};
-    if (!shell.select_mode) return false;
-    shell.select_mode = false;
-    f.stage().pointer.select_mode = false;
-    if (QAction* a = f.action(kSelect)) a->setChecked(false);
-    return !out->empty();
+    if (!f.stage().pointer.select_mode) return false;
+    const bool any = selection_get(f.stage(), f.edit(), out);
+    edit_menu_sync(f);
+    return any;
 }
 
 // The icon next to the doll: the rectangle as a PNG named after the configuration. Empty when
@@ -78,10 +79,8 @@ bool take_selection(Frame& f, Rect* out) {
 std::string write_icon(const Stage& st, const Rect& r, const std::string& folder,
                        const std::string& cnf_name) {
     if (folder.empty()) return {};
-    const std::vector<uint8_t> bmp = rect_bmp(st, r);
-    QImage img;
-    if (bmp.empty() || !img.loadFromData(bmp.data(), static_cast<int>(bmp.size()), "BMP"))
-        return {};
+    const QImage img = rect_image(st, r);
+    if (img.isNull()) return {};
     const std::string path =
         (fs::path(folder) / fs::path(cnf_name).filename().replace_extension(".png")).string();
     QSaveFile out(QString::fromStdString(path));

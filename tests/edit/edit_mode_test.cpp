@@ -136,7 +136,9 @@ TEST_F(EditTest, GroupingWithFixedSizeKeepsTheOffsets) {
     EXPECT_EQ(numbers(), (std::vector<int32_t>{0, 3}));
     EXPECT_EQ(cel_named("b.cel")->x0, 0);
     EXPECT_EQ(cel_named("c.cel")->x0, 2);
-    EXPECT_FALSE(doll().modified) << "no offset changed";
+    EXPECT_TRUE(doll().modified) << "the objects changed, though no offset did";
+    for (const char* n : {"a.cel", "b.cel", "c.cel"})
+        EXPECT_TRUE(cel_named(n)->flags & kCelRegenLine) << n << ": its object number changed";
     // The cels now move with the target: they stand at its position, and no stale picture of
     // them is left where they were.
     EXPECT_EQ(obj(0)->x[0], 30);
@@ -210,6 +212,9 @@ TEST_F(EditTest, UngroupingThreeCelsGivesTheSmallestFreeNumbersInOrder) {
     EXPECT_EQ(screen("u3.cel"), r3);
     EXPECT_EQ(fresh_picture(), before);
     EXPECT_TRUE(doll().modified);
+    EXPECT_TRUE(cel_named("u1.cel")->flags & kCelRegenLine);
+    EXPECT_TRUE(cel_named("u2.cel")->flags & kCelRegenLine);
+    EXPECT_TRUE(cel_named(first)->flags & kCelRegenLine) << "it carries the object's fix";
     // The extents follow the cels each object kept.
     EXPECT_EQ(obj(2)->w0, o->cel->x0 + 10);
 }

@@ -332,7 +332,8 @@ TEST_F(PlayAlarms, TracesEveryAlarmDueWithinTheRun) {
     int status = -1;
     std::string out = cli("--ms 300 --trace-alarms --trace", &status);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(out, "100 alarm 1\n200 alarm 1\n250 alarm 2\ntwo 300 alarm 1\n");
+    // The "debug" text is offered to a mascot first, then traced.
+    EXPECT_EQ(out, "100 alarm 1\n200 alarm 1\n250 alarm 2\nmascot two \ntwo 300 alarm 1\n");
 }
 
 TEST_F(PlayAlarms, WritesAFrameEveryStepOfVirtualTime) {

@@ -8,6 +8,7 @@
 
 #include "fkiss/keywords.h"
 #include "fkiss/parser.h"
+#include "model/media_path.h"
 #include "model/messages.h"
 #include "script_doll.h"
 #include "support/load_doll.h"
@@ -226,14 +227,18 @@ TEST_F(ParseTest, EveryActionFollowsItsArgumentRule) {
     }
 }
 
-TEST_F(ParseTest, SoundNamesAreResolvedThroughTheDollsStorage) {
+TEST_F(ParseTest, SoundNamesAreKeptAndResolvedThroughTheDollsStorageWhenPlayed) {
     Doll& doll = test_stage().doll;
     load(";@press(#0) sound(\"A.CEL\") sound(\"gone.wav\") music(\"\")\n");
     ASSERT_EQ(count_actions(nth_event(doll.events, 0)), 3);
     const std::vector<FkissAction>& a = doll.events.front()->actions;
-    EXPECT_EQ(a[0].arg, ScriptArg(ScriptText{dir.path + "/a.cel"}));
-    EXPECT_EQ(a[1].arg, ScriptArg(ScriptText{""})); // not found: plays nothing
+    // Reading the configuration finds (and extracts) nothing.
+    EXPECT_EQ(a[0].arg, ScriptArg(ScriptText{"A.CEL"}));
+    EXPECT_EQ(a[1].arg, ScriptArg(ScriptText{"gone.wav"}));
     EXPECT_EQ(a[2].arg, ScriptArg(ScriptText{""}));
+    EXPECT_EQ(doll_media_path(doll, "A.CEL"), dir.path + "/a.cel");
+    EXPECT_EQ(doll_media_path(doll, "gone.wav"), "") << "not found: plays nothing";
+    EXPECT_EQ(doll_media_path(doll, ""), "");
 }
 
 TEST_F(ParseTest, CatchDropAndUnfixEventsRaiseNamedMaxFix) {

@@ -7,6 +7,8 @@
 
 #include "script_doll.h"
 #include "support/doll_files.h"
+#include "support/loopback_listener.h"
+#include "support/sound_files.h"
 
 namespace tolven::test {
 namespace {
@@ -39,7 +41,9 @@ TEST_F(PlayCli, RunsTheStartUpEventsAndTheMenuChangesWithTheirTraces) {
                 "' --render '" + dir.path + "/out.png'",
             &status);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(out, "begin set0 set2 col3 ");
+    // Each "debug" text is offered to a mascot first; none takes it, so it is traced.
+    EXPECT_EQ(out,
+              "mascot begin \nbegin mascot set0 \nset0 mascot set2 \nset2 mascot col3 \ncol3 ");
     std::string dump = read_file(json);
     EXPECT_NE(dump.find("\"name\":\"a.cel\""), std::string::npos) << dump;
     // The initialize handler unmapped a.cel, the first cel listed.
@@ -64,6 +68,73 @@ TEST_F(PlayCli, DumpListsEventsAndExtendedEventsWithTheirActions) {
                         "\"arg\":1,\"second\":null,\"value1\":0,\"value2\":0}]}]"),
               std::string::npos)
         << dump;
+}
+
+// A doll with sounds, music and a text in "begin" and a sound in "end"; the wave lasts a
+// quarter of a second.
+class PlaySoundCli : public PlayCli {
+  protected:
+    void SetUp() override {
+        PlayCli::SetUp();
+        dir.write("x.wav", wave_file(kTestRate / 4));
+        dir.write("m.mid", midi_file());
+        dir.write("n.mid", midi_file());
+        load(";@begin() sound(\"X.WAV\") music(\"m.mid\") music(\"n.mid\") "
+             "debug(\"hi\\nthere\") sound(\"missing.wav\") sound(\"../x.wav\")\n"
+             ";@end() sound(\"x.wav\")\n");
+    }
+    std::string play(const std::string& env, const std::string& options, int* status) {
+        return run_capture(env + " " + TOLVEN_CLI + " play '" + dir.path + "' --cnf test.cnf " +
+                               options + " 2>&1",
+                           status);
+    }
+};
+
+TEST_F(PlaySoundCli, TraceShowsEverySoundMusicAndMascotRequest) {
+    int status = -1;
+    std::string out = play("", "--trace", &status);
+    EXPECT_EQ(status, 0);
+    // Names that were not found or lie outside the doll ask for nothing.
+    EXPECT_EQ(out,
+              "sound x.wav\nmusic m.mid\nstop music\nmusic n.mid\nmascot hi\\nthere\nhi\nthere");
+}
+
+TEST_F(PlaySoundCli, AudioPlaysThroughTheDeviceAndTheEndSoundsPlayOut) {
+    int status = -1;
+    const std::string raw = dir.path + "/out.raw";
+    std::string out =
+        play("SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + raw + "'", "--audio --ms 600", &status);
+    EXPECT_EQ(status, 0) << out;
+    // The wave of "begin" and the one of "end", a quarter of a second each, and the music.
+    std::vector<bool> frames = loud_frames(raw);
+    EXPECT_GT(count_loud(frames), static_cast<size_t>(kTestRate / 2)) << out;
+}
+
+TEST_F(PlaySoundCli, WithoutAudioTheDollPlaysOnAfterOneLine) {
+    int status = -1;
+    std::string out = play("SDL_AUDIODRIVER=no-such-driver", "--audio --trace --ms 50", &status);
+    EXPECT_EQ(status, 0);
+    size_t line = out.find("tolven-cli: audio: no device");
+    ASSERT_NE(line, std::string::npos) << out;
+    EXPECT_EQ(out.find("no device", line + 30), std::string::npos) << "one line only: " << out;
+    // The script ran on past its sounds, and "end" ran when the doll closed.
+    EXPECT_NE(out.find("hi\nthere"), std::string::npos) << out;
+    size_t first = out.find("sound x.wav");
+    ASSERT_NE(first, std::string::npos) << out;
+    EXPECT_NE(out.find("sound x.wav", first + 1), std::string::npos) << out;
+    // Music that never started is not stopped.
+    EXPECT_EQ(out.find("stop music"), std::string::npos) << out;
+}
+
+TEST_F(PlaySoundCli, MascotHandsTheTextsToTheSstpClient) {
+    LoopbackListener mascot;
+    int status = -1;
+    std::string out =
+        play("TOLVEN_SSTP_PORTS=" + std::to_string(mascot.port), "--mascot --trace", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out.find("\nhi\nthere"), std::string::npos) << "a delivered text is not traced";
+    EXPECT_EQ(mascot.take(),
+              "SEND SSTP/1.0\r\nSender: TOLVEN\r\nScript: hi\\nthere\\e\r\nOption: \r\n\r\n");
 }
 
 TEST_F(PlayCli, RefusesBadOptions) {

@@ -85,6 +85,22 @@ TEST(Limits, TruncatedFilesOpenWithAWarningOrFailWithAnError) {
     EXPECT_EQ(run.result, 0);
 }
 
+TEST(Limits, CelsStayWithinTheDollsPixelBudget) {
+    for (const char* file : {"two_parts.bmp", "layers.psd"}) {
+        Doll& d = test::test_stage().doll;
+        test::fresh_doll(d);
+        d.pixel_budget = 700; // room for the first cel of each, not the second
+        auto run = test::load_picture(test::picture_fixture(file), false);
+        d.pixel_budget = kPixelBudget;
+        EXPECT_EQ(run.result, 1) << file;
+        int cels = 0;
+        for (const Cel* c = d.cels; c; c = c->next) ++cels;
+        EXPECT_GE(cels, 0) << file;
+        EXPECT_LE(d.pixel_bytes, 700) << file;
+        EXPECT_TRUE(run.has(kWarnPixelBudget) || run.has(kWarnPsdLayer)) << file;
+    }
+}
+
 TEST(Limits, DetectionByNameAndFirstBytes) {
     struct Case {
         const char* name;

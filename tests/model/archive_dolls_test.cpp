@@ -67,6 +67,7 @@ TEST(ArchiveRealDolls, EveryMemberEqualsWhatLhasaExtracts) {
             std::string got(static_cast<size_t>(e->unpacked_size), '\0');
             ASSERT_EQ(member_read(a, got.data(), got.size()), got.size());
             EXPECT_EQ(member_getc(a), -1);
+            EXPECT_EQ(member_check(a), MemberCheck::good) << "the header's CRC matches";
             std::string want =
                 read_file(find_ignoring_case(scratch.path, safe_member_name(e->full_name)));
             ASSERT_EQ(got.size(), want.size());

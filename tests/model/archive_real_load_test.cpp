@@ -12,6 +12,7 @@
 #include "model/cnf.h"
 #include "model/doll.h"
 #include "model/dollfile.h"
+#include "model/messages.h"
 #include "platform/tempdir.h"
 #include "support/doll_files.h"
 #include "support/load_doll.h"
@@ -64,7 +65,10 @@ TEST(ArchiveRealLoad, DollsReadFromTheirArchivesEqualTheUnpackedOnes) {
         doll.messages.clear();
         ASSERT_EQ(cnf_read(doll, cnf.c_str(), true), 1);
         std::vector<int32_t> codes = test::message_codes(doll);
-        for (int32_t c : codes) EXPECT_GE(c, 0x1000) << "error " << c;
+        for (int32_t c : codes) {
+            EXPECT_GE(c, 0x1000) << "error " << c;
+            EXPECT_NE(c, kWarnMemberCrc) << "real members pass their CRC";
+        }
         EXPECT_EQ(doll.cels_loaded, doll.cel_lines);
         EXPECT_TRUE(doll.missing_cels.empty());
         std::vector<CelSnapshot> from_archive = snapshot(doll);

@@ -160,9 +160,10 @@ TEST_F(MemberStream, UnknownMethodsAreStored) {
     }
 }
 
-TEST_F(MemberStream, CorruptDataGivesTheWholeSizeAndStaysInBounds) {
-    // Random bytes as compressed data: every method still delivers exactly the size the
-    // header gives (the sanitizer build checks that nothing strays).
+TEST_F(MemberStream, CorruptDataEndsWithItsPackedBytesAndFailsItsCheck) {
+    // Random bytes as compressed data: no method invents bytes once the packed data is used
+    // up, none goes past the size the header gives, and the member reads as damaged (the
+    // sanitizer build checks that nothing strays).
     for (const char* method : kAllMethods) {
         for (uint32_t seed = 1; seed <= 6; ++seed) {
             SCOPED_TRACE(std::string(method) + " seed " + std::to_string(seed));
@@ -181,8 +182,12 @@ TEST_F(MemberStream, CorruptDataGivesTheWholeSizeAndStaysInBounds) {
             ASSERT_EQ(archive_select(a, 1), 0);
             Bytes got = read_all();
             bool stored = std::string(method) == "-lh0-" || std::string(method) == "-lz4-";
-            // A stored member cut short ends where the archive file ends.
-            EXPECT_EQ(got.size(), stored ? 3001u : 100000u);
+            // A stored member ends where its packed bytes end, not at the archive's end.
+            if (stored)
+                EXPECT_EQ(got.size(), 3000u);
+            else
+                EXPECT_LE(got.size(), 100000u);
+            EXPECT_EQ(member_check(a), MemberCheck::bad);
         }
     }
 }

@@ -10,6 +10,7 @@
 #include "model/messages.h"
 #include "support/doll_files.h"
 #include "support/load_doll.h"
+#include "support/lzh_writer.h"
 
 namespace tolven {
 namespace {
@@ -112,18 +113,21 @@ TEST_F(Storage, AskerAddsLocations) {
 }
 
 TEST_F(Storage, IncludeGroupsAreUsedNewestFirst) {
-    // Two real archives that do not hold the file: what matters is which is appended when.
-    std::string dolls = test::dolls_dir();
-    TOLVEN_SKIP_WITHOUT_DOLLS(dolls);
-    dir.write("test.cnf", ";INCLUDE " + dolls + "/washua.lzh\n;INCLUDE missing.lzh " + dolls +
-                              "/boredom.lzh\n#1 gone.cel\n");
+    // Two archives that do not hold the file: what matters is which is appended when.
+    test::LzhMember other;
+    other.name = "other.cel";
+    other.data = one_pixel_cel();
+    dir.write("one.lzh", test::lzh_archive({other}));
+    std::filesystem::create_directories(dir.path + "/sub");
+    dir.write("sub/two.lzh", test::lzh_archive({other}));
+    dir.write("test.cnf", ";INCLUDE one.lzh\n;INCLUDE missing.lzh sub\\two.lzh\n#1 gone.cel\n");
     test::fresh_doll();
     storage_push_front(doll, dir.path.c_str(), kStorageFolder, 0);
     cnf_read_for_test();
     ASSERT_EQ(doll.location_count, 3);
-    EXPECT_EQ(doll.locations->next->archive.path, dolls + "/boredom.lzh")
+    EXPECT_EQ(doll.locations->next->archive.path, dir.path + "/sub/two.lzh")
         << "the readable candidate of the newest group";
-    EXPECT_EQ(doll.locations->next->next->archive.path, dolls + "/washua.lzh")
+    EXPECT_EQ(doll.locations->next->next->archive.path, dir.path + "/one.lzh")
         << "then the older group";
     EXPECT_TRUE(doll.include_groups.empty());
 }

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "edit/edit_mode.h"
@@ -24,6 +26,7 @@
 #include "shell/view_widget.h"
 #include "shell_fixture.h"
 #include "support/load_doll.h"
+#include "support/lzh_writer.h"
 
 namespace tolven::shell::test {
 namespace {
@@ -295,6 +298,74 @@ TEST_F(EditViewTest, ASaveThatCannotWriteListsItInOneBoxAndStaysModified) {
     boxes.clear();
     EXPECT_FALSE(command_save_as(*frame));
     EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(EditViewTest, SaveWritesInPlaceAndTheMarkGoes) {
+    open();
+    frame->command(kEditMode);
+    Cel* b = tolven::test::cel_named("b.cel", doll());
+    property_dialog_hook = [](QDialog& d) {
+        static_cast<CelDialog&>(d).comment_edit()->setText("saved");
+        d.accept();
+    };
+    edit_properties(*frame, b->obj, b);
+    ASSERT_EQ(title(), "edit.cnf* - TOLVEN Editor");
+    boxes.clear();
+    save_file_answer = [](const std::string&) -> std::string {
+        ADD_FAILURE() << "Save of a folder doll asks for no name";
+        return {};
+    };
+    frame->command(kSave);
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0].text);
+    EXPECT_FALSE(doll().modified);
+    EXPECT_EQ(title(), "edit.cnf - TOLVEN Editor");
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(";saved"), std::string::npos) << text;
+    // Nothing to ask about when closing now.
+    unsaved_answer = [](const std::string&) {
+        ADD_FAILURE() << "nothing is unsaved";
+        return 2;
+    };
+    EXPECT_TRUE(frame->close());
+    frame.reset();
+}
+
+TEST_F(EditViewTest, ADollFromAnArchiveIsSavedAsAFolderAndCanThenBeEdited) {
+    // The doll of open() packed into an archive.
+    Bytes colors(16 * 3, 60);
+    const std::string cnf = "(64,48)\r\n%pal.kcf\r\n#0 a.cel :0\r\n$0 4,4\r\n";
+    auto member = [](const std::string& name, Bytes data) {
+        tolven::test::LzhMember m;
+        m.name = name;
+        m.method = "-lh0-";
+        m.data = std::move(data);
+        return m;
+    };
+    std::vector<tolven::test::LzhMember> members = {
+        member("pal.kcf", tolven::test::kiss_palette(24, 16, 1, colors)),
+        member("a.cel", tolven::test::kiss_cel(8, 8, 8, 0, 0, Bytes(64, 1))),
+        member("edit.cnf", Bytes(cnf.begin(), cnf.end()))};
+    const std::string archive = dir.write("doll.lzh", tolven::test::lzh_archive(members));
+    make_frame();
+    ASSERT_TRUE(open_by_dialog(archive));
+    frame->command(kEditMode);
+    EXPECT_FALSE(doll().edit_mode) << "a doll in an archive cannot be edited in place";
+    EXPECT_TRUE(frame->action(kSaveAsFolder)->isEnabled());
+    ScratchDir target;
+    const std::string folder = target.path + "/doll";
+    save_folder_answer = [&] { return folder; };
+    boxes.clear();
+    EXPECT_TRUE(command_save_as_folder(*frame));
+    save_folder_answer = nullptr;
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0].text);
+    EXPECT_TRUE(std::filesystem::exists(folder + "/a.cel"));
+    // Opened again from the folder: edit mode is available.
+    ASSERT_NE(doll().cnf_location, nullptr);
+    EXPECT_EQ(doll().cnf_location->kind, kStorageFolder);
+    frame->command(kEditMode);
+    EXPECT_TRUE(doll().edit_mode);
+    EXPECT_EQ(title(), "edit.cnf - TOLVEN Editor");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QToolBar>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "render/display_mode.h"
 #include "render/palette.h"
 #include "shell/menu_table.h"
+#include "shell/message_window.h"
 #include "shell/opening.h"
 #include "shell/save_commands.h"
 #include "shell/shell_state.h"
@@ -180,10 +182,13 @@ TEST_F(FrameTest, MissingFileAndNonDollKeepTheWindowUsable) {
     Frame& f = make_frame();
     ASSERT_TRUE(open_by_dialog(cnf));
     EXPECT_EQ(boxes.size(), 0u);
-    // A configuration that is not there: the reader says so in a message box.
+    // A configuration that is not there: the reader says so in the message window, which
+    // comes forward.
     EXPECT_FALSE(open_by_dialog(dir.path + "/gone.cnf"));
-    ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes.back().kind, kBoxError);
+    ASSERT_NE(message_window(), nullptr);
+    EXPECT_TRUE(message_window()->isVisible());
+    EXPECT_FALSE(message_window()->isMinimized());
+    EXPECT_TRUE(message_window()->edit()->toPlainText().contains("gone.cnf"));
     EXPECT_TRUE(enabled(f, kReload)); // the menus stay as they were
     // An archive that is no archive; then a picture cut short after its first bytes.
     boxes.clear();
@@ -192,16 +197,13 @@ TEST_F(FrameTest, MissingFileAndNonDollKeepTheWindowUsable) {
     std::string bmp = dir.write("pic.bmp", std::string("BM\x10\0\0\0\0\0\0\0", 10));
     boxes.clear();
     EXPECT_FALSE(open_by_dialog(bmp));
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].kind, kBoxError);
-    EXPECT_EQ(boxes[0].text, "The picture file ends early.");
+    EXPECT_TRUE(message_window()->edit()->toPlainText().contains("The picture file ends early."));
     // A doll whose palette file is missing ends early with an error; the window stays usable.
     boxes.clear();
     ScratchDir broken;
     broken.write("b.cnf", std::string("(64,48)\n%nothere.kcf\n#0 a.cel :0\n"));
     open_by_dialog(broken.path + "/b.cnf");
-    ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes[0].kind, kBoxError);
+    EXPECT_TRUE(message_window()->edit()->toPlainText().contains("b.cnf"));
     // And the window still opens a doll.
     EXPECT_TRUE(open_by_dialog(cnf));
     EXPECT_EQ(f.windowTitle().toStdString(), "script.cnf - TOLVEN");

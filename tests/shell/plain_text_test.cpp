@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -15,6 +16,7 @@
 #include "model/doll.h"
 #include "play/stage.h"
 #include "shell/menu_table.h"
+#include "shell/message_window.h"
 #include "shell/qt_host.h"
 #include "shell/view_widget.h"
 #include "shell_fixture.h"
@@ -96,8 +98,6 @@ TEST_F(PlainTextTest, EveryBoxShowsTheDollsTextAsItIs) {
         {"command question",
          "(64,48)\n%pal.kcf\n#0 a.cel :0\n;@EventHandler\n;@begin() shell(\"" + kHtml + "\")\n",
          kHtml, true},
-        // An error message names the missing file, as the doll spells it.
-        {"error message", "(64,48)\n%" + name_html + ".kcf\n#0 a.cel :0\n", name_html},
     };
     for (const Route& r : routes) {
         SCOPED_TRACE(r.name);
@@ -109,6 +109,13 @@ TEST_F(PlainTextTest, EveryBoxShowsTheDollsTextAsItIs) {
         ASSERT_FALSE(found.empty()) << "the route shows the text";
         for (const ShownBox& b : found) EXPECT_TRUE(b.plain) << b.text;
     }
+    // An error message names the missing file, as the doll spells it, in the message window's
+    // plain text view.
+    make_frame();
+    open_doll("(64,48)\n%" + name_html + ".kcf\n#0 a.cel :0\n");
+    ASSERT_NE(message_window(), nullptr);
+    EXPECT_TRUE(
+        message_window()->edit()->toPlainText().contains(QString::fromStdString(name_html)));
     // The question about unsaved changes names the doll's file.
     shown.clear();
     make_frame();

@@ -2,6 +2,7 @@
 // each folder of the four commands under a temporary HOME and XDG folders, the cancelled
 // dialog, the failure box, and the launcher passing desktop-file-validate.
 #include <QCoreApplication>
+#include <QImage>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "edit/edit_mode.h"
 #include "model/doll.h"
 #include "model/text.h"
 #include "shell/cmdline.h"
@@ -260,6 +262,19 @@ TEST_F(ShortcutTest, ProgramFolderAndTheSelectionInTrueColour) {
     frame->command(kShortcutProgramFolder);
     ASSERT_TRUE(fs::exists(path));
     fs::remove(path);
+    // In 256 colours the marked rectangle becomes the icon, next to the doll, named after the
+    // configuration; selection mode ends.
+    frame->command(kSelect);
+    ASSERT_TRUE(shell.select_mode);
+    selection_press(stage(), frame->edit(), 1, 0);
+    selection_drag(stage(), frame->edit(), 2, 2);
+    frame->command(kShortcutCurrentFolder);
+    const std::string icon = doll_dir + "/doll.png";
+    EXPECT_EQ(key_of(read_all(fs::current_path().string() + "/Doll.desktop"), "Icon"), icon);
+    QImage img(QString::fromStdString(icon));
+    EXPECT_EQ(img.size(), QSize(1, 2));
+    EXPECT_FALSE(shell.select_mode);
+    fs::remove(icon);
     // In True Color the selection makes no icon and selection mode goes on.
     frame->command(kModeTrue);
     ASSERT_TRUE(doll().rgb_view);

@@ -1,0 +1,70 @@
+#include "model/member_extract.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "model/archive.h"
+#include "model/doll.h"
+#include "model/messages.h"
+#include "model/text.h"
+
+namespace tolven {
+
+namespace {
+
+bool write_all(int fd, const char* p, size_t n) {
+    while (n > 0) {
+        ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+// Reports `code` naming the current member without disturbing a pending code.
+void report_member(Doll& d, const Archive& a, int32_t code) {
+    int32_t saved = d.pending_code;
+    d.pending_code = 0;
+    report(d, code, a.current ? cp932_to_utf8(a.current->full_name) : std::string());
+    d.pending_code = saved;
+}
+
+} // namespace
+
+bool report_member_check(Doll& d, const Archive& a) {
+    if (member_check(a) != MemberCheck::bad) return false;
+    report_member(d, a, member_claim_too_large(a) ? kWarnMemberSize : kWarnMemberCrc);
+    return true;
+}
+
+bool doll_extract_member(Doll& d, Archive& a, const std::string& path) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    char buf[65536];
+    bool ok = true;
+    bool over = false;
+    size_t n;
+    while (ok && (n = member_read(a, buf, sizeof buf)) > 0) {
+        if (d.extracted_bytes + static_cast<int64_t>(n) > kExtractLimit) {
+            over = true;
+            ok = false;
+            break;
+        }
+        d.extracted_bytes += static_cast<int64_t>(n);
+        ok = write_all(fd, buf, n);
+    }
+    if (::close(fd) != 0) ok = false;
+    if (!ok) {
+        ::unlink(path.c_str());
+        if (over) report_member(d, a, kWarnExtractLimit);
+        return false;
+    }
+    report_member_check(d, a);
+    return true;
+}
+
+} // namespace tolven

@@ -1,0 +1,79 @@
+#include "shell/extensions_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "model/trace.h"
+#include "play/stage.h"
+#include "shell/document_menu.h"
+#include "shell/frame.h"
+#include "shell/help.h"
+#include "shell/shell_state.h"
+
+namespace tolven::shell {
+
+std::function<void(ExtensionsDialog&)> extensions_dialog_answer;
+
+namespace {
+
+constexpr int kListMax = 255;
+
+} // namespace
+
+ExtensionsDialog::ExtensionsDialog(const ShellSettings& s, bool english, QWidget* parent)
+    : QDialog(parent) {
+    setWindowTitle(english ? "Extensions" : "拡張子の設定");
+    include_ = new QRadioButton(english ? "Treat these extensions as documents (&I):"
+                                        : "この拡張子をDOCとみなす(&I):",
+                                this);
+    incl_ = new QLineEdit(QString::fromStdString(s.incl_list), this);
+    exclude_ = new QRadioButton(english ? "Treat all other extensions as documents (&E):"
+                                        : "これ以外の拡張子をDOCとみなす(&E):",
+                                this);
+    excl_ = new QLineEdit(QString::fromStdString(s.excl_list), this);
+    incl_->setMaxLength(kListMax);
+    excl_->setMaxLength(kListMax);
+    (s.incexcmode == 1 ? include_ : exclude_)->setChecked(true);
+
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(QDialogButtonBox::Ok);
+    buttons->addButton(english ? "Cancel" : "キャンセル", QDialogButtonBox::RejectRole);
+    help_ = buttons->addButton(english ? "&Help" : "ヘルプ(&H)", QDialogButtonBox::HelpRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(help_, &QPushButton::clicked, this, [this] { show_help(this, HelpTopic::extensions); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(include_);
+    layout->addWidget(incl_);
+    layout->addWidget(exclude_);
+    layout->addWidget(excl_);
+    layout->addWidget(buttons);
+}
+
+void ExtensionsDialog::store(ShellSettings& s) const {
+    s.incl_list = incl_->text().left(kListMax).toStdString();
+    s.excl_list = excl_->text().left(kListMax).toStdString();
+    s.incexcmode = include_->isChecked() ? 1 : 0;
+}
+
+void extensions_dialog(Frame& f) {
+    ExtensionsDialog dlg(shell.settings, shell.english_ui, &f);
+    int r = QDialog::Rejected;
+    if (extensions_dialog_answer) {
+        extensions_dialog_answer(dlg);
+        r = dlg.result();
+    } else {
+        r = dlg.exec();
+    }
+    if (r == QDialog::Accepted) {
+        dlg.store(shell.settings);
+        trace_printf(f.stage().doll, "IDOK!\n");
+    }
+    doc_menu_rebuild(f);
+}
+
+} // namespace tolven::shell

@@ -1,0 +1,45 @@
+// The extensions dialog ("拡張子の設定" / "Extensions"): which file extensions the Document
+// submenu lists, either only those given or all but those given.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+class QLineEdit;
+class QRadioButton;
+class QPushButton;
+
+namespace tolven::shell {
+
+class Frame;
+struct ShellSettings;
+
+class ExtensionsDialog : public QDialog {
+  public:
+    // The two choices with their lists as `s` holds them; OK, Cancel and Help.
+    ExtensionsDialog(const ShellSettings& s, bool english, QWidget* parent);
+    // OK's work: both lists (at most 255 characters each) and the mode into `s`.
+    void store(ShellSettings& s) const;
+    QRadioButton* include_choice() const { return include_; }
+    QRadioButton* exclude_choice() const { return exclude_; }
+    QLineEdit* include_list() const { return incl_; }
+    QLineEdit* exclude_list() const { return excl_; }
+    QPushButton* help_button() const { return help_; }
+
+  private:
+    QRadioButton* include_ = nullptr;
+    QRadioButton* exclude_ = nullptr;
+    QLineEdit* incl_ = nullptr;
+    QLineEdit* excl_ = nullptr;
+    QPushButton* help_ = nullptr;
+};
+
+// Test hook: when set, it answers the dialog (filling it, then accept() or reject()) in
+// place of the user.
+extern std::function<void(ExtensionsDialog&)> extensions_dialog_answer;
+
+// Command 165: the dialog, modal over the frame; OK stores; however it closed, the Document
+// submenu is built again.
+void extensions_dialog(Frame& f);
+
+} // namespace tolven::shell

@@ -1,0 +1,311 @@
+// The Document submenu and the document window: which files are listed in both modes, "&" in
+// a name, a second column, archive members copied out (line ends as the old rule wants them),
+// Japanese read-me files in their encodings, a PDF handed to the desktop, the extensions
+// dialog.
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QUrl>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "model/text_encoding.h"
+#include "shell/document_menu.h"
+#include "shell/document_window.h"
+#include "shell/documents.h"
+#include "shell/extensions_dialog.h"
+#include "shell/menu_table.h"
+#include "shell/shell_state.h"
+#include "shell_fixture.h"
+#include "support/lzh_writer.h"
+
+namespace tolven::shell::test {
+namespace {
+
+namespace fs = std::filesystem;
+using tolven::test::Bytes;
+using tolven::test::ScratchDir;
+using enum Command;
+
+// "日本語のテキスト" and a second line, in each encoding, with the line ends given.
+const char kUtf8[] = "日本語のテキスト\nｶﾀｶﾅ ok\n";
+const char kCp932[] = "\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x83\x65\x83\x4c\x83\x58\x83\x67\n"
+                      "\xb6\xc0\xb6\xc5 ok\n";
+const char kEuc[] = "\xc6\xfc\xcb\xdc\xb8\xec\xa4\xce\xa5\xc6\xa5\xad\xa5\xb9\xa5\xc8\n"
+                    "\x8e\xb6\x8e\xc0\x8e\xb6\x8e\xc5 ok\n";
+const char kJis[] = "\x1b$BF|K\\8l$N%F%-%9%H\x1b(B\n\x1b(I6@6E\x1b(B ok\n";
+
+std::string read_all(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+Bytes bytes_of(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
+
+std::vector<std::string> labels(Frame& f) {
+    std::vector<std::string> out;
+    for (QAction* a : f.document_menu()->actions())
+        if (!a->isSeparator() && a != f.action(kExtensions)) out.push_back(a->text().toStdString());
+    return out;
+}
+
+class DocumentsTest : public FrameTest {
+  protected:
+    void TearDown() override {
+        doc_viewer_close();
+        document_opener = nullptr;
+        extensions_dialog_answer = nullptr;
+        FrameTest::TearDown();
+    }
+    // Opens the listed document with this label; false when there is none.
+    bool open_doc(Frame& f, const std::string& label) {
+        for (QAction* a : f.document_menu()->actions())
+            if (a->text().toStdString() == label) {
+                a->trigger();
+                settle();
+                return true;
+            }
+        return false;
+    }
+    static std::string shown() {
+        return document_window() ? document_window()->edit()->toPlainText().toStdString() : "";
+    }
+    // An archive with the script doll's files and `extra` members.
+    std::string doll_archive(const ScratchDir& at,
+                             const std::vector<tolven::test::LzhMember>& extra) {
+        ScratchDir parts;
+        write_script_doll(parts);
+        std::vector<tolven::test::LzhMember> m;
+        for (const char* n : {"script.cnf", "pal.kcf", "a.cel", "b.cel"}) {
+            tolven::test::LzhMember x;
+            x.name = n;
+            x.data = bytes_of(read_all(parts.path + "/" + n));
+            m.push_back(x);
+        }
+        m.insert(m.end(), extra.begin(), extra.end());
+        return at.write("doll.lzh", tolven::test::lzh_archive(m));
+    }
+};
+
+TEST(DocumentLists, ExtensionsInAndOutOfTheLists) {
+    struct Case {
+        const char* ext;
+        const char* list;
+        bool in;
+    };
+    const Case cases[] = {{".txt", ".txt.doc", true}, {".TXT", ".txt.doc", true},
+                          {".tx", ".txt.doc", false}, {".doc", ".txt.doc", true},
+                          {"", ".cel", true},         {".c", ".cel.c", true},
+                          {".cel", "", false},        {".ce", ".cel", false}};
+    for (const Case& c : cases) EXPECT_EQ(extension_in_list(c.ext, c.list), c.in) << c.ext;
+    EXPECT_EQ(name_extension("readme.txt"), ".txt");
+    EXPECT_EQ(name_extension("notes"), "");
+    EXPECT_EQ(with_crlf("a\nb\r\nc\rd\r"), "a\r\nb\r\nc\r\nd\r\n");
+}
+
+TEST_F(DocumentsTest, AFolderListsItsDocumentsInBothModes) {
+    ScratchDir dir;
+    std::string cnf = write_script_doll(dir);
+    dir.write("readme.txt", std::string("hello\n"));
+    dir.write("notes", std::string("no extension\n"));
+    dir.write("c.wav", std::string("RIFF"));
+    fs::create_directory(dir.path + "/sub.txt");
+    Frame& f = make_frame();
+    // Before the first doll: only Extensions.
+    ASSERT_EQ(f.document_menu()->actions().size(), 1);
+    ASSERT_TRUE(open_by_dialog(cnf));
+    EXPECT_EQ(labels(f), (std::vector<std::string>{"readme.txt", "script.cnf"}));
+    shell.settings.incexcmode = 1;
+    extensions_dialog_answer = [](ExtensionsDialog& d) { d.reject(); };
+    f.command(kExtensions); // Cancel keeps the settings and still rebuilds
+    EXPECT_EQ(labels(f), (std::vector<std::string>{"notes", "readme.txt", "script.cnf"}));
+    // The dialog shows the mode and the lists; OK stores them.
+    extensions_dialog_answer = [](ExtensionsDialog& d) {
+        EXPECT_TRUE(d.include_choice()->isChecked());
+        EXPECT_EQ(d.include_list()->text().toStdString(), ".txt.doc.hed.kdc.cnf");
+        d.exclude_choice()->setChecked(true);
+        d.exclude_list()->setText(".cel.kcf.cnf.WAV");
+        d.accept();
+    };
+    f.command(kExtensions);
+    EXPECT_EQ(shell.settings.incexcmode, 0);
+    EXPECT_EQ(shell.settings.excl_list, ".cel.kcf.cnf.WAV");
+    EXPECT_EQ(labels(f), (std::vector<std::string>{"readme.txt"}));
+    EXPECT_EQ(f.document_menu()->actions().back(), f.action(kExtensions));
+}
+
+TEST_F(DocumentsTest, AnAmpersandIsShownAndOpensTheRightFile) {
+    ScratchDir dir;
+    std::string cnf = write_script_doll(dir);
+    dir.write("Q&A.txt", std::string("questions\r\nand answers\r\n"));
+    dir.write("Q.txt", std::string("wrong file\n"));
+    Frame& f = make_frame();
+    ASSERT_TRUE(open_by_dialog(cnf));
+    ASSERT_TRUE(open_doc(f, "Q&&A.txt"));
+    ASSERT_NE(document_window(), nullptr);
+    EXPECT_EQ(shown(), "questions\nand answers\n");
+    EXPECT_EQ(document_window()->windowTitle().toStdString(), "Q&A.txt - TOLVEN");
+    EXPECT_TRUE(document_window()->status_text().endsWith("CR LF"));
+    // Opening the next one closes the first.
+    ASSERT_TRUE(open_doc(f, "Q.txt"));
+    EXPECT_EQ(shown(), "wrong file\n");
+}
+
+TEST_F(DocumentsTest, ReadMesInEachEncodingShowTheirCharacters) {
+    ScratchDir dir;
+    std::string cnf = write_script_doll(dir);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* encoding;
+    };
+    const std::vector<Case> cases = {
+        {"sjis.txt", kCp932, "Shift_JIS (CP932)"},
+        {"euc.txt", kEuc, "EUC-JP"},
+        {"utf8.txt", kUtf8, "UTF-8"},
+        {"bom.txt", std::string("\xEF\xBB\xBF") + kUtf8, "UTF-8"},
+        {"jis.txt", kJis, "ISO-2022-JP"},
+    };
+    for (const Case& c : cases) dir.write(c.name, c.bytes);
+    Frame& f = make_frame();
+    ASSERT_TRUE(open_by_dialog(cnf));
+    for (const Case& c : cases) {
+        ASSERT_TRUE(open_doc(f, c.name)) << c.name;
+        EXPECT_EQ(shown(), kUtf8) << c.name;
+        EXPECT_TRUE(document_window()->status_text().startsWith(c.encoding)) << c.name;
+        EXPECT_TRUE(document_window()->status_text().endsWith("LF")) << c.name;
+    }
+    // Another encoding chosen from the menu reads the same bytes again.
+    ASSERT_TRUE(open_doc(f, "sjis.txt"));
+    document_window()->set_encoding(TextEncoding::euc_jp);
+    EXPECT_NE(shown(), kUtf8);
+    document_window()->set_encoding(TextEncoding::cp932);
+    EXPECT_EQ(shown(), kUtf8);
+    EXPECT_TRUE(document_window()->statusBar()->currentMessage().startsWith("Shift_JIS"));
+}
+
+TEST_F(DocumentsTest, ArchiveMembersAreCopiedOutWithTheirLineEnds) {
+    ScratchDir dir;
+    tolven::test::LzhMember txt, doc, pdf;
+    txt.name = "readme.txt";
+    txt.data = bytes_of("one\ntwo\n");
+    doc.name = "howto.doc";
+    doc.data = bytes_of("one\ntwo\rthree");
+    pdf.name = "a&b.pdf";
+    pdf.data = bytes_of(std::string("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n", 15));
+    std::string lzh = doll_archive(dir, {txt, doc, pdf});
+    Frame& f = make_frame();
+    ASSERT_TRUE(open_by_dialog(lzh));
+    EXPECT_EQ(labels(f),
+              (std::vector<std::string>{"*script.cnf", "*readme.txt", "*howto.doc", "*a&&b.pdf"}));
+    std::vector<QUrl> handed;
+    document_opener = [&handed](const QUrl& u) {
+        handed.push_back(u);
+        return true;
+    };
+    ASSERT_TRUE(open_doc(f, "*readme.txt"));
+    EXPECT_EQ(shown(), "one\ntwo\n");
+    EXPECT_TRUE(document_window()->status_text().endsWith("  LF"));
+    ASSERT_TRUE(open_doc(f, "*howto.doc"));
+    EXPECT_TRUE(document_window()->status_text().endsWith("CR LF"));
+    ASSERT_TRUE(open_doc(f, "*a&&b.pdf"));
+    EXPECT_EQ(document_window(), nullptr);
+    ASSERT_EQ(handed.size(), 1u);
+    const std::string copy = handed[0].toLocalFile().toStdString();
+    EXPECT_EQ(fs::path(copy).filename(), "a&b.pdf");
+    EXPECT_EQ(read_all(copy), std::string("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n", 15)); // unchanged
+    EXPECT_TRUE(f.document_menu()->actions()[3]->isChecked());
+    // The copy goes when the next document opens.
+    ASSERT_TRUE(open_doc(f, "*readme.txt"));
+    EXPECT_FALSE(fs::exists(copy));
+}
+
+TEST_F(DocumentsTest, CopiesOfTextKindsGetCarriageReturns) {
+    ScratchDir dir;
+    tolven::test::LzhMember txt, doc;
+    txt.name = "readme.txt";
+    txt.data = bytes_of("one\ntwo\n");
+    doc.name = "howto.doc";
+    doc.data = bytes_of("one\ntwo\rthree");
+    std::string lzh = doll_archive(dir, {txt, doc});
+    make_frame();
+    ASSERT_TRUE(open_by_dialog(lzh));
+    // A .doc's copy gets CR LF line ends; a .txt's keeps its bare line feeds.
+    Doll& d = doll();
+    auto items = list_documents(d, shell.settings);
+    ScratchDir out;
+    ASSERT_TRUE(copy_member(d, items[1], out.path + "/t", copied_with_crlf(".txt")));
+    ASSERT_TRUE(copy_member(d, items[2], out.path + "/d", copied_with_crlf(".doc")));
+    EXPECT_EQ(read_all(out.path + "/t"), "one\ntwo\n");
+    EXPECT_EQ(read_all(out.path + "/d"), "one\r\ntwo\r\nthree");
+}
+
+TEST_F(DocumentsTest, ANestedArchiveListsTheOuterArchivesMembersToo) {
+    ScratchDir dir, files;
+    tolven::test::LzhMember inner_doc, inner, outer_doc;
+    inner_doc.name = "inner.txt";
+    inner_doc.data = bytes_of("inside\n");
+    inner.name = "inner.lzh";
+    inner.data = bytes_of(read_all(doll_archive(files, {inner_doc})));
+    outer_doc.name = "outer.txt";
+    outer_doc.data = bytes_of("outside\n");
+    std::string outer = dir.write("outer.lzh", tolven::test::lzh_archive({inner, outer_doc}));
+    Frame& f = make_frame();
+    ASSERT_TRUE(open_by_cmdline({outer}));
+    EXPECT_EQ(labels(f), (std::vector<std::string>{"*script.cnf", "*inner.txt", "*outer.txt"}));
+    ASSERT_TRUE(open_doc(f, "*outer.txt"));
+    EXPECT_EQ(shown(), "outside\n");
+    ASSERT_TRUE(open_doc(f, "*inner.txt"));
+    EXPECT_EQ(shown(), "inside\n");
+}
+
+TEST_F(DocumentsTest, NoProgramForADocumentSaysSo) {
+    ScratchDir dir;
+    std::string cnf = write_script_doll(dir);
+    dir.write("page.html", std::string("<html></html>"));
+    Frame& f = make_frame();
+    ASSERT_TRUE(open_by_dialog(cnf));
+    document_opener = [](const QUrl&) { return false; };
+    ASSERT_TRUE(open_doc(f, "page.html"));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, kBoxError);
+    EXPECT_NE(boxes[0].text.find(".html"), std::string::npos);
+}
+
+TEST_F(DocumentsTest, ManyDocumentsContinueInASecondColumn) {
+    ScratchDir dir;
+    std::string cnf = write_script_doll(dir);
+    for (int i = 0; i < 120; ++i) dir.write("doc" + std::to_string(100 + i) + ".txt", "x");
+    Frame& f = make_frame();
+    ASSERT_TRUE(open_by_dialog(cnf));
+    QMenu* m = f.document_menu();
+    ASSERT_EQ(doc_count(), 121);
+    m->adjustSize();
+    QList<QAction*> a = m->actions();
+    EXPECT_GT(m->actionGeometry(a[120]).x(), m->actionGeometry(a[0]).x());
+}
+
+TEST(DocumentText, EncodingsAreFoundFromTheBytes) {
+    EXPECT_EQ(detect_text_encoding("plain ascii\n"), TextEncoding::cp932);
+    EXPECT_EQ(detect_text_encoding(kCp932), TextEncoding::cp932);
+    EXPECT_EQ(detect_text_encoding(kEuc), TextEncoding::euc_jp);
+    EXPECT_EQ(detect_text_encoding(kUtf8), TextEncoding::utf8);
+    EXPECT_EQ(detect_text_encoding(kJis), TextEncoding::iso2022jp);
+    // Broken bytes still decode, with replacement marks.
+    EXPECT_EQ(text_to_utf8("a\xFF", TextEncoding::utf8), "a\xEF\xBF\xBD");
+    EXPECT_EQ(text_to_utf8("\x1b$B\x21", TextEncoding::iso2022jp), "\xEF\xBF\xBD");
+    EXPECT_EQ(text_to_utf8("\x8f\xa1", TextEncoding::euc_jp), "\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_STREQ(line_end_name("a\rb"), "CR");
+    EXPECT_STREQ(line_end_name("ab"), "");
+}
+
+} // namespace
+} // namespace tolven::shell::test

@@ -1,0 +1,140 @@
+// The message window: warnings collected until 1024 bytes wait, the flush at the end of a
+// load, errors bringing the window forward, traces only with UseNotepad, the 1 MiB bound,
+// saving and copying its text.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <fstream>
+#include <sstream>
+
+#include "shell/message_window.h"
+#include "shell/shell_state.h"
+#include "shell_fixture.h"
+
+namespace tolven::shell::test {
+namespace {
+
+using tolven::test::ScratchDir;
+
+class MessageWindowTest : public FrameTest {
+  protected:
+    void SetUp() override {
+        FrameTest::SetUp();
+        msg_window_close();
+    }
+    void TearDown() override {
+        msg_window_close();
+        FrameTest::TearDown();
+    }
+    static QString shown() {
+        return message_window() ? message_window()->edit()->toPlainText() : QString();
+    }
+};
+
+// A warning of exactly 60 bytes, numbered.
+std::string warning60(int n) {
+    std::string s = "warning " + std::to_string(n) + " ";
+    s.resize(59, '.');
+    return s + "\n";
+}
+
+TEST_F(MessageWindowTest, WarningsArriveInOnePieceAfterThe1024thByte) {
+    std::string all;
+    for (int i = 0; i < 17; ++i) {
+        msg_warning(warning60(i));
+        all += warning60(i);
+    }
+    EXPECT_EQ(message_window(), nullptr); // 1020 bytes wait
+    EXPECT_EQ(message_log().waiting.size(), 1020u);
+    msg_warning(warning60(17));
+    all += warning60(17);
+    ASSERT_NE(message_window(), nullptr);
+    EXPECT_EQ(shown().toStdString(), all);
+    // Warnings start the window minimised.
+    EXPECT_TRUE(message_window()->isMinimized());
+    EXPECT_EQ(message_window()->windowTitle().toStdString(), "Message - TOLVEN");
+    msg_warning(warning60(18));
+    msg_warning(warning60(19));
+    EXPECT_EQ(shown().toStdString(), all);
+    msg_flush();
+    all += warning60(18) + warning60(19);
+    EXPECT_EQ(shown().toStdString(), all);
+    EXPECT_TRUE(message_log().waiting.empty());
+}
+
+TEST_F(MessageWindowTest, AnErrorComesAtOnceAndBringsTheWindowForward) {
+    msg_warning("警告 a.cnf(3): 未定義の機能文字です。\n");
+    EXPECT_EQ(message_window(), nullptr);
+    msg_error("エラー: ファイルが見つかりません。\n");
+    ASSERT_NE(message_window(), nullptr);
+    EXPECT_TRUE(message_window()->isVisible());
+    EXPECT_FALSE(message_window()->isMinimized());
+    EXPECT_EQ(shown().toStdString(),
+              "警告 a.cnf(3): 未定義の機能文字です。\nエラー: ファイルが見つかりません。\n");
+    message_window()->showMinimized();
+    msg_error("again\n");
+    EXPECT_FALSE(message_window()->isMinimized());
+}
+
+TEST_F(MessageWindowTest, TracesReachTheWindowOnlyWithUseNotepad) {
+    msg_trace("not shown\n");
+    EXPECT_EQ(message_window(), nullptr);
+    shell.settings.use_notepad = true;
+    msg_trace("shown\n");
+    ASSERT_NE(message_window(), nullptr);
+    EXPECT_EQ(shown().toStdString(), "shown\n");
+    EXPECT_TRUE(message_window()->isMinimized());
+}
+
+TEST_F(MessageWindowTest, KeepsTheLastMebibyteWithANoteAtTheTop) {
+    shell.settings.use_notepad = true;
+    const std::string line(99, 'x');
+    for (int i = 0; i < 12000; ++i) msg_trace(line + std::to_string(i % 10) + "\n");
+    const std::string text = shown().toStdString();
+    const std::string note = message_cut_note(true);
+    ASSERT_EQ(text.rfind(note, 0), 0u);
+    EXPECT_LE(text.size(), kShownMax + note.size());
+    EXPECT_GE(text.size(), kShownAfterCut / 2);
+    // Whole lines only, and the newest at the end.
+    EXPECT_EQ(text.substr(note.size(), 99), line);
+    EXPECT_EQ(text.substr(text.size() - 3), "x9\n");
+}
+
+TEST_F(MessageWindowTest, ALoadsLastWarningsAreShownWhenItEnds) {
+    ScratchDir dir;
+    std::string cnf = write_script_doll(dir);
+    std::string text;
+    {
+        std::ifstream in(cnf, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        text = ss.str();
+    }
+    dir.write("script.cnf", text + "?what is this\n");
+    make_frame(false);
+    ASSERT_TRUE(open_by_dialog(cnf));
+    ASSERT_NE(message_window(), nullptr);
+    EXPECT_TRUE(shown().contains("script.cnf"));
+    EXPECT_EQ(message_window()->windowTitle().toStdString(), "メッセージ - TOLVEN");
+    EXPECT_TRUE(message_log().waiting.empty());
+}
+
+TEST_F(MessageWindowTest, SavesAndCopiesItsText) {
+    msg_error("エラー: one\n");
+    ASSERT_NE(message_window(), nullptr);
+    ScratchDir dir;
+    const std::string old = dir.write("messages.txt", std::string("old"));
+    message_save_answer = [&old] { return old; };
+    message_window()->save_as();
+    message_save_answer = nullptr;
+    std::ifstream in(old, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    EXPECT_EQ(ss.str(), "エラー: one\n");
+    EXPECT_FALSE(message_window()->save_to(QString::fromStdString(dir.path + "/no/such/x.txt")));
+    message_window()->copy_all();
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "エラー: one\n");
+}
+
+} // namespace
+} // namespace tolven::shell::test
