@@ -93,7 +93,12 @@ OpenResult open_doll(const OpenRequest& req, Doll& d) {
     std::error_code ec;
     std::string path = req.path;
     std::string cnf_name;
-    if (fs::is_directory(path, ec)) {
+    if (!req.cnf_text.empty()) {
+        fs::path p(path);
+        std::string folder = p.has_parent_path() ? p.parent_path().string() : ".";
+        storage_push_front(d, folder.c_str(), kStorageFolder, 0);
+        cnf_name = p.filename().string();
+    } else if (fs::is_directory(path, ec)) {
         storage_push_front(d, path.c_str(), kStorageFolder, 0);
         std::vector<std::string> names = folder_configurations(path);
         int i = pick(names, req.cnf);
@@ -134,8 +139,12 @@ OpenResult open_doll(const OpenRequest& req, Doll& d) {
     fkiss_install(d);
     picture_install(d);
     // A configuration is named .cnf; anything else is looked at for a picture or a cel.
-    d.load_mode = has_extension(cnf_name, ".cnf") ? 0 : detect_load_mode_in(d, cnf_name.c_str());
-    int ok = cnf_read(d, cnf_name.c_str(), true);
+    d.load_mode = has_extension(cnf_name, ".cnf") || !req.cnf_text.empty()
+                      ? 0
+                      : detect_load_mode_in(d, cnf_name.c_str());
+    int ok = req.cnf_text.empty()
+                 ? cnf_read(d, cnf_name.c_str(), true)
+                 : cnf_read(d, cnf_name.c_str(), true, CnfSource::memory(req.cnf_text));
     result.messages = d.messages;
     if (!ok) {
         result.status = 2;

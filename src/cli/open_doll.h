@@ -18,6 +18,9 @@ struct OpenRequest {
     bool debug = false; // traces on standard output
     // Where files taken out of archives go: the run's private folder when empty.
     std::string extract_dir;
+    // When set, a configuration of this text stands for one (path is then a file whose folder
+    // holds the files it names).
+    std::string cnf_text;
 };
 
 struct OpenResult {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -245,6 +246,41 @@ bool commit_file(StagedFile& file, FaultPlan* faults, std::string& error) {
 void discard_file(StagedFile& file) {
     if (!file.temp.empty() && file.dir_fd >= 0) unlinkat(file.dir_fd, file.temp.c_str(), 0);
     file.temp.clear();
+}
+
+void remove_stale_temporaries(const WriteFolder& folder) {
+    if (folder.fd() < 0) return;
+    int dup_fd = openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dup_fd < 0) return;
+    DIR* dp = fdopendir(dup_fd);
+    if (!dp) {
+        close(dup_fd);
+        return;
+    }
+    std::vector<std::string> stale;
+    while (dirent* e = readdir(dp)) {
+        // ".NAME.PID-N.tmp", as stage_file names them.
+        std::string n = e->d_name;
+        if (n.size() < 8 || n[0] != '.' || n.compare(n.size() - 4, 4, ".tmp") != 0) continue;
+        size_t dash = n.rfind('-', n.size() - 5);
+        size_t dot = dash == std::string::npos ? dash : n.rfind('.', dash);
+        if (dot == std::string::npos || dot == 0) continue;
+        std::string pid_text = n.substr(dot + 1, dash - dot - 1);
+        std::string count = n.substr(dash + 1, n.size() - 5 - dash);
+        auto digits = [](const std::string& t) {
+            return !t.empty() && t.size() < 10 &&
+                   t.find_first_not_of("0123456789") == std::string::npos;
+        };
+        if (!digits(pid_text) || !digits(count)) continue;
+        pid_t pid = static_cast<pid_t>(std::stol(pid_text));
+        if (pid == getpid() || pid <= 0) continue;
+        if (kill(pid, 0) == 0 || errno != ESRCH) continue;
+        struct stat st;
+        if (fstatat(folder.fd(), n.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            stale.push_back(n);
+    }
+    closedir(dp);
+    for (const std::string& n : stale) unlinkat(folder.fd(), n.c_str(), 0);
 }
 
 } // namespace tolven

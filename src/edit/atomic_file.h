@@ -72,4 +72,9 @@ bool commit_file(StagedFile& file, FaultPlan* faults, std::string& error);
 // Removes the temporary file of a file that will not be committed. Cannot fail.
 void discard_file(StagedFile& file);
 
+// Removes, from the folder itself (not its subfolders), the temporary files that an earlier
+// save left when it was killed: ours by their name, of a process that no longer runs. Cannot
+// fail.
+void remove_stale_temporaries(const WriteFolder& folder);
+
 } // namespace tolven

@@ -118,6 +118,8 @@ DisplaySwitch cel_fields_apply(Stage& st, EditState& e, Cel* c, const CelFields&
         c->flags |= kCelRegenLine;
         if (s == cs) redraw = true;
         c->sets[s] = in;
+        // A set that shows a cel is a set the doll uses, as the reader counts them.
+        if (in) d.set_used[s] = 1;
     }
 
     // 3. The palette: only a palette file the doll has (its colour tables must exist).
@@ -167,10 +169,13 @@ DisplaySwitch cel_fields_apply(Stage& st, EditState& e, Cel* c, const CelFields&
             c->comment = comment;
     }
 
-    // 6. The offset, kept where the cel stays inside the playfield.
-    const OffsetRange range = cel_offset_range(d, *c);
-    const int32_t x0 = clamp_offset(f.x0, range.max_x), y0 = clamp_offset(f.y0, range.max_y);
-    if (x0 != c->x0 || y0 != c->y0) set_cel_offset(st, c, x0, y0, nullptr);
+    // 6. The offset, kept where the cel stays inside the playfield. An offset left as it was
+    // stays, even where it lies outside that range.
+    if (f.x0 != c->x0 || f.y0 != c->y0) {
+        const OffsetRange range = cel_offset_range(d, *c);
+        const int32_t x0 = clamp_offset(f.x0, range.max_x), y0 = clamp_offset(f.y0, range.max_y);
+        if (x0 != c->x0 || y0 != c->y0) set_cel_offset(st, c, x0, y0, nullptr);
+    }
 
     // 7. The doll is modified; a display switch has already redrawn everything.
     if (c->flags & kCelRegenLine) d.modified = true;
@@ -183,6 +188,7 @@ DisplaySwitch cel_fields_apply(Stage& st, EditState& e, Cel* c, const CelFields&
 
 bool object_offset_apply(Stage& st, DollObject* o, int32_t x, int32_t y) {
     if (!o || !o->cel || o->min_x0 == kNoMinimum) return false;
+    if (x == o->min_x0 && y == o->min_y0) return false;
     const OffsetRange range = object_offset_range(st.doll, *o);
     x = clamp_offset(x, range.max_x);
     y = clamp_offset(y, range.max_y);

@@ -43,11 +43,11 @@ uint16_t opacity_of(uint32_t transparency);
 uint32_t read_unsigned(std::string_view text);
 
 // The cel dialog's OK, in order: the fix (clamped to 32767; a change recomputes max_fix and
-// the bodies), the sets, the palette (kept below the doll's palette count), the opacity (a
-// translucent cel switches the display to True Color once, and the last one made opaque again
-// switches back), the comment (line breaks dropped, cut at 255 bytes on a character
-// boundary) and the offset (kept in its range). A changed field marks the cel's line for
-// regeneration and the doll as modified; what changed is redrawn. Nothing for a cel without
+// the bodies), the sets (a set newly shown is marked used), the palette (kept below the doll's
+// palette count), the opacity (a translucent cel switches the display to True Color once, and the
+// last one made opaque again switches back), the comment (line breaks dropped, cut at 255 bytes on
+// a character boundary) and the offset (kept in its range). A changed field marks the cel's line
+// for regeneration and the doll as modified; what changed is redrawn. Nothing for a cel without
 // object.
 DisplaySwitch cel_fields_apply(Stage& st, EditState& e, Cel* c, const CelFields& f);
 

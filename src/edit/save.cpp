@@ -221,6 +221,7 @@ SaveOutcome save_doll(Doll& d, const SaveRequest& req) {
         s.fail(kSaveWriteFailed, folder_path, error);
         return out;
     }
+    remove_stale_temporaries(folder);
     cnf_parts = resolve_existing(folder, cnf_parts);
     out.cnf_path = folder_path + "/" + join_components(cnf_parts);
 
@@ -322,7 +323,14 @@ SaveOutcome save_doll(Doll& d, const SaveRequest& req) {
             s.fail(kSaveWriteFailed, p.name, error);
             continue;
         }
-        if (p.new_file) p.new_file->flags |= kCelHasFile;
+        if (Cel* c = p.new_file) {
+            // The file holds the trimmed image: a later header rewrite must describe that.
+            c->flags |= kCelHasFile;
+            c->x0 = c->x;
+            c->y0 = c->y;
+            c->w0 = c->w;
+            c->h0 = c->h;
+        }
         if (p.header) p.header->flags &= static_cast<uint8_t>(~kCelRewriteHead);
     }
     if (!commit_file(cnf, &s.faults, error)) {

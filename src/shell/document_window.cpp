@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QEvent>
-#include <QFontDatabase>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QStatusBar>
@@ -11,6 +10,7 @@
 #include <memory>
 
 #include "platform/regular_file.h"
+#include "shell/text_font.h"
 
 namespace tolven::shell {
 
@@ -38,9 +38,7 @@ DocumentWindow::DocumentWindow(bool english) : english_(english) {
     edit_->setReadOnly(true);
     edit_->setLineWrapMode(QPlainTextEdit::NoWrap);
     edit_->setUndoRedoEnabled(false);
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(std::max(8, logicalDpiY() * 16 / 96));
+    const QFont font = text_window_font(this);
     edit_->setFont(font);
     edit_->viewport()->installEventFilter(this);
     setCentralWidget(edit_);

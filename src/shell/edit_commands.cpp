@@ -106,9 +106,15 @@ void edit_properties(Frame& f, DollObject* obj, Cel* cel) {
         if (cel->obj != obj) return;
         CelDialog d(st, f.edit(), cel, &f);
         if (run_dialog(d)) {
-            // The dialog may have switched the display for a translucent cel.
+            // The dialog may have switched the display for a translucent cel, and a set may
+            // show a cel for the first time.
             for (int32_t m = 0; m < 3; ++m)
                 set_checked(f, command_at(kMode256, m), m == st.display_mode);
+            for (int s = 0; s < kSets; ++s) {
+                if (!st.doll.set_used[s]) continue;
+                if (QAction* a = f.action(command_at(kSet0, s))) a->setEnabled(true);
+                if (QAction* a = f.toolbar_action(command_at(kSet0, s))) a->setEnabled(true);
+            }
         }
     } else {
         ObjectDialog d(st, obj, &f);

@@ -856,6 +856,8 @@ void Frame::closeEvent(QCloseEvent* e) {
     closing_ = true;
     edit_reset(edit_);
     settings_save(shell);
+    // The doll's last sounds may play out for a while: the window goes first.
+    hide();
     doll_unload(*stage_);
     storage_clear(stage_->doll);
     msg_window_close();

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
-#include <QFontDatabase>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -16,6 +15,7 @@
 
 #include "shell/recent_menu.h"
 #include "shell/shell_state.h"
+#include "shell/text_font.h"
 
 namespace tolven::shell {
 
@@ -73,11 +73,9 @@ MessageWindow::MessageWindow(bool english) : english_(english) {
     edit_->setUndoRedoEnabled(false);
     // A fixed-pitch face of 16 pixels at 96 pixels per inch; Japanese comes from the face's
     // fallbacks.
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setStyleHint(QFont::Monospace);
-    const int px = std::max(8, logicalDpiY() * 16 / 96);
-    font.setPixelSize(px);
+    const QFont font = text_window_font(this);
     edit_->setFont(font);
+    const int px = font.pixelSize();
     edit_->document()->setDocumentMargin(px / 4);
     setCentralWidget(edit_);
 

@@ -18,6 +18,8 @@ void RangeLineEdit::set_value(int32_t v) {
     setText(QString::number(std::clamp(v, min_, max_)));
     before_ = text();
     before_cursor_ = cursorPosition();
+    before_selection_ = -1;
+    before_selected_ = 0;
 }
 
 int32_t RangeLineEdit::value() const {
@@ -34,6 +36,8 @@ bool RangeLineEdit::event(QEvent* e) {
     case QEvent::MouseButtonPress: // the middle button pastes the selection
         before_ = text();
         before_cursor_ = cursorPosition();
+        before_selection_ = selectionStart();
+        before_selected_ = selectedText().size();
         break;
     default:
         break;
@@ -45,11 +49,19 @@ void RangeLineEdit::edited(const QString& now) {
     RangeEdit r = range_edit_apply(before_.toStdString(), before_cursor_, now.toStdString(),
                                    cursorPosition(), min_, max_);
     if (r.replaced) {
+        // The text put back gets the selection it had, moved as the rule moved the cursor.
         setText(QString::fromStdString(r.text));
-        setCursorPosition(r.cursor);
+        const int shift = r.cursor - before_cursor_;
+        if (before_selection_ >= 0 && before_selected_ > 0 &&
+            before_selection_ + shift + before_selected_ <= text().size())
+            setSelection(before_selection_ + shift, before_selected_);
+        else
+            setCursorPosition(r.cursor);
     }
     before_ = text();
     before_cursor_ = cursorPosition();
+    before_selection_ = selectionStart();
+    before_selected_ = selectedText().size();
 }
 
 } // namespace tolven::shell

@@ -28,6 +28,8 @@ class RangeLineEdit : public QLineEdit {
     int32_t min_, max_;
     QString before_;
     int before_cursor_ = 0;
+    int before_selection_ = -1; // start of the selected text before the edit, -1 for none
+    int before_selected_ = 0;   // its length
 };
 
 } // namespace tolven::shell

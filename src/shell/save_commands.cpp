@@ -65,11 +65,15 @@ void adopt_saved_path(Frame& f, const std::string& path) {
 std::string ask_save_path(Frame& f) {
     std::string proposed = shell.save_stem.empty() ? std::string() : shell.save_stem + ".cnf";
     if (save_file_answer) return save_file_answer(proposed);
+    // The second filter, configurations alone, is the one shown.
+    QString shown = "Kiss File (*.cnf *.CNF)";
     QString path = QFileDialog::getSaveFileName(
         &f, QString(), QString::fromStdString(proposed),
         "Kiss File (*.cnf *.lzh *.CNF *.LZH);;Kiss File (*.cnf *.CNF);;LZH File (*.lzh *.LZH);;"
         "KISS 原画ファイル (*.mag *.bmp *.dib *.MAG *.BMP *.DIB);;すべてのﾌｧｲﾙ (*)",
-        nullptr);
+        &shown);
+    // A name typed without an extension is a configuration's.
+    if (!path.isEmpty() && fs::path(path.toStdString()).extension().empty()) path += ".cnf";
     return path.toStdString();
 }
 

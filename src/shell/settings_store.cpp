@@ -276,6 +276,13 @@ bool settings_save(const ShellState& s) {
         0)
         return false;
     tmp.setAutoRemove(false); // it is the settings file now
+    // The rename itself reaches the disk with the folder.
+    int dir = ::open(QFile::encodeName(info.absolutePath()).constData(),
+                     O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
     return true;
 }
 

@@ -4,11 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
-#include <QSettings>
 
 #include "platform/host.h"
 #include "shell/local_server.h"
 #include "shell/qt_host.h"
+#include "shell/settings_store.h"
 #include "shell/ui_text.h"
 
 namespace tolven::shell {
@@ -24,17 +24,10 @@ bool viewer_running(const QString& name) {
 } // namespace
 
 void remove_user_settings() {
-    QString file;
-    {
-        QSettings s("Quillex", "TOLVEN");
-        s.remove("Settings");
-        s.remove("Recent File List");
-        s.sync();
-        file = s.fileName();
-    }
+    const QString file = QString::fromStdString(settings_file_path());
     QFile::remove(file);
     QDir folder = QFileInfo(file).dir();
-    if (folder.dirName() == "Quillex" && folder.isEmpty()) folder.rmdir(folder.absolutePath());
+    if (folder.dirName() == "TOLVEN" && folder.isEmpty()) folder.rmdir(folder.absolutePath());
 }
 
 int run_uninstaller(const std::string& service) {

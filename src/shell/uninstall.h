@@ -12,8 +12,8 @@ namespace tolven::shell {
 // to look for running viewers (service_name() when empty).
 int run_uninstaller(const std::string& service = {});
 
-// Removes the settings file of QSettings("Quillex", "TOLVEN") (groups "Settings" and
-// "Recent File List") and the "Quillex" folder when it is left empty. Cannot fail.
+// Removes the user's settings file (settings_store.h: the settings and the recent list) and
+// its "TOLVEN" folder when that is left empty. Cannot fail.
 void remove_user_settings();
 
 } // namespace tolven::shell

@@ -33,6 +33,10 @@ class MixerTest : public ::testing::Test {
         unsetenv("SDL_AUDIODRIVER");
         unsetenv("SDL_DISKAUDIOFILE");
     }
+    // Waits until the device has written `frames` frames (at most ten seconds).
+    void wait_for_frames(size_t frames) {
+        for (int i = 0; i < 1000 && loud_frames(output).size() < frames; ++i) sleep_ms(10);
+    }
     ScratchDir dir;
     std::string output;
     std::vector<std::string> traces;
@@ -73,6 +77,19 @@ TEST_F(MixerTest, AWaveReplacesTheOneStillPlaying) {
     EXPECT_LT(loud, static_cast<size_t>(frames) * 3 / 2);
 }
 
+// A closing doll waits for its last sounds only so long.
+TEST_F(MixerTest, WaitingForTheSoundsEndsAtItsBound) {
+    std::string wav = dir.write("long.wav", wave_file(kRate * 5));
+    audio::Mixer m(tracer());
+    ASSERT_TRUE(m.play_wave(wav, true));
+    auto t0 = std::chrono::steady_clock::now();
+    m.wait_sounds(200);
+    auto waited = std::chrono::steady_clock::now() - t0;
+    EXPECT_TRUE(m.wave_playing());
+    EXPECT_GE(waited, std::chrono::milliseconds(190));
+    EXPECT_LT(waited, std::chrono::milliseconds(2000));
+}
+
 TEST_F(MixerTest, AMidiFileReachesTheOutputThroughTheSoundFont) {
     if (audio::midi_sound_font().empty()) GTEST_SKIP() << "no General MIDI sound font installed";
     std::string mid = dir.write("note.mid", midi_file());
@@ -96,10 +113,11 @@ TEST_F(MixerTest, MusicComesRoundAgainAndMutingSilencesItAtOnce) {
         EXPECT_TRUE(m.music_playing());
         // A one-off media sound has no room while the music plays.
         EXPECT_FALSE(m.play_media(wav, false));
-        sleep_ms(1000);
+        // The device's own pace decides, not the wall clock of a busy machine.
+        wait_for_frames(kRate);
         m.set_muted(true);
         muted_at = loud_frames(output).size();
-        sleep_ms(500);
+        wait_for_frames(muted_at + kRate / 2);
         EXPECT_TRUE(m.music_playing()) << "muted music goes on silently";
     }
     std::vector<bool> out = loud_frames(output);

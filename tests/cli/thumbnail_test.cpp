@@ -76,6 +76,42 @@ TEST(Thumbnail, ReducesByAveragingNotBySkipping) {
         for (int32_t x = 0; x < 8; ++x) ASSERT_NEAR(img.at(x, y, 1), 128, 1) << x << "," << y;
 }
 
+TEST(Thumbnail, ACelOrAPaletteAlone) {
+    test::ScratchDir dir;
+    // Colours 1 and 2 of the folder's first palette file by name (b.kcf is not it).
+    dir.write("a.kcf", test::kiss_palette(24, 3, 1, {10, 20, 30, 200, 0, 0, 0, 0, 250}));
+    dir.write("b.kcf", test::kiss_palette(24, 3, 1, Bytes(9, 99)));
+    const std::string cel =
+        dir.write("c.cel", test::kiss_cel(8, 4, 2, 2, 1, {1, 1, 2, 2, 2, 2, 1, 1}));
+    const std::string out = dir.path + "/t.png";
+    ASSERT_EQ(thumbnail("'" + cel + "' '" + out + "'"), 0);
+    PngImage img;
+    ASSERT_TRUE(test::png_read(out, img));
+    // The playfield of the cel at its offset: 6 x 3, the background colour 0 around it.
+    ASSERT_EQ(img.width, 6);
+    ASSERT_EQ(img.height, 3);
+    EXPECT_EQ(img.rgb(0, 0), 0x0A141Eu);
+    EXPECT_EQ(img.rgb(2, 1), 0xC80000u);
+    EXPECT_EQ(img.rgb(4, 1), 0x0000FAu);
+    EXPECT_EQ(img.rgb(5, 2), 0xC80000u);
+    // A palette: its colours as squares, sixteen to a row, as wide as the size asked.
+    const std::string kcf = dir.path + "/a.kcf";
+    for (int size : {256, 64}) {
+        ASSERT_EQ(thumbnail("'" + kcf + "' '" + out + "' --size " + std::to_string(size)), 0);
+        ASSERT_TRUE(test::png_read(out, img));
+        EXPECT_EQ(img.width, size);
+        EXPECT_EQ(img.height, size / 16);
+        EXPECT_EQ(img.rgb(0, 0), 0x0A141Eu);
+        EXPECT_EQ(img.rgb(size / 16 + 1, 0), 0xC80000u);
+        EXPECT_EQ(img.rgb(size / 8 + 1, 0), 0x0000FAu);
+    }
+    // A name no configuration line can hold is refused.
+    const std::string spaced = dir.write("a b.cel", test::kiss_cel(8, 1, 1, 0, 0, {1}));
+    fs::remove(out);
+    EXPECT_EQ(thumbnail("'" + spaced + "' '" + out + "'"), 1);
+    EXPECT_FALSE(fs::exists(out));
+}
+
 TEST(Thumbnail, FailureLeavesNoFile) {
     test::ScratchDir dir;
     struct Case {

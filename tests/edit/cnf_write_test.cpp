@@ -124,6 +124,29 @@ TEST_F(WriterTest, ChangedCelRegeneratedOthersCopied) {
     EXPECT_EQ(out[6], "#2 c.cel ;%t100 half\r\n");
 }
 
+// A cel moved in the drawing order loses its ordinal: its line is written anew at its new
+// place and its old line goes.
+TEST_F(WriterTest, RestackedCelLineMovesToItsNewPlace) {
+    load("#0 a.cel\r\n#1 b.cel\r\n#2 c.cel ; me\r\n$0 1,1 2,2 3,3\r\n");
+    Cel* c = test::cel_named("c.cel", d);
+    c->prev->next = nullptr;
+    d.cels_tail = c->prev;
+    c->prev = nullptr;
+    c->next = d.cels;
+    d.cels->prev = c;
+    d.cels = c;
+    c->ordinal = 0;
+    CnfText t = cnf_rewrite(d);
+    std::vector<std::string> out = lines_of(t.text);
+    EXPECT_EQ(out[0], "#2\tc.cel\t*0\t:0 1 2 3 4 5 6 7 8 9 \t;me\r\n");
+    EXPECT_EQ(out[1], "#0 a.cel\r\n");
+    EXPECT_EQ(out[2], "#1 b.cel\r\n");
+    EXPECT_EQ(out[3], "$0 1,1 2,2 3,3\r\n");
+    EXPECT_EQ(t.cel_lines, 3);
+    ASSERT_EQ(t.ordinals.size(), 3u);
+    EXPECT_EQ(t.ordinals[0], std::make_pair(c, 1));
+}
+
 TEST_F(WriterTest, FixWrittenOnceOnTheObjectsFirstCel) {
     load("#3.7 a.cel\r\n#3.7 b.cel\r\n$0 1,1\r\n");
     for (Cel* c = d.cels; c; c = c->next) c->flags |= kCelRegenLine;

@@ -305,13 +305,18 @@ TEST_F(EditTest, TheOtherCelFieldsAreAppliedWithinTheirLimits) {
     Cel* c = cel_named("c.cel");
     CelFields f = cel_fields_of(*c);
     EXPECT_EQ(f.x0, 2);
-    // Nothing changed: nothing is marked.
+    // Nothing changed: nothing is marked, also for an offset outside the range the field has.
+    c->x0 = 199;
+    f.x0 = 199;
     cel_fields_apply(st(), edit, c, f);
+    EXPECT_EQ(c->x0, 199);
     EXPECT_EQ(c->flags & (kCelRegenLine | kCelRewriteHead), 0);
     EXPECT_FALSE(doll().modified);
+    c->x0 = 2;
 
     f.fix = 70000;
     f.sets[0] = false;
+    ASSERT_EQ(doll().set_used[5], 0);
     f.sets[5] = true;
     f.palette = 9; // the doll has one palette file
     f.comment = "one\r\ntwo" + std::string(300, 'x');
@@ -323,6 +328,7 @@ TEST_F(EditTest, TheOtherCelFieldsAreAppliedWithinTheirLimits) {
     EXPECT_EQ(doll().max_fix, 32767);
     EXPECT_EQ(c->sets[0], 0);
     EXPECT_EQ(c->sets[5], 1);
+    EXPECT_EQ(doll().set_used[5], 1) << "set 5 shows a cel now";
     EXPECT_EQ(c->palette, 0) << "only a palette the doll has";
     ASSERT_TRUE(c->comment);
     EXPECT_EQ(c->comment->substr(0, 6), "onetwo");

@@ -197,6 +197,11 @@ TEST(RealDollSave, KilledInPlaceSaveLeavesTheOldOrTheNewDoll) {
         int read_status = -1;
         cli("check '" + run.path + "/" + cnf + "'", &read_status);
         EXPECT_EQ(read_status, 0) << "round " << round;
+        // A later save clears what the killed one left behind.
+        cli("edit '" + run.path + "' '" + run.path + "' --in-place", &status);
+        EXPECT_EQ(status, 0);
+        for (const auto& e : fs::directory_iterator(run.path))
+            EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
     }
     std::printf("killed saves: %d left the old doll, %d the new\n", olds, news);
 }

@@ -149,6 +149,10 @@ TEST_F(Hostile, CheckOfAStoredTwoGiBConfigurationStaysSmall) {
     EXPECT_LT(r.peak_kib, 64 * 1024) << r.output;
     EXPECT_NE(r.output.find("claims more than its packed data can hold"), std::string::npos)
         << r.output;
+    // Extracting it writes what the member holds, not 2 GiB, and says the member is damaged.
+    test::Measured x = test::run_measured(cli() + " extract '" + path + "' '" + dir.path + "/out'");
+    EXPECT_EQ(x.status, 1) << x.output;
+    EXPECT_EQ(fs::file_size(dir.path + "/out/doll.cnf"), 19u); // "(100,100)\n#1 a.cel\n"
 }
 
 TEST_F(Hostile, ThreeCelLinesOfOneHugeCelCostOneImage) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "model/text_encoding.h"
 #include "shell/document_menu.h"
@@ -140,6 +141,17 @@ TEST_F(DocumentsTest, AFolderListsItsDocumentsInBothModes) {
     EXPECT_EQ(shell.settings.excl_list, ".cel.kcf.cnf.WAV");
     EXPECT_EQ(labels(f), (std::vector<std::string>{"readme.txt"}));
     EXPECT_EQ(f.document_menu()->actions().back(), f.action(kExtensions));
+}
+
+TEST_F(DocumentsTest, AFifoInTheDollsFolderNeverStopsTheViewer) {
+    ScratchDir dir;
+    std::string cnf = write_script_doll(dir);
+    ASSERT_EQ(mkfifo((dir.path + "/pipe.txt").c_str(), 0600), 0);
+    Frame& f = make_frame();
+    ASSERT_TRUE(open_by_dialog(cnf));
+    // Listed or not, opening it returns: nothing is read from a file that is not regular.
+    open_doc(f, "pipe.txt");
+    EXPECT_NE(shown(), "never");
 }
 
 TEST_F(DocumentsTest, AnAmpersandIsShownAndOpensTheRightFile) {

@@ -158,6 +158,7 @@ TEST_F(EditViewTest, FocusAndSelectionRectanglesAt200Percent) {
 TEST_F(EditViewTest, TheCelDialogFromTheContextMenu) {
     open();
     frame->command(kEditMode);
+    ASSERT_FALSE(frame->action(command_at(kSet0, 1))->isEnabled()) << "no cel in set 1 yet";
     Cel* a = tolven::test::cel_named("a.cel", doll());
     bool shown = false;
     property_dialog_hook = [&](QDialog& d) {
@@ -184,6 +185,11 @@ TEST_F(EditViewTest, TheCelDialogFromTheContextMenu) {
         EXPECT_EQ(x->text().toStdString(), "5");
         QTest::keyClicks(x, "0");
         EXPECT_EQ(x->text().toStdString(), "50");
+        // A letter typed over the selected number puts it back, selected again.
+        x->selectAll();
+        QTest::keyClicks(x, "q");
+        EXPECT_EQ(x->text().toStdString(), "50");
+        EXPECT_EQ(x->selectedText().toStdString(), "50");
         cd->transparency_edit()->setText("10");
         cd->set_box(1)->setChecked(true);
         cd->comment_edit()->setText("hat");
@@ -196,6 +202,7 @@ TEST_F(EditViewTest, TheCelDialogFromTheContextMenu) {
     EXPECT_EQ(a->x0, 50);
     EXPECT_EQ(a->alpha0, 245);
     EXPECT_EQ(a->sets[1], 1);
+    EXPECT_TRUE(frame->action(command_at(kSet0, 1))->isEnabled()) << "set 1 shows a cel now";
     ASSERT_TRUE(a->comment);
     EXPECT_EQ(*a->comment, "hat");
     EXPECT_EQ(stage().display_mode, kModeTrueColor) << "a translucent cel needs True Color";

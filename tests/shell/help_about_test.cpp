@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
@@ -14,6 +15,7 @@
 
 #include "shell/about.h"
 #include "shell/centred_box.h"
+#include "shell/extensions_dialog.h"
 #include "shell/help.h"
 #include "shell/help_window.h"
 #include "shell/qt_host.h"
@@ -141,6 +143,35 @@ TEST_P(HelpTest, HistoryContentsAndFind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, HelpTest, ::testing::Bool());
+
+class HelpFromADialog : public FrameTest {};
+
+TEST_F(HelpFromADialog, UsableWhileTheModalDialogRuns) {
+    // A window of the frame would take no input while the dialog runs: the dialog owns it.
+    Frame& f = make_frame(true);
+    extensions_dialog_answer = nullptr;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = dynamic_cast<ExtensionsDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        dlg->help_button()->click();
+        HelpWindow* w = help_window();
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->parentWidget(), dlg);
+        EXPECT_TRUE(w->isWindow());
+        EXPECT_EQ(w->browser()->source().fileName(), "documents.html");
+        seen = true;
+        dlg->reject();
+    });
+    f.command(Command::kExtensions);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(help_window(), nullptr) << "closed with its dialog";
+    // The Help command afterwards opens a window of the frame again.
+    show_help(&f, HelpTopic::contents);
+    ASSERT_NE(help_window(), nullptr);
+    EXPECT_EQ(help_window()->parentWidget(), &f);
+}
 
 TEST(CentredRect, CentredThenKeptInside) {
     const QRect work(0, 0, 800, 600);

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <QScrollBar>
-#include <QSettings>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
@@ -26,6 +25,7 @@
 #include "shell/menu_table.h"
 #include "shell/opening.h"
 #include "shell/qt_host.h"
+#include "shell/settings_store.h"
 #include "shell/shell_state.h"
 #include "shell/uninstall.h"
 #include "shell/view_widget.h"
@@ -132,13 +132,10 @@ class UninstallTest : public FrameTest {
   protected:
     void SetUp() override {
         FrameTest::SetUp();
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                           QString::fromStdString(dir.path));
-        QSettings s("Quillex", "TOLVEN");
-        s.setValue("Settings/toolbar", 1);
-        s.setValue("Recent File List/File1", "/a.lzh *.cnf");
-        s.sync();
-        file = s.fileName().toStdString();
+        // The settings file as a viewer leaves it at exit.
+        shell.recent = {"/a.lzh *.cnf"};
+        ASSERT_TRUE(settings_save(shell));
+        file = settings_file_path();
     }
     // Runs the uninstaller on another thread while this one serves the viewer's socket.
     int run(const std::string& service) {
@@ -160,7 +157,8 @@ TEST_F(UninstallTest, WithoutAViewerRemovesTheSettingsAndEndsWithOne) {
     ASSERT_TRUE(fs::exists(file));
     EXPECT_EQ(run(dir.path + "/nobody"), 1);
     EXPECT_FALSE(fs::exists(file));
-    EXPECT_TRUE(boxes.empty()); // nothing to ask
+    EXPECT_FALSE(fs::exists(fs::path(file).parent_path())); // its folder, left empty
+    EXPECT_TRUE(boxes.empty());                             // nothing to ask
 }
 
 TEST_F(UninstallTest, AnsweredNoWhileAViewerRunsDeletesNothing) {

@@ -283,6 +283,18 @@ TEST_F(SettingsTest, TwoViewersClosingOneAfterTheOtherKeepBothLists) {
     EXPECT_EQ(r.size(), 3u); // what B dropped stays dropped
 }
 
+TEST(SettingRows, TheirDefaultsAreTheStartValues) {
+    const ShellSettings def;
+    for (const SettingRow& row : setting_rows()) {
+        if (row.text) {
+            EXPECT_EQ(setting_text(def, row), row.text_default) << row.key;
+            continue;
+        }
+        int v = setting_variable(def, row);
+        EXPECT_EQ(row.inverted ? (v == 0 ? 1 : 0) : v, row.stored_default) << row.key;
+    }
+}
+
 TEST(RecentMerge, NewestFirstCaseBlindAtMostTen) {
     std::vector<std::string> mine = {"/m1", "/m2"}, start = {"/s1"};
     std::vector<std::string> now = {"/o1", "/M1", "/s1"};

@@ -1,6 +1,7 @@
 // The viewer's sound and its desktop mascot: the View menu's Sound item, a doll's sounds
-// reaching the audio device (SDL's disk driver writes them into a file), no audio device at
-// all, and script texts handed to a mascot listening on a port the test picks.
+// reaching the audio device (SDL's disk driver writes them into a file) with the "end" sound
+// played out when the viewer closes, no audio device at all, and script texts handed to a
+// mascot listening on a port the test picks.
 #include <QEventLoop>
 #include <QTimer>
 #include <cstdlib>
@@ -34,14 +35,16 @@ class SoundFrameTest : public FrameTest {
         unsetenv("SDL_DISKAUDIOFILE");
         setenv("TOLVEN_SSTP_PORTS", "", 1);
     }
-    // A doll whose "begin" plays a quarter of a second of tone and says `text`.
+    // A doll whose "begin" plays a quarter of a second of tone and says `text`, and whose
+    // "end" plays a second of tone.
     std::string sound_doll(const std::string& text = "hello") {
         dir.write("tone.wav", tolven::test::wave_file(tolven::test::kTestRate / 4));
+        dir.write("bye.wav", tolven::test::wave_file(tolven::test::kTestRate));
         dir.write("a.cel", tolven::test::kiss_cel(8, 4, 4, 0, 0, Bytes(16, 1)));
         dir.write("pal.kcf", tolven::test::kiss_palette(24, 16, 1, Bytes(48, 9)));
         return dir.write("sound.cnf", "(64,48)\n%pal.kcf\n#0 a.cel :0\n$0 0,0\n;@EventHandler\n"
                                       ";@begin() sound(\"tone.wav\") debug(\"" +
-                                          text + "\")\n");
+                                          text + "\")\n;@end() sound(\"bye.wav\")\n");
     }
     // Opens the sound doll with the disk driver writing into `out`, lets it play and closes
     // the viewer; the frames the device got.
@@ -51,7 +54,9 @@ class SoundFrameTest : public FrameTest {
         make_frame();
         if (!sound_on) frame->action(kSound)->trigger();
         EXPECT_TRUE(open_by_dialog(sound_doll()));
-        run_loop(500);
+        run_loop(100);
+        stage().host->wait_sounds(5000); // the sound of "begin" has played out, however busy
+        run_loop(300);                   // and some silence follows it
         frame->close();
         frame.reset(); // the device closes with the viewer
         return tolven::test::loud_frames(out);
@@ -76,10 +81,12 @@ TEST_F(SoundFrameTest, SoundIsAViewToggleInBothLanguagesOnByDefault) {
     EXPECT_TRUE(shell.settings.sound);
 }
 
-TEST_F(SoundFrameTest, ADollsSoundReachesTheDeviceUnlessSoundIsOff) {
+TEST_F(SoundFrameTest, SoundsReachTheDeviceTheEndSoundPlaysOutAndSoundOffSilencesThem) {
+    // The quarter second of "begin", then the whole second of "end": closing waited for it.
     std::vector<bool> heard = play_through_disk(dir.path + "/on.raw", true);
-    EXPECT_NEAR(static_cast<double>(tolven::test::count_loud(heard)), tolven::test::kTestRate / 4,
-                tolven::test::kTestRate / 100);
+    EXPECT_NEAR(static_cast<double>(tolven::test::count_loud(heard)),
+                tolven::test::kTestRate * 5 / 4, tolven::test::kTestRate / 50);
+    EXPECT_EQ(tolven::test::bursts(heard, tolven::test::kTestRate / 10), 2);
     std::vector<bool> muted = play_through_disk(dir.path + "/off.raw", false);
     EXPECT_FALSE(muted.empty()) << "the device was open";
     EXPECT_EQ(tolven::test::count_loud(muted), 0u);
