@@ -8,14 +8,17 @@
 // state and picture. With --trace-alarms each fired alarm prints "<due ms> alarm <number>",
 // the due time counted from the start; with --frames the picture is written as
 // DIR/frame-NNNNNN.png at 0, MS, 2 MS ... up to N milliseconds (frame k shows the doll after
-// every alarm due at or before k x MS). --trace also prints each sound, music and mascot
-// request as a line ("sound NAME", "music NAME", "stop music", "mascot TEXT"). With --audio
+// every alarm due at or before k x MS). --trace prints each event handler that runs and each
+// action carried out ("event press(#3)", "action map("a.cel")"), the doll's debug texts, and
+// each sound, music and mascot request as a line ("sound NAME", "music NAME", "stop music",
+// "mascot TEXT"), all on standard output in the order they happen. With --audio
 // the sounds play through the real mixer, the clock keeps pace with real time, and the doll
 // is closed at the end as the viewer closes it ("end", its sounds played out, at most 10 s);
 // with --mascot texts go to a desktop mascot.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -141,8 +144,20 @@ bool write_picture(const Stage& st, const std::string& path) {
     return true;
 }
 
+// Whether the last trace text left its line open (a debug text need not end its line).
+bool g_line_open = false;
+
 void trace_to_stdout(void*, const char* text) {
     std::fputs(text, stdout);
+    if (*text) g_line_open = text[std::strlen(text) - 1] != '\n';
+}
+
+// A line of the script author's trace, on a line of its own.
+void script_line(const std::string& line) {
+    if (g_line_open) std::fputc('\n', stdout);
+    std::fputs(line.c_str(), stdout);
+    std::fputc('\n', stdout);
+    g_line_open = false;
 }
 
 // Runs the virtual clock through `ms` after `start`, writing a frame every `every`
@@ -195,13 +210,16 @@ int cmd_play(int argc, char** argv) {
     if (r.status == 2) return 2;
 
     doll.trace_sink = args.trace ? Sink{trace_to_stdout, nullptr} : Sink{};
+    // The script author's trace: every handler run and action carried out, in one stream
+    // with the doll's debug texts and the sound lines.
+    if (args.trace) stage.runtime.script_trace = script_line;
     const uint32_t start = host.clock_ms(); // the virtual clock when the doll was opened
     fkiss_seed_random(stage.runtime, start);
     stage.alarms_on = true;
     stage.collisions_on = true;
     if (args.trace_alarms)
         stage.alarms.on_fired = [start](int32_t number, uint32_t due) {
-            std::printf("%u alarm %d\n", static_cast<unsigned>(due - start), number);
+            script_line(std::to_string(due - start) + " alarm " + std::to_string(number));
         };
     gamma_table_build(stage, true);
     scaler_24_select(stage);

@@ -1,5 +1,5 @@
-// render PATH [--set N] [--group G] [--mode 256|true|half] [--zoom Z] [--gamma] [--plain]
-//        -o OUT.png
+// render PATH [--set N [--force]] [--group G] [--mode 256|true|half] [--zoom Z] [--gamma]
+//        [--plain] -o OUT.png
 // render PATH... --out-dir DIR [--jobs N] [the same options]
 //
 // Each doll is rendered on a stage of its own; several dolls are rendered on a pool of threads
@@ -44,8 +44,9 @@ namespace tolven::cli {
 namespace {
 
 const char kUsage[] =
-    "usage: tolven-cli render PATH [--cnf NAME] [--set N] [--group G] [--mode 256|true|half]\n"
-    "                  [--zoom 2|3|4|8|16|32|64] [--gamma] [--plain] -o OUT.png\n"
+    "usage: tolven-cli render PATH [--cnf NAME] [--set N [--force]] [--group G]\n"
+    "                  [--mode 256|true|half] [--zoom 2|3|4|8|16|32|64] [--gamma] [--plain]\n"
+    "                  -o OUT.png\n"
     "       tolven-cli render PATH... --out-dir DIR [--jobs N] [the same options]\n";
 
 // Largest picture written: 2^27 pixels (384 MiB of RGB rows, held twice while writing).
@@ -58,6 +59,7 @@ struct RenderArgs {
     uint32_t zoom = 4;
     bool gamma = false;
     bool plain = false;
+    bool force = false; // render a set the doll does not use
     std::string out;
     std::string out_dir;
     int jobs = 0; // 0: one per processor, at most one per doll
@@ -79,6 +81,8 @@ bool parse_render_args(const std::vector<std::string>& rest, RenderArgs& a) {
             a.gamma = true;
         else if (k == "--plain")
             a.plain = true;
+        else if (k == "--force")
+            a.force = true;
         else if (!has_value)
             return false;
         else if (k == "-o")
@@ -127,6 +131,16 @@ int render_one(const OpenRequest& req, const RenderArgs& args, const std::string
     for (const LoadMessage& m : r.messages) log += prefix + format_message(m) + "\n";
     if (r.status == 2) return 2;
     const std::string fail = "tolven-cli: " + prefix;
+    // A set no position line describes shows nothing the doll meant: say so, unless asked.
+    if (args.set >= 0 && !doll.set_used[args.set] && !args.force) {
+        std::string used;
+        for (int s = 0; s < kSets; ++s)
+            if (doll.set_used[s]) used += " " + std::to_string(s);
+        log += fail + "the doll does not use set " + std::to_string(args.set) +
+               " (its sets:" + (used.empty() ? std::string(" none") : used) +
+               "); --force renders it anyway\n";
+        return 2;
+    }
 
     stage.gamma_on = args.gamma;
     gamma_table_build(stage, true);

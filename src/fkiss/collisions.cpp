@@ -3,6 +3,7 @@
 //   2. Rectangle and pixel tests
 //   3. check_collisions
 #include "fkiss/collisions.h"
+#include "fkiss/script_trace.h"
 
 #include <algorithm>
 #include <cstring>
@@ -134,6 +135,7 @@ bool is_cel_event(int16_t code) {
 void run_marked(ScriptScene& st, FkissEvent& ev) {
     if (++st.runtime.nested_dispatches > kMaxNestedDispatches) return;
     ev.overlap_state |= kOverlapBusy;
+    trace_handler(st, ev);
     run_actions(st, ev.actions, 1);
     ev.overlap_state &= ~kOverlapBusy;
 }

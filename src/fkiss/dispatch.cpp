@@ -1,4 +1,5 @@
 #include "fkiss/dispatch.h"
+#include "fkiss/script_trace.h"
 
 #include <algorithm>
 #include <vector>
@@ -107,8 +108,10 @@ void dispatch(ScriptScene& st, int32_t code, const EventArg& arg) {
     ++rt.dispatch_depth;
     for_each_candidate(st, code, arg, [&](FkissEvent* ev) {
         int32_t redraw = 0;
-        if (ev->code == code && handler_matches(st, *ev, arg, &redraw))
+        if (ev->code == code && handler_matches(st, *ev, arg, &redraw)) {
+            trace_handler(st, *ev);
             run_actions(st, ev->actions, redraw);
+        }
     });
     --rt.dispatch_depth;
 }
@@ -136,7 +139,10 @@ void raise_event_nested(ScriptScene& st, int32_t code, EventArg arg) {
 
 void run_actions(ScriptScene& st, const std::vector<FkissAction>& actions, int32_t redraw) {
     Rect pending;
-    for (const FkissAction& a : actions) action_apply(st, a, &pending, redraw);
+    for (const FkissAction& a : actions) {
+        trace_action(st, a);
+        action_apply(st, a, &pending, redraw);
+    }
     if (redraw == 1) {
         if (!pending.empty()) render_rect(st, pending);
         st.host->paint_now();

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "fkiss/sound.h"
 
@@ -18,6 +20,9 @@ struct FkissRuntime {
     bool sound_sync_mode = false;   // set while the "end" event runs: waves play to their end
     SoundState sound;
     uint32_t random_state = 1;
+    // The script author's trace (script_trace.h): receives one line per handler run and action
+    // carried out, without its line feed; none: nothing is traced.
+    std::function<void(const std::string& line)> script_trace;
 };
 
 // Dispatches (and collision handler runs) allowed within one outermost dispatch; beyond it

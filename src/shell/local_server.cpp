@@ -75,6 +75,7 @@ void serve(QLocalSocket* s, const Handlers& h, std::shared_ptr<int> live) {
     // A client that has not sent its request in time is dropped without an answer.
     auto* idle = new QTimer(s);
     idle->setSingleShot(true);
+    idle->setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5 % early
     QObject::connect(idle, &QTimer::timeout, s, [s, done] {
         *done = true;
         s->abort();

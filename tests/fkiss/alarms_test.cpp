@@ -332,8 +332,13 @@ TEST_F(PlayAlarms, TracesEveryAlarmDueWithinTheRun) {
     int status = -1;
     std::string out = cli("--ms 300 --trace-alarms --trace", &status);
     EXPECT_EQ(status, 0);
-    // The "debug" text is offered to a mascot first, then traced.
-    EXPECT_EQ(out, "100 alarm 1\n200 alarm 1\n250 alarm 2\nmascot two \ntwo 300 alarm 1\n");
+    // The "debug" text is offered to a mascot first, then traced; each alarm line, handler and
+    // action stands on a line of its own.
+    EXPECT_EQ(out, "event begin()\naction timer(1,100)\naction timer(2,250)\n"
+                   "100 alarm 1\nevent alarm(1)\naction timer(1,100)\naction altmap(#1)\n"
+                   "200 alarm 1\nevent alarm(1)\naction timer(1,100)\naction altmap(#1)\n"
+                   "250 alarm 2\nevent alarm(2)\naction debug(\"two \")\nmascot two \ntwo \n"
+                   "300 alarm 1\nevent alarm(1)\naction timer(1,100)\naction altmap(#1)\n");
 }
 
 TEST_F(PlayAlarms, WritesAFrameEveryStepOfVirtualTime) {

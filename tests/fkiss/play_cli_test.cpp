@@ -41,9 +41,13 @@ TEST_F(PlayCli, RunsTheStartUpEventsAndTheMenuChangesWithTheirTraces) {
                 "' --render '" + dir.path + "/out.png'",
             &status);
     EXPECT_EQ(status, 0);
-    // Each "debug" text is offered to a mascot first; none takes it, so it is traced.
-    EXPECT_EQ(out,
-              "mascot begin \nbegin mascot set0 \nset0 mascot set2 \nset2 mascot col3 \ncol3 ");
+    // Each handler and action is traced; each "debug" text is offered to a mascot first, none
+    // takes it, so it is traced too.
+    EXPECT_EQ(out, "event initialize()\naction unmap(\"a.cel\")\n"
+                   "event begin()\naction debug(\"begin \")\nmascot begin \nbegin \n"
+                   "event set(0)\naction debug(\"set0 \")\nmascot set0 \nset0 \n"
+                   "event set(2)\naction debug(\"set2 \")\nmascot set2 \nset2 \n"
+                   "event col(3)\naction debug(\"col3 \")\nmascot col3 \ncol3 ");
     std::string dump = read_file(json);
     EXPECT_NE(dump.find("\"name\":\"a.cel\""), std::string::npos) << dump;
     // The initialize handler unmapped a.cel, the first cel listed.
@@ -94,9 +98,12 @@ TEST_F(PlaySoundCli, TraceShowsEverySoundMusicAndMascotRequest) {
     int status = -1;
     std::string out = play("", "--trace", &status);
     EXPECT_EQ(status, 0);
-    // Names that were not found or lie outside the doll ask for nothing.
-    EXPECT_EQ(out,
-              "sound x.wav\nmusic m.mid\nstop music\nmusic n.mid\nmascot hi\\nthere\nhi\nthere");
+    // Names that were not found or lie outside the doll ask for nothing. The script author's
+    // lines ("event", "action") come in the same stream, each on a line of its own.
+    EXPECT_EQ(out, "event begin()\naction sound(\"X.WAV\")\nsound x.wav\naction music(\"m.mid\")\n"
+                   "music m.mid\naction music(\"n.mid\")\nstop music\nmusic n.mid\n"
+                   "action debug(\"hi\\nthere\")\nmascot hi\\nthere\nhi\nthere\n"
+                   "action sound(\"missing.wav\")\naction sound(\"../x.wav\")\n");
 }
 
 TEST_F(PlaySoundCli, AudioPlaysThroughTheDeviceAndTheEndSoundsPlayOut) {

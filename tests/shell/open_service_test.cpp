@@ -107,7 +107,7 @@ TEST_F(OpenServiceTest, IdleConnectionsAreClosedAfterTwoSeconds) {
     t.start();
     EXPECT_EQ(read_all(silent, 5000, &closed), "");
     EXPECT_TRUE(closed);
-    EXPECT_GE(t.elapsed(), kServiceIdleMs - 100);
+    EXPECT_GE(t.elapsed(), kServiceIdleMs - 50);
     EXPECT_LT(t.elapsed(), kServiceIdleMs + 1500);
     EXPECT_EQ(read_all(partial, 1000, &closed), "");
     EXPECT_TRUE(closed) << "half a request is not waited for";
