@@ -71,14 +71,14 @@ TEST_F(FrameTest, FrameGrowsNoLargerThanTheZoomedPlayfield) {
     EXPECT_EQ(f.maximumSize(), QSize(std::max(500 + chrome.width(), f.minimumSizeHint().width()),
                                      277 + chrome.height()));
     EXPECT_EQ(f.view()->viewport()->size(), QSize(500, 277));
-    f.command(kZoomOut); // 75 %
+    f.command(kZoomOut); // 75 %: 207.75 window pixels, the last one shown too
     settle();
-    EXPECT_EQ(f.maximumHeight(), 277 * 3 / 4 + chrome.height());
+    EXPECT_EQ(f.maximumHeight(), (277 * 3 + 3) / 4 + chrome.height());
     f.command(kFullScreen);
     EXPECT_EQ(f.maximumHeight(), QWIDGETSIZE_MAX);
     f.command(kFullScreen);
     settle();
-    EXPECT_EQ(f.maximumHeight(), 277 * 3 / 4 + chrome.height());
+    EXPECT_EQ(f.maximumHeight(), (277 * 3 + 3) / 4 + chrome.height());
 }
 
 TEST_F(FrameTest, SpaceMinimisesAndRestores) {
