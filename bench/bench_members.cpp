@@ -1,7 +1,7 @@
-// Archives of many members: listing, decoding every member and loading a doll that names
-// every member, for 10 000 and 100 000 members, beside lhasa ("lha -l" and "lha -pq" to
-// /dev/null, timed as a subprocess) in one run; and loading the largest artist's doll from
-// its archive (CRC checks and size bounds included).
+// Archives of many members: listing, decoding every member, extracting them with tolven-cli
+// and loading a doll that names every member, for 10 000 and 100 000 members, beside lhasa
+// ("lha -l", "lha -pq" to /dev/null and "lha -xf", timed as subprocesses) in one run; and loading
+// the largest artist's doll from its archive (CRC checks and size bounds included).
 //
 // Inputs, made at start-up in the private temporary folder: members-N holds doll.cnf naming
 // N one-pixel cels c0.cel .. c(N-1).cel, each a stored member.
@@ -111,6 +111,31 @@ void lhasa(benchmark::State& state, const char* verb) {
         if (std::system(cmd.c_str()) != 0) state.SkipWithError("lha failed");
 }
 
+// tolven-cli extract into a folder of the private temporary folder (overwriting the last
+// iteration's files with --force), beside lhasa extracting into another.
+void extract(benchmark::State& state, const std::string& before_dir, const std::string& after_dir) {
+    std::string dir = private_temp_dir() + "extract-" + std::to_string(state.range(0));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::string cmd = before_dir + dir + after_dir + " >/dev/null 2>&1";
+    for (auto _ : state)
+        if (std::system(cmd.c_str()) != 0) state.SkipWithError("extract failed");
+    int64_t files = 0;
+    for (const auto& e : fs::directory_iterator(dir)) files += e.is_regular_file();
+    state.counters["files"] = static_cast<double>(files);
+    fs::remove_all(dir);
+}
+
+void extract_cli(benchmark::State& state) {
+    const std::string& path = members_archive(static_cast<int>(state.range(0)));
+    extract(state, std::string(TOLVEN_CLI) + " extract --force '" + path + "' '", "'");
+}
+
+void extract_lhasa(benchmark::State& state) {
+    const std::string& path = members_archive(static_cast<int>(state.range(0)));
+    extract(state, "lha -xfqw='", "' '" + path + "'");
+}
+
 void list_lhasa(benchmark::State& state) {
     lhasa(state, "-l");
 }
@@ -150,6 +175,8 @@ BENCHMARK(list_ours)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(list_lhasa)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(decode_all_ours)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(decode_all_lhasa)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(extract_cli)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(extract_lhasa)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(load_ours)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(load_largest_real_doll)->Unit(benchmark::kMillisecond);
 

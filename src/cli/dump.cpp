@@ -11,6 +11,7 @@ void dump_doll_members(JsonWriter& j, const Doll& d, const OpenResult& r) {
     j.key("width").value(d.map_width).key("height").value(d.map_height);
     j.key("stride").value(d.map_stride).end_object();
     j.key("border").value(d.border_index);
+    j.key("load_mode").value(d.load_mode);
     j.key("title").doll_string(d.title);
     j.key("max_fix").value(d.max_fix);
     j.key("fkiss_enabled").value(d.fkiss_enabled);
@@ -73,7 +74,8 @@ void dump_doll_members(JsonWriter& j, const Doll& d, const OpenResult& r) {
         j.key("x").value(c->x).key("y").value(c->y).key("w").value(c->w).key("h").value(c->h);
         j.key("x0").value(c->x0).key("y0").value(c->y0).key("w0").value(c->w0);
         j.key("h0").value(c->h0);
-        j.key("unmapped").value((c->flags & kCelUnmapped) != 0).end_object();
+        j.key("unmapped").value((c->flags & kCelUnmapped) != 0);
+        j.key("blend").value(c->blend).end_object();
     }
     j.end_array();
 

@@ -7,6 +7,7 @@
 
 #include "cli/language.h"
 #include "fkiss/parser.h"
+#include "import/picture.h"
 #include "model/archive_choice.h"
 #include "model/cnf.h"
 #include "model/doll.h"
@@ -115,6 +116,8 @@ OpenResult open_doll(const OpenRequest& req, Doll& d) {
         }
         storage_push_front(d, fs::absolute(path, ec).c_str(), kStorageArchive, 0);
         std::vector<CnfCandidate> found = choose_cnf_in_archive(d, "*.cnf");
+        // An archive without a configuration may hold pictures that open as dolls.
+        if (found.empty()) found = pictures_in_archive(d, fs::absolute(path, ec).string());
         std::vector<std::string> names;
         for (const CnfCandidate& c : found) names.push_back(c.name);
         int i = pick(names, req.cnf);
@@ -134,6 +137,11 @@ OpenResult open_doll(const OpenRequest& req, Doll& d) {
 
     result.cnf_name = cnf_name;
     fkiss_install(d);
+    picture_install(d);
+    // A configuration is named .cnf; anything else is looked at for a picture or a cel.
+    d.load_mode = has_extension(cnf_name, ".cnf") || !req.cnf_text.empty()
+                      ? 0
+                      : detect_load_mode_in(d, cnf_name.c_str());
     int ok = req.cnf_text.empty()
                  ? cnf_read(d, cnf_name.c_str(), true)
                  : cnf_read(d, cnf_name.c_str(), true, CnfSource::memory(req.cnf_text));

@@ -79,16 +79,21 @@ std::string sound_name(const Doll& d, const std::string& text) {
 
 } // namespace
 
-bool read_doll_file(Doll& d, const std::string& name, std::vector<uint8_t>& bytes, uint64_t limit) {
+bool read_doll_file(Doll& d, const std::string& name, std::vector<uint8_t>& bytes, uint64_t limit,
+                    bool* absent) {
     QuietLookup quiet(d);
     bytes.clear();
+    if (absent) *absent = false;
     Storage* loc = doll_open_file(d, name.c_str(), false);
     if (!loc) {
         bool cut = false;
         std::string short_name = short_name_of(name.c_str(), &cut);
         if (cut) loc = doll_open_file(d, short_name.c_str(), false);
     }
-    if (!loc) return false;
+    if (!loc) {
+        if (absent) *absent = true;
+        return false;
+    }
     bool ok = read_open(d, bytes, limit);
     doll_close_file(d);
     d.from_archive = false;
@@ -150,15 +155,19 @@ std::vector<SourceFile> doll_source_files(Doll& d) {
     return files;
 }
 
-bool read_source_file(Doll& d, const SourceFile& f, std::vector<uint8_t>& bytes) {
-    if (f.entry == 0) return read_doll_file(d, f.name, bytes);
+SourceRead read_source_file(Doll& d, const SourceFile& f, std::vector<uint8_t>& bytes) {
+    if (f.entry == 0) {
+        bool absent = false;
+        if (read_doll_file(d, f.name, bytes, kMaxCopiedFile, &absent)) return SourceRead::kRead;
+        return absent ? SourceRead::kAbsent : SourceRead::kFailed;
+    }
     Storage* loc = d.cnf_location;
-    if (!loc || loc->kind != kStorageArchive) return false;
+    if (!loc || loc->kind != kStorageArchive) return SourceRead::kFailed;
     Archive& a = loc->archive;
-    if (!a.file && !archive_reopen(a)) return false;
-    if (archive_select(a, f.entry) != 0) return false;
+    if (!a.file && !archive_reopen(a)) return SourceRead::kFailed;
+    if (archive_select(a, f.entry) != 0) return SourceRead::kFailed;
     long size = member_size(a);
-    if (size < 0 || static_cast<uint64_t>(size) > kMaxCopiedFile) return false;
+    if (size < 0 || static_cast<uint64_t>(size) > kMaxCopiedFile) return SourceRead::kFailed;
     bytes.resize(static_cast<size_t>(size));
     size_t got = 0;
     while (got < bytes.size()) {
@@ -166,7 +175,7 @@ bool read_source_file(Doll& d, const SourceFile& f, std::vector<uint8_t>& bytes)
         if (n == 0) break;
         got += n;
     }
-    return got == bytes.size();
+    return got == bytes.size() ? SourceRead::kRead : SourceRead::kFailed;
 }
 
 } // namespace tolven

@@ -15,9 +15,9 @@ inline constexpr uint64_t kMaxCopiedFile = uint64_t{256} << 20;
 
 // Reads the doll file `name` through the doll's locations into `bytes` without asking the
 // user for other locations and without reporting messages. False when it is not found, cannot
-// be read whole, or is larger than `limit`.
+// be read whole, or is larger than `limit`; `*absent` (when given) tells the first case.
 bool read_doll_file(Doll& d, const std::string& name, std::vector<uint8_t>& bytes,
-                    uint64_t limit = kMaxCopiedFile);
+                    uint64_t limit = kMaxCopiedFile, bool* absent = nullptr);
 
 // One file to copy: the name to write it under (as the doll names it, "\" or "/" separated)
 // and, for an archive member, its entry number (0: found by name through the locations).
@@ -32,7 +32,10 @@ struct SourceFile {
 // case ignored). Cannot fail.
 std::vector<SourceFile> doll_source_files(Doll& d);
 
-// Reads one of those files into `bytes`; false when it cannot be read whole within the limit.
-bool read_source_file(Doll& d, const SourceFile& f, std::vector<uint8_t>& bytes);
+enum class SourceRead { kRead, kAbsent, kFailed };
+
+// Reads one of those files into `bytes`: kAbsent when the doll names a file it does not have
+// (nothing to copy), kFailed when it cannot be read whole within the limit.
+SourceRead read_source_file(Doll& d, const SourceFile& f, std::vector<uint8_t>& bytes);
 
 } // namespace tolven

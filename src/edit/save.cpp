@@ -287,7 +287,9 @@ SaveOutcome save_doll(Doll& d, const SaveRequest& req) {
             bool dup = false;
             for (const std::string& w : written) dup = dup || w == key;
             if (dup) continue;
-            if (!read_source_file(d, f, p.bytes)) {
+            SourceRead got = read_source_file(d, f, p.bytes);
+            if (got == SourceRead::kAbsent) continue; // the doll lacks it already
+            if (got == SourceRead::kFailed) {
                 s.fail(kSaveSourceMissing, f.name);
                 continue;
             }

@@ -632,19 +632,28 @@ bool load_text_from_memory(Doll& d, std::string_view bytes, std::vector<char>& t
 // The load proper: the text, the reset, the picture importer or the walk, post-processing.
 int load_proper(Doll& d, bool fresh, const CnfSource& source) {
     CnfCursor cursor;
-    if (d.load_mode != 5 && d.load_mode != 6) {
-        bool ok = source.in_memory ? load_text_from_memory(d, source.bytes, cursor.text)
-                                   : load_text_from_file(d, cursor.text);
-        doll_close_file(d);
-        if (!ok) {
-            report_file(d, d.pending_code, cp932_to_utf8(d.cnf_path));
-            return 0;
-        }
+    bool ok = source.in_memory ? load_text_from_memory(d, source.bytes, cursor.text)
+                               : load_text_from_file(d, cursor.text);
+    doll_close_file(d);
+    if (!ok) {
+        report_file(d, d.pending_code, cp932_to_utf8(d.cnf_path));
+        return 0;
     }
     if (fresh)
         doll_reset(d);
     else
         d.modified = true;
+
+    if (d.load_mode != 0 && d.picture_loader) {
+        // The text ends in the 0x1A the walk stops at; the importer gets the file's bytes.
+        int built = d.picture_loader(d, reinterpret_cast<const uint8_t*>(cursor.text.data()),
+                                     cursor.text.size() - 1);
+        if (built != 0) {
+            d.cnf_text.clear();
+            post_process(d, 0, false);
+            return built > 0 ? 1 : 0;
+        }
+    }
 
     int set_lines = walk_lines(d, cursor);
     // The doll keeps what it was read from (the writer rewrites it line by line).

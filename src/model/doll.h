@@ -146,6 +146,11 @@ using AskLocation = int (*)(Doll& doll, const char* name);
 // position where parsing stopped (a `;` that starts a trailing comment, or the line end).
 using ScriptLineParser = const char* (*)(Doll& doll, const char* line);
 
+// The picture importer: builds (or, without a fresh load, extends) the doll from the bytes of
+// the file named for a load mode other than 0. Positive when a doll was built, negative when
+// the file could not be decoded (its messages are reported), 0 to read it as a configuration.
+using PictureLoader = int (*)(Doll& doll, const uint8_t* bytes, size_t size);
+
 // One INCLUDE line: candidate archive paths in the order they are tried.
 struct IncludeGroup {
     std::vector<std::string> names;
@@ -260,6 +265,9 @@ struct Doll {
     // The FKiSS parser the opener hands to the reader (fkiss_install); none: ";@" lines are
     // comments.
     ScriptLineParser script_parser = nullptr;
+    // The picture importer the opener hands to the reader (picture_install); none: every file
+    // is read as a configuration.
+    PictureLoader picture_loader = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------

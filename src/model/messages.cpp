@@ -88,6 +88,23 @@ const MessageEntry kMessages[] = {
     {0x1027, "データのフォルダの外を指す名前は使えません: %s",
      "A name outside the doll's folder is refused: %s"},
     {0x1028, "LZH書庫ではありません: %s", "Not an LZH archive: %s"},
+    {0x0030, "画像ファイルの形式に対応していません: %s", "Unsupported picture format: %s"},
+    {0x0031, "画像が大きすぎます: %s", "The picture is too large: %s"},
+    {0x0032, "画像ファイルが途中で終わっています。", "The picture file ends early."},
+    {0x0033, "MAG画像の幅が大きすぎます: %d", "The MAG picture is wider than its flag row: %d"},
+    {0x0034, "1チャンネル8ビット以外のPhotoshop画像です: %d",
+     "The Photoshop channels are not 8 bits deep: %d"},
+    {0x0035, "RGB以外のPhotoshop画像です: %d", "The Photoshop colour mode is not RGB: %d"},
+    {0x0036, "画像を展開できません: %s", "The picture cannot be decoded: %s"},
+    {0x1030, "画像ファイルが途中で終わっています。残りは空白です。",
+     "The picture file ends early; the rest is empty."},
+    {0x1031, "セル名が足りないので切り出しを終えます。", "No cel names left; cutting stops."},
+    {0x1032, "キー色が16色を超えています。残りは無視します。",
+     "More than 16 key colours; the rest are ignored."},
+    {0x1033, "キー色が部品の中にありません。", "A key colour does not occur in its part."},
+    {0x1034, "Photoshopのレイヤー%dを読めません。", "Photoshop layer %d cannot be read."},
+    {0x1035, "ビットマップ%dに透明でない画素がありません。", "Bitmap %d has no visible pixel."},
+    {0x1036, "枠が閉じていないので切り出しを終えます。", "An incomplete frame; cutting stops."},
 };
 
 constexpr int kReportBuffer = 256;

@@ -63,6 +63,21 @@ enum MessageCode : int32_t {
     kWarnPixelBudget = 0x1026,
     kWarnNameOutside = 0x1027,
     kWarnNotArchive = 0x1028,
+    // Pictures opened as dolls (MAG, BMP, PNG, GIF, Photoshop, multi-bitmap).
+    kErrPictureFormat = 0x0030,
+    kErrPictureTooLarge = 0x0031,
+    kErrPictureTruncated = 0x0032,
+    kErrMagTooWide = 0x0033,
+    kErrPsdDepth = 0x0034,
+    kErrPsdMode = 0x0035,
+    kErrPictureDecode = 0x0036,
+    kWarnPictureTruncated = 0x1030,
+    kWarnCelNamesExhausted = 0x1031,
+    kWarnTooManyKeys = 0x1032,
+    kWarnKeyColorAbsent = 0x1033,
+    kWarnPsdLayer = 0x1034,
+    kWarnEmptyBitmap = 0x1035,
+    kWarnFrameIncomplete = 0x1036,
 };
 
 // Syntax errors are 0x100-0x1FF; the low byte is the first character of the line.

@@ -17,6 +17,7 @@
 #include "fkiss/drag_history.h"
 #include "fkiss/parser.h"
 #include "fkiss/startup.h"
+#include "import/picture.h"
 #include "model/archive.h"
 #include "model/archive_choice.h"
 #include "model/cnf.h"
@@ -51,8 +52,12 @@ namespace {
 
 const char kFilter[] = "Kiss File (*.cnf *.lzh *.CNF *.LZH);;Kiss File (*.cnf *.CNF);;"
                        "LZH File (*.lzh *.LZH);;"
-                       "KISS 原画ファイル (*.mag *.bmp *.dib *.MAG *.BMP *.DIB);;"
+                       "KISS 原画ファイル (*.mag *.bmp *.dib *.png *.gif *.psd *.dpx *.MAG *.BMP "
+                       "*.DIB *.PNG *.GIF *.PSD *.DPX);;"
                        "すべてのﾌｧｲﾙ (*)";
+
+// Set while the Add command opens a file: a picture then joins the doll on show.
+bool adding = false;
 
 // The text from the last "." of the last path component; empty without one.
 std::string extension_of(const std::string& path) {
@@ -150,7 +155,10 @@ int choose_cnf_in_archive(Frame& f) {
     doll.line_no = 0;
     doll.english = shell.english_ui;
     // The model descends into nested archives and leaves the innermost copy in front.
+    std::string archive_path = doll.locations ? doll.locations->archive.path : std::string();
     std::vector<CnfCandidate> found = tolven::choose_cnf_in_archive(doll, "*.cnf");
+    // An archive without a configuration may hold pictures that open as dolls.
+    if (found.empty() && !archive_path.empty()) found = pictures_in_archive(doll, archive_path);
     if (found.empty()) return -1;
     std::vector<std::string> names;
     for (const CnfCandidate& c : found) names.push_back(c.name);
@@ -166,23 +174,7 @@ int choose_cnf_in_archive(Frame& f) {
 }
 
 int32_t detect_load_mode(const std::string& path) {
-    std::string ext = extension_of(path);
-    if (ascii_iequal(ext, ".cel")) return 3;
-    if (ascii_iequal(ext, ".kcf") || ascii_iequal(ext, ".ccb")) return 4;
-    FILE* fp = open_regular_file(path.c_str());
-    if (!fp) return 0;
-    unsigned char b[8] = {};
-    size_t n = std::fread(b, 1, sizeof b, fp);
-    std::fclose(fp);
-    if (n < 8) return 0;
-    auto starts = [&b](const char* s) { return std::memcmp(b, s, std::strlen(s)) == 0; };
-    if (starts("MAKI02  ")) return 1;
-    if (starts("BM")) return 2;
-    if (starts("8BPS")) return 5;
-    if (starts("DPX")) return 6;
-    if (starts("KiSS ") || starts("KiSS!")) return 3;
-    if (starts("KiSS") && b[4] == 0x10) return 4;
-    return 0;
+    return tolven::detect_load_mode_path(path);
 }
 
 // ---- reading
@@ -201,12 +193,8 @@ int load_doll(Frame& f, const std::string& name) {
     } flush_at_end;
     Stage& st = f.stage();
     Doll& doll = st.doll;
-    if (doll.load_mode != 0) {
-        // Pictures and single cels become dolls once the importer exists.
-        show_message_box(&f, ui(kTextCannotOpenKind), kBoxWarning);
-        return 0;
-    }
-    const bool fresh = !(doll.edit_mode && doll.load_mode != 0 && shell.doll_loaded);
+    // A picture or cel opened in edit mode, or by Add, joins the doll on show.
+    const bool fresh = !((doll.edit_mode || adding) && doll.load_mode != 0 && shell.doll_loaded);
     if (fresh) {
         doll_unload(st);
         edit_reset(f.edit());
@@ -229,6 +217,7 @@ int load_doll(Frame& f, const std::string& name) {
     doll.fkiss_disabled = !shell.settings.fkiss;
     doll.english = shell.english_ui;
     fkiss_install(doll);
+    picture_install(doll);
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QElapsedTimer t;
@@ -293,7 +282,7 @@ void open_cmdline(Frame& f) {
     }
     std::string ext = extension_of(shell.cnf_name);
     if (!ext.empty() && !ascii_iequal(ext, ".cnf"))
-        doll.load_mode = detect_load_mode(shell.cnf_name);
+        doll.load_mode = detect_load_mode_in(doll, shell.cnf_name.c_str());
     load_doll(f, shell.cnf_name);
 }
 
@@ -317,6 +306,8 @@ void open_path(Frame& f) {
         storage_push_front(doll, fs::absolute(path, ec).string().c_str(), kStorageArchive, 0);
         shell.cnf_request = "*.cnf";
         if (choose_cnf_in_archive(f) <= 0) return;
+        if (!ascii_iequal(extension_of(shell.cnf_name), ".cnf"))
+            doll.load_mode = detect_load_mode_in(doll, shell.cnf_name.c_str());
     }
     load_doll(f, shell.cnf_name);
 }
@@ -400,7 +391,9 @@ void add_chosen(Frame& f, const std::string& path) {
     if (!joins && !confirm_unsaved(f)) return;
     shell.cnf_name = path;
     f.repaint();
+    adding = true;
     open_path(f);
+    adding = false;
 }
 
 // ---- commands

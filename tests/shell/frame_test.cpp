@@ -190,15 +190,14 @@ TEST_F(FrameTest, MissingFileAndNonDollKeepTheWindowUsable) {
     EXPECT_FALSE(message_window()->isMinimized());
     EXPECT_TRUE(message_window()->edit()->toPlainText().contains("gone.cnf"));
     EXPECT_TRUE(enabled(f, kReload)); // the menus stay as they were
-    // An archive that is no archive; then a picture this build cannot open yet.
+    // An archive that is no archive; then a picture cut short after its first bytes.
     boxes.clear();
     std::string junk = dir.write("junk.lzh", std::string("not an archive at all"));
     EXPECT_FALSE(open_by_dialog(junk));
     std::string bmp = dir.write("pic.bmp", std::string("BM\x10\0\0\0\0\0\0\0", 10));
     boxes.clear();
     EXPECT_FALSE(open_by_dialog(bmp));
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "This kind of file cannot be opened yet.");
+    EXPECT_TRUE(message_window()->edit()->toPlainText().contains("The picture file ends early."));
     // A doll whose palette file is missing ends early with an error; the window stays usable.
     boxes.clear();
     ScratchDir broken;

@@ -205,6 +205,8 @@ TEST(DetectLoadModeTest, ExtensionsThenFirstBytes) {
         {"bmp.x", std::string("BM\x36\0\0\0\0\0", 8), 2},
         {"psd.x", std::string("8BPS\0\1\0\0", 8), 5},
         {"dpx.x", "DPXxxxxx", 6},
+        {"png.x", "\x89PNG\r\n\x1a\n", 7},
+        {"gif.x", "GIF89a..", 8},
         {"cel.x", std::string("KiSS \0\0\0", 8), 3},
         {"cel2.x", std::string("KiSS!\0\0\0", 8), 3},
         {"pal.x", std::string("KiSS\x10\0\0\0", 8), 4},

@@ -45,6 +45,7 @@ void fresh_doll(Doll& d) {
     d.base_load_mode = 0;
     d.ask_location_default = nullptr;
     d.script_parser = nullptr;
+    d.picture_loader = nullptr;
     doll_reset(d);
 }
 

@@ -1,0 +1,7 @@
+// BMP pictures of any shape, decoded and cut into a doll.
+#include "fuzz_picture.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    tolven::fuzz::load_picture(tolven::kLoadBmp, "f.bmp", data, size);
+    return 0;
+}

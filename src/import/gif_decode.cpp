@@ -1,0 +1,153 @@
+// GIF pictures through giflib: the first frame on the logical screen, with its colour table;
+// its transparent index (from the graphic control block before it) is the background.
+#include <gif_lib.h>
+
+#include <cstring>
+#include <string>
+
+#include "import/decoded.h"
+#include "model/messages.h"
+
+namespace tolven {
+
+namespace {
+
+struct MemoryReader {
+    const uint8_t* bytes;
+    size_t size;
+    size_t pos;
+};
+
+int read_memory(GifFileType* gif, GifByteType* into, int n) {
+    auto* m = static_cast<MemoryReader*>(gif->UserData);
+    size_t k = n < 0 ? 0 : std::min<size_t>(size_t(n), m->size - m->pos);
+    std::memcpy(into, m->bytes + m->pos, k);
+    m->pos += k;
+    return static_cast<int>(k);
+}
+
+std::string gif_error(int code) {
+    const char* t = GifErrorString(code);
+    return std::string("GIF: ") + (t ? t : "error");
+}
+
+bool decode(GifFileType* gif, DecodedPicture& out, PictureProblem& why) {
+    if (!picture_size_ok(gif->SWidth, gif->SHeight, 1, why)) return false;
+    const int32_t sw = gif->SWidth, sh = gif->SHeight;
+    int transparent = -1;
+    for (;;) {
+        GifRecordType type;
+        if (DGifGetRecordType(gif, &type) == GIF_ERROR) {
+            why = {kErrPictureDecode, gif_error(gif->Error)};
+            return false;
+        }
+        if (type == TERMINATE_RECORD_TYPE) {
+            why = {kErrPictureFormat, "GIF without an image"};
+            return false;
+        }
+        if (type == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* ext = nullptr;
+            if (DGifGetExtension(gif, &code, &ext) == GIF_ERROR) {
+                why = {kErrPictureDecode, gif_error(gif->Error)};
+                return false;
+            }
+            if (code == GRAPHICS_EXT_FUNC_CODE && ext && ext[0] >= 4) {
+                GraphicsControlBlock gcb;
+                if (DGifExtensionToGCB(ext[0], ext + 1, &gcb) == GIF_OK)
+                    transparent = gcb.TransparentColor;
+            }
+            while (ext) {
+                if (DGifGetExtensionNext(gif, &ext) == GIF_ERROR) {
+                    why = {kErrPictureDecode, gif_error(gif->Error)};
+                    return false;
+                }
+            }
+            continue;
+        }
+        if (type != IMAGE_DESC_RECORD_TYPE) continue;
+        if (DGifGetImageDesc(gif) == GIF_ERROR) {
+            why = {kErrPictureDecode, gif_error(gif->Error)};
+            return false;
+        }
+        break;
+    }
+    const GifImageDesc& im = gif->Image;
+    const ColorMapObject* map = im.ColorMap ? im.ColorMap : gif->SColorMap;
+    if (!map || map->ColorCount < 1 || map->ColorCount > 256 || !map->Colors) {
+        why = {kErrPictureFormat, "GIF without a colour table"};
+        return false;
+    }
+    if (im.Width < 1 || im.Height < 1 || im.Width > kMaxPictureSide ||
+        im.Height > kMaxPictureSide) {
+        why = {kErrPictureTooLarge, std::to_string(im.Width) + " x " + std::to_string(im.Height)};
+        return false;
+    }
+    out.depth = 8;
+    out.width = sw;
+    out.height = sh;
+    out.colors = map->ColorCount <= 16 ? 16 : 256;
+    for (int i = 0; i < map->ColorCount; ++i) {
+        out.rgb[3 * i] = map->Colors[i].Red;
+        out.rgb[3 * i + 1] = map->Colors[i].Green;
+        out.rgb[3 * i + 2] = map->Colors[i].Blue;
+    }
+    if (transparent >= map->ColorCount) transparent = -1;
+    out.background = transparent;
+    // Outside the frame the screen shows the transparent index, or the background colour.
+    const uint8_t fill =
+        static_cast<uint8_t>(transparent >= 0 ? transparent : gif->SBackGroundColor & 0xFF);
+    out.pixels.assign(size_t(sw) * size_t(sh), fill);
+
+    std::vector<uint8_t> line(size_t(im.Width));
+    auto put_row = [&](int32_t r) {
+        int32_t y = im.Top + r;
+        if (y < 0 || y >= sh) return;
+        for (int32_t c = 0; c < im.Width; ++c) {
+            int32_t x = im.Left + c;
+            if (x < 0 || x >= sw) continue;
+            out.pixels[size_t(y) * sw + x] = line[size_t(c)];
+        }
+    };
+    auto read_row = [&](int32_t r) {
+        if (DGifGetLine(gif, line.data(), im.Width) == GIF_ERROR) {
+            // A frame cut short keeps the rows read; the rest shows the fill.
+            out.truncated = true;
+            return false;
+        }
+        put_row(r);
+        return true;
+    };
+    if (im.Interlace) {
+        static const int kStart[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
+        for (int pass = 0; pass < 4; ++pass)
+            for (int32_t r = kStart[pass]; r < im.Height; r += kStep[pass])
+                if (!read_row(r)) return true;
+    } else {
+        for (int32_t r = 0; r < im.Height; ++r)
+            if (!read_row(r)) return true;
+    }
+    return true;
+}
+
+} // namespace
+
+bool gif_decode(const uint8_t* bytes, size_t size, DecodedPicture& out, PictureProblem& why) {
+    MemoryReader reader{bytes, size, 0};
+    int err = 0;
+    GifFileType* gif = DGifOpen(&reader, read_memory, &err);
+    if (!gif) {
+        why = {kErrPictureDecode, gif_error(err)};
+        return false;
+    }
+    bool ok = false;
+    try {
+        ok = decode(gif, out, why);
+    } catch (const std::exception&) {
+        why = {kErrNoMemory, {}};
+    }
+    DGifCloseFile(gif, &err);
+    return ok;
+}
+
+} // namespace tolven

@@ -1,0 +1,171 @@
+// Multi-bitmap pictures into cels (see multi_bitmap.h).
+#include "import/multi_bitmap.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "import/cel_names.h"
+#include "import/cutter.h"
+#include "import/decoded.h"
+#include "model/doll.h"
+#include "model/messages.h"
+#include "model/trace.h"
+
+namespace tolven {
+
+namespace {
+
+constexpr size_t kHeader = 160;
+constexpr size_t kPalette = 1024;
+constexpr size_t kKeptRecord = 128;
+
+std::string bitmap_cel_name(const Doll& d, int i) {
+    for (;; ++i) {
+        char name[24];
+        std::snprintf(name, sizeof name, "CEL%03d.CEL", i);
+        if (!cel_name_taken(d, name)) return name;
+    }
+}
+
+} // namespace
+
+size_t multi_bitmap_unrun(const uint8_t* in, size_t in_size, uint8_t* out, size_t size,
+                          size_t* produced) {
+    size_t i = 0, o = 0;
+    bool literal = false; // the byte before was taken literally
+    uint8_t last = 0;
+    while (o < size && i < in_size) {
+        uint8_t b = in[i++];
+        out[o++] = b;
+        if (literal && b == last) {
+            // The pair and its count: n in all, so n - 2 more.
+            if (i >= in_size) break;
+            uint32_t n = in[i++];
+            for (uint32_t k = 2; k < n && o < size; ++k) out[o++] = b;
+            literal = false;
+        } else {
+            literal = true;
+            last = b;
+        }
+    }
+    *produced = o;
+    return i;
+}
+
+int multi_bitmap_load(Doll& d, const uint8_t* bytes, size_t size) {
+    if (size < kHeader + kPalette || std::memcmp(bytes, "DPX", 3) != 0) {
+        report(d, kErrPictureTruncated);
+        return -1;
+    }
+    const int64_t W = le32(bytes + 136), H = le32(bytes + 140);
+    const uint32_t N = le32(bytes + 144);
+    PictureProblem why;
+    if (!picture_size_ok(W, H, 1, why)) {
+        report(d, why.code, why.text);
+        return -1;
+    }
+    const size_t row = size_t((W + 3) & ~int64_t(3));
+    trace_printf(d, "(%d,%d)\n", int(W), int(H));
+    trace_printf(d, "wb=%d, height=%d", int(row), int(H));
+    trace_printf(d, "nBitmap: %d\n", int(N));
+    std::vector<uint8_t> buffer(row * size_t(H), 0);
+    uint8_t rgb[256 * 3];
+    for (int i = 0; i < 256; ++i) {
+        const uint8_t* q = bytes + kHeader + 4 * size_t(i);
+        rgb[3 * i] = q[2];
+        rgb[3 * i + 1] = q[1];
+        rgb[3 * i + 2] = q[0];
+    }
+    const bool adding = d.modified;
+    d.map_width = adding ? std::max<int32_t>(d.map_width, int32_t(W)) : int32_t(W);
+    d.map_height = adding ? std::max<int32_t>(d.map_height, int32_t(H)) : int32_t(H);
+    d.map_stride = (d.map_width + 3) & ~3;
+
+    size_t at = kHeader + kPalette;
+    const std::string palette_name = palette_name_for(d.cnf_path);
+    for (uint32_t i = 0; i < N; ++i) {
+        // The record: its size, then at most 128 bytes of it are kept.
+        if (size - at < 4) {
+            report(d, kWarnPictureTruncated);
+            break;
+        }
+        const uint32_t D = le32(bytes + at);
+        trace_printf(d, "dwSize: %d\n", int(D));
+        if (D < 4 || D > size - at) {
+            report(d, kWarnPictureTruncated);
+            break;
+        }
+        uint8_t record[kKeptRecord] = {};
+        std::memcpy(record, bytes + at, std::min<size_t>(D, kKeptRecord));
+        at += D;
+        const uint32_t F = le32(record + 4), K = le32(record + 16);
+        trace_printf(d, "dwFlag: %#x\n", unsigned(F));
+        trace_printf(d, "imageSize: %d\n", int(le32(record + 24)));
+        std::optional<std::string> comment;
+        if (D > 32) {
+            const char* c = reinterpret_cast<const char*>(record + 32);
+            std::string text(c, strnlen(c, std::min<size_t>(D, kKeptRecord) - 32));
+            for (char& ch : text)
+                if (static_cast<unsigned char>(ch) < 0x20) ch = ' ';
+            if (!text.empty()) comment = text;
+        }
+
+        bool ended = false;
+        if (F & 0x20) {
+            size_t produced = 0;
+            at +=
+                multi_bitmap_unrun(bytes + at, size - at, buffer.data(), buffer.size(), &produced);
+            trace_printf(d, "bytes processed: %d\n", int(produced));
+            ended = produced < buffer.size();
+        } else {
+            size_t n = std::min(buffer.size(), size - at);
+            std::memcpy(buffer.data(), bytes + at, n);
+            at += n;
+            ended = n < buffer.size();
+        }
+        if ((F & 0x01) && (F & 0x10)) at += std::min<size_t>(K, size - at);
+        // The rest of a bitmap cut short keeps what the one before left in the buffer.
+        if (ended) report(d, kWarnPictureTruncated);
+
+        trace_printf(d, "add cell!\n");
+        DecodedPicture pic;
+        pic.width = int32_t(W);
+        pic.height = int32_t(H);
+        pic.depth = 8;
+        pic.pixels.resize(size_t(W) * size_t(H));
+        for (int64_t y = 0; y < H; ++y) // bottom row first in the file
+            std::memcpy(pic.pixels.data() + size_t(y) * size_t(W),
+                        buffer.data() + size_t(H - 1 - y) * row, size_t(W));
+        const int t = pic.pixels[0];
+        trace_printf(d, "tr=%d\n", t);
+        // Each bitmap's own top-left index is its background: its palette has that index
+        // and 0 trade places (bitmaps with the same index share one palette file).
+        PictureScan scan;
+        scan.palette_name = palette_name;
+        scan.width = pic.width;
+        scan.height = pic.height;
+        scan.depth = 8;
+        scan.px = 1;
+        scan.pitch = pic.width;
+        scan.buffer = std::move(pic.pixels);
+        scan.background = t;
+        scan.paint[0] = static_cast<uint8_t>(t);
+        if (!picture_register_palette(d, rgb, 256, t, scan)) {
+            report(d, d.pending_code ? d.pending_code : kErrPaletteFull);
+            break;
+        }
+        const size_t reported = d.messages.size();
+        if (!cut_whole_picture(d, scan, bitmap_cel_name(d, int(i)), comment)) {
+            if (d.messages.size() > reported) break; // the doll's pixel budget is spent
+            report(d, kWarnEmptyBitmap, int32_t(i));
+        }
+        if (ended) break;
+    }
+    return 1;
+}
+
+} // namespace tolven

@@ -1,0 +1,145 @@
+// Building a doll from a picture, a single cel or a single palette file.
+#include <algorithm>
+#include <cstring>
+
+#include "import/cel_names.h"
+#include "import/cutter.h"
+#include "import/decoded.h"
+#include "import/multi_bitmap.h"
+#include "import/picture.h"
+#include "import/psd_read.h"
+#include "model/celfile.h"
+#include "model/doll.h"
+#include "model/dollfile.h"
+#include "model/messages.h"
+#include "model/trace.h"
+
+namespace tolven {
+
+namespace {
+
+int report_problem(Doll& d, const PictureProblem& why) {
+    if (why.code == kErrMagTooWide || why.code == kErrPsdDepth || why.code == kErrPsdMode)
+        report(d, why.code, why.number);
+    else
+        report(d, why.code ? why.code : kErrPictureDecode, why.text);
+    return -1;
+}
+
+// A picture of one of the cut kinds: decode, prepare, cut.
+int load_cut_picture(Doll& d, const uint8_t* bytes, size_t size) {
+    DecodedPicture pic;
+    PictureProblem why;
+    bool ok = false;
+    switch (d.load_mode) {
+    case kLoadMag:
+        ok = mag_decode(bytes, size, pic, why);
+        break;
+    case kLoadBmp:
+        ok = bmp_decode(bytes, size, pic, why);
+        break;
+    case kLoadPng:
+        ok = png_decode(bytes, size, pic, why);
+        break;
+    case kLoadGif:
+        ok = gif_decode(bytes, size, pic, why);
+        break;
+    default:
+        break;
+    }
+    if (!ok) return report_problem(d, why);
+    trace_printf(d, "(%d,%d)\n", pic.width, pic.height);
+    if (pic.truncated) report(d, kWarnPictureTruncated);
+    PictureScan scan;
+    if (!picture_prepare(d, pic, palette_name_for(d.cnf_path), scan)) {
+        report(d, d.pending_code ? d.pending_code : kErrPaletteFull);
+        return -1;
+    }
+    CelNamer namer = cel_namer(d.cnf_path);
+    cut_picture(d, scan, namer);
+    return 1;
+}
+
+// A single cel file: one object, the cel named like the file at 0, 0 in all sets.
+int load_single_cel(Doll& d) {
+    const char* name = d.cnf_path.c_str();
+    if (!doll_open_file(d, name, false)) {
+        report(d, kErrNotFound);
+        return -1;
+    }
+    Cel tmpl;
+    tmpl.alpha = tmpl.alpha0 = 255;
+    for (int k = 0; k < kSets; ++k) tmpl.sets[k] = 1;
+    Cel* cel = cel_create(std::string(picture_base_name(d.cnf_path)).c_str(), tmpl);
+    bool ok = cel_read(d, *cel);
+    doll_close_file(d);
+    if (!ok) {
+        cel_destroy(cel);
+        report(d, d.pending_code ? d.pending_code : kWarnCelRead);
+        return -1;
+    }
+    int32_t dx = 0, dy = 0;
+    int32_t row = cel->bpp == 32 ? 4 * cel->w0 : cel->w0;
+    cel->data = cel_trim(*cel, row, 0, true, &dx, &dy, cel->pixels.data());
+    DollObject obj;
+    obj.number = free_object_number(d);
+    d.map_width = std::max(d.map_width, cel->x0 + cel->w0);
+    d.map_height = std::max(d.map_height, cel->y0 + cel->h0);
+    d.map_stride = (d.map_width + 3) & ~3;
+    cel_attach(d, cel, obj, true);
+    return 1;
+}
+
+// A single palette file, registered; the doll has no cels.
+int load_single_palette(Doll& d) {
+    const char* name = d.cnf_path.c_str();
+    if (!doll_open_file(d, name, false)) {
+        report(d, kErrNotFound);
+        return -1;
+    }
+    std::vector<uint8_t> buffer(kPaletteBuffer);
+    bool ok = palette_read(d, buffer.data(), std::string(picture_base_name(d.cnf_path)).c_str());
+    doll_close_file(d);
+    if (!ok) {
+        report(d, d.pending_code);
+        return -1;
+    }
+    if (d.pending_code) report(d, d.pending_code);
+    return 1;
+}
+
+} // namespace
+
+int picture_load(Doll& d, const uint8_t* bytes, size_t size) {
+    // The picture's messages name it at line 1.
+    d.line_no = 1;
+    d.cnf_saveable = true;
+    try {
+        switch (d.load_mode) {
+        case kLoadMag:
+        case kLoadBmp:
+        case kLoadPng:
+        case kLoadGif:
+            return load_cut_picture(d, bytes, size);
+        case kLoadCel:
+            return load_single_cel(d);
+        case kLoadPalette:
+            return load_single_palette(d);
+        case kLoadPhotoshop:
+            return img_psd_read(d, bytes, size);
+        case kLoadMultiBitmap:
+            return multi_bitmap_load(d, bytes, size);
+        default:
+            return 0;
+        }
+    } catch (const std::bad_alloc&) {
+        report(d, kErrNoMemory);
+        return -1;
+    }
+}
+
+void picture_install(Doll& d) {
+    d.picture_loader = picture_load;
+}
+
+} // namespace tolven

@@ -1,0 +1,397 @@
+// Photoshop layers into cels (see psd_read.h). Only what the cels need is read: the header,
+// the lengths of the sections before the layers, the layer records and their channel data.
+#include "import/psd_read.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "import/cel_names.h"
+#include "import/decoded.h"
+#include "model/celfile.h"
+#include "model/doll.h"
+#include "model/messages.h"
+#include "model/text.h"
+#include "model/trace.h"
+
+namespace tolven {
+
+namespace {
+
+// A bounded big-endian reader: reading past the end sets `bad` and yields 0.
+struct Reader {
+    const uint8_t* p;
+    size_t n;
+    size_t pos = 0;
+    bool bad = false;
+    bool has(size_t k) const { return !bad && k <= n - pos; }
+    const uint8_t* take(size_t k) {
+        if (!has(k)) {
+            bad = true;
+            return nullptr;
+        }
+        const uint8_t* at = p + pos;
+        pos += k;
+        return at;
+    }
+    uint32_t u8() {
+        const uint8_t* q = take(1);
+        return q ? q[0] : 0;
+    }
+    uint32_t u16() {
+        const uint8_t* q = take(2);
+        return q ? be16(q) : 0;
+    }
+    uint32_t u32() {
+        const uint8_t* q = take(4);
+        return q ? be32(q) : 0;
+    }
+    void skip(uint64_t k) {
+        if (k > n - pos || bad) {
+            bad = true;
+            pos = n;
+        } else {
+            pos += size_t(k);
+        }
+    }
+};
+
+struct Channel {
+    int16_t id = 0;
+    uint32_t length = 0;
+};
+
+struct Layer {
+    int32_t top = 0, left = 0, bottom = 0, right = 0;
+    std::vector<Channel> channels;
+    uint8_t opacity = 255;
+    bool multiply = false;
+    std::string name; // raw doll bytes (code page 932)
+};
+
+// UTF-16 (big-endian) to UTF-8; unpaired surrogates become U+FFFD.
+std::string utf16be_to_utf8(const uint8_t* p, size_t units) {
+    std::string s;
+    for (size_t i = 0; i < units; ++i) {
+        uint32_t c = be16(p + 2 * i);
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < units) {
+            uint32_t lo = be16(p + 2 * i + 2);
+            if (lo >= 0xDC00 && lo < 0xE000) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (lo - 0xDC00);
+                ++i;
+            } else {
+                c = 0xFFFD;
+            }
+        } else if (c >= 0xD800 && c < 0xE000) {
+            c = 0xFFFD;
+        }
+        if (c == 0) break;
+        if (c < 0x80) {
+            s += char(c);
+        } else if (c < 0x800) {
+            s += char(0xC0 | c >> 6);
+            s += char(0x80 | (c & 63));
+        } else if (c < 0x10000) {
+            s += char(0xE0 | c >> 12);
+            s += char(0x80 | (c >> 6 & 63));
+            s += char(0x80 | (c & 63));
+        } else {
+            s += char(0xF0 | c >> 18);
+            s += char(0x80 | (c >> 12 & 63));
+            s += char(0x80 | (c >> 6 & 63));
+            s += char(0x80 | (c & 63));
+        }
+    }
+    return s;
+}
+
+// A comment goes on one configuration line: control characters become blanks.
+std::string comment_text(std::string s) {
+    for (char& c : s)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    return s;
+}
+
+// One layer record; false when the record is damaged.
+bool read_layer(Doll& d, Reader& r, int index, Layer& L) {
+    trace_printf(d, "layer %d:\n", index);
+    L.top = static_cast<int32_t>(r.u32());
+    L.left = static_cast<int32_t>(r.u32());
+    L.bottom = static_cast<int32_t>(r.u32());
+    L.right = static_cast<int32_t>(r.u32());
+    uint32_t count = r.u16();
+    trace_printf(d, "\trect = (%ld,%ld)-(%ld,%ld)\n", long(L.left), long(L.top), long(L.right),
+                 long(L.bottom));
+    trace_printf(d, "\tchannel count = %d\n", int(count));
+    // Photoshop documents have at most 56 channels.
+    if (count > 56 || !r.has(6 * size_t(count))) return false;
+    for (uint32_t c = 0; c < count; ++c) {
+        Channel ch;
+        ch.id = static_cast<int16_t>(r.u16());
+        ch.length = r.u32();
+        L.channels.push_back(ch);
+    }
+    const uint8_t* sig = r.take(4);
+    if (!sig || std::memcmp(sig, "8BIM", 4) != 0) {
+        sink_printf(d.error_sink, "Error: layer info corrupted.\n");
+        return false;
+    }
+    const uint8_t* key = r.take(4);
+    L.multiply = key && std::memcmp(key, "mul ", 4) == 0;
+    L.opacity = static_cast<uint8_t>(r.u8());
+    uint32_t clip = r.u8(), flags = r.u8();
+    r.u8();
+    uint32_t extra = r.u32();
+    trace_printf(d, "\topaque/clip/flags = %d / %d / %08X\n", int(L.opacity), int(clip),
+                 unsigned(flags));
+    if (r.bad || extra > r.n - r.pos) return false;
+    Reader e{r.p + r.pos, extra};
+    r.skip(extra);
+    e.skip(e.u32()); // layer mask data
+    e.skip(e.u32()); // blending ranges
+    uint32_t name_len = e.u8();
+    const uint8_t* name = e.take(name_len);
+    if (name) L.name.assign(reinterpret_cast<const char*>(name), name_len);
+    // The name field (its length byte included) is padded to a multiple of 4.
+    e.skip((4 - (name_len + 1) % 4) % 4);
+    // The additional information blocks: a Unicode name ("luni") wins over the Pascal one,
+    // which is in the writer's own code page.
+    while (!e.bad && e.has(12)) {
+        const uint8_t* s = e.take(4);
+        const uint8_t* k = e.take(4);
+        uint32_t len = e.u32();
+        if (!s || (std::memcmp(s, "8BIM", 4) != 0 && std::memcmp(s, "8B64", 4) != 0)) break;
+        if (!e.has(len)) break;
+        if (std::memcmp(k, "luni", 4) == 0 && len >= 4) {
+            uint32_t units = be32(e.p + e.pos);
+            if (units <= (len - 4) / 2)
+                L.name = utf8_to_cp932(utf16be_to_utf8(e.p + e.pos + 4, units));
+        }
+        e.skip(len);
+    }
+    L.name = comment_text(L.name);
+    trace_printf(d, "\tlayer name = %d:%s:\n", int(L.name.size()), L.name.c_str());
+    return true;
+}
+
+// A name CELnnn.CEL no cel of the doll has, from number j on.
+std::string layer_cel_name(const Doll& d, int j) {
+    for (;; ++j) {
+        char name[24];
+        std::snprintf(name, sizeof name, "CEL%03d.CEL", j);
+        if (!cel_name_taken(d, name)) return name;
+    }
+}
+
+} // namespace
+
+bool psd_channel_decode(const uint8_t* data, size_t length, int32_t w, int32_t h, uint8_t* out) {
+    if (length < 2) return false;
+    const uint32_t method = be16(data);
+    const uint8_t* p = data + 2;
+    const size_t n = length - 2;
+    if (method == 0) {
+        if (n < size_t(w) * size_t(h)) return false;
+        for (size_t i = 0, k = size_t(w) * size_t(h); i < k; ++i) out[4 * i] = p[i];
+        return true;
+    }
+    if (method != 1) return false;
+    const size_t table = 2 * size_t(h);
+    if (n < table) return false;
+    size_t at = table;
+    for (int32_t r = 0; r < h; ++r) {
+        const size_t row_len = be16(p + 2 * size_t(r));
+        if (row_len > n - at) return false;
+        const uint8_t* q = p + at;
+        const uint8_t* end = q + row_len;
+        uint8_t* o = out + 4 * size_t(r) * size_t(w);
+        int32_t x = 0;
+        while (x < w && q < end) {
+            int c = static_cast<int8_t>(*q++);
+            if (c >= 0) {
+                int32_t k = c + 1;
+                if (end - q < k) return false;
+                for (int32_t i = 0; i < k && x < w; ++i) o[4 * size_t(x++)] = q[i];
+                q += k;
+            } else if (c != -128) {
+                if (q >= end) return false;
+                uint8_t v = *q++;
+                for (int i = 0; i < 1 - c && x < w; ++i) o[4 * size_t(x++)] = v;
+            }
+        }
+        // A row that ends before its width is filled keeps zeros in the rest.
+        at += row_len;
+    }
+    return true;
+}
+
+int img_psd_read(Doll& d, const uint8_t* bytes, size_t size) {
+    trace_printf(d, "img_psd_read\n");
+    trace_printf(d, "file size = %08X (%ld) bytes\n", unsigned(size), long(size));
+    Reader r{bytes, size};
+    const uint8_t* head = r.take(26);
+    if (!head || std::memcmp(head, "8BPS", 4) != 0) {
+        trace_printf(d, "Error: not a Photoshop File Format.");
+        report(d, head ? kErrPictureFormat : kErrPictureTruncated, "Photoshop");
+        return -1;
+    }
+    trace_printf(d, "Signature: %.4s\n", reinterpret_cast<const char*>(head));
+    const uint32_t version = be16(head + 4);
+    const int64_t height = be32(head + 14), width = be32(head + 18);
+    const uint32_t depth = be16(head + 22), mode = be16(head + 24);
+    if (version != 1) {
+        report(d, kErrPictureFormat, "Photoshop version " + std::to_string(version));
+        return -1;
+    }
+    // Deeper channels or other colour modes would be read as garbage: say so instead.
+    if (depth != 8) {
+        report(d, kErrPsdDepth, int32_t(depth));
+        return -1;
+    }
+    if (mode != 3) {
+        report(d, kErrPsdMode, int32_t(mode));
+        return -1;
+    }
+    PictureProblem why;
+    if (!picture_size_ok(width, height, 4, why)) {
+        report(d, why.code, why.text);
+        return -1;
+    }
+    trace_printf(d, "Image size: %d x %d\n", int(width), int(height));
+    const bool adding = d.modified;
+    d.map_width = adding ? std::max<int32_t>(d.map_width, int32_t(width)) : int32_t(width);
+    d.map_height = adding ? std::max<int32_t>(d.map_height, int32_t(height)) : int32_t(height);
+    d.map_stride = (d.map_width + 3) & ~3;
+    d.rgb_required = true;
+
+    uint32_t color_mode = r.u32();
+    trace_printf(d, "Color mode section length = %d (0x%08X) bytes\n", int(color_mode),
+                 unsigned(color_mode));
+    r.skip(color_mode);
+    uint32_t resources = r.u32();
+    trace_printf(d, "Image resource section length = %d (0x%08X) bytes\n", int(resources),
+                 unsigned(resources));
+    r.skip(resources);
+    r.u32(); // the layer and mask section's length
+    uint32_t layer_info = r.u32();
+    int32_t count = static_cast<int16_t>(r.u16());
+    if (count < 0) count = -count; // the merged transparency's flag: the count is the same
+    trace_printf(d, "layer section size = %08X\nlayer count = %d\n", unsigned(layer_info),
+                 int(count));
+    if (r.bad) {
+        report(d, kErrPictureTruncated);
+        return -1;
+    }
+
+    std::vector<Layer> layers;
+    for (int i = 0; i < count; ++i) {
+        Layer L;
+        if (!read_layer(d, r, i, L)) {
+            report(d, kWarnPsdLayer, int32_t(i));
+            break;
+        }
+        layers.push_back(std::move(L));
+    }
+
+    // Channel data follows the records, layer by layer, channel by channel.
+    // The layers' buffers together stay within the picture bound and the doll's budget.
+    int64_t budget = std::min<int64_t>(kMaxPictureBytes, d.pixel_budget - d.pixel_bytes);
+    const size_t start = r.pos;
+    size_t at = start;
+    for (size_t j = 0; j < layers.size(); ++j) {
+        const Layer& L = layers[j];
+        const int64_t w = int64_t(L.right) - L.left, h = int64_t(L.bottom) - L.top;
+        trace_printf(d, "pos = %08X\n", unsigned(at));
+        trace_printf(d, "%d: %ld x %ld (%ld bytes)\n", int(j), long(w), long(h), long(w * h));
+        bool damaged =
+            w < 0 || h < 0 || w > kMaxPictureSide || h > kMaxPictureSide || 4 * w * h > budget;
+        std::vector<uint8_t> px;
+        if (!damaged) {
+            budget -= 4 * w * h;
+            px.assign(size_t(4 * w * h), 0);
+        }
+        bool has_alpha = false;
+        for (const Channel& ch : L.channels) {
+            if (ch.length > size - at) {
+                damaged = true;
+                at = size;
+                break;
+            }
+            const uint8_t* data = bytes + at;
+            at += ch.length;
+            if (damaged || w == 0 || h == 0) continue;
+            int byte = ch.id == -1 ? 3 : ch.id == 0 ? 2 : ch.id == 1 ? 1 : ch.id == 2 ? 0 : -1;
+            if (byte < 0) continue; // masks and spot channels are not shown
+            if (!psd_channel_decode(data, ch.length, int32_t(w), int32_t(h), px.data() + byte)) {
+                damaged = true;
+                continue;
+            }
+            if (byte == 3) has_alpha = true;
+        }
+        if (damaged) {
+            report(d, kWarnPsdLayer, int32_t(j));
+            if (at >= size) break;
+            continue;
+        }
+        if (w == 0 || h == 0) continue; // group markers and empty layers hold no pixels
+        trace_printf(d, "add cell!\n");
+        if (!has_alpha)
+            for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+        // The parts outside the canvas are made transparent before trimming.
+        for (int64_t y = 0; y < h; ++y)
+            for (int64_t x = 0; x < w; ++x) {
+                int64_t cx = L.left + x, cy = L.top + y;
+                if (cx < 0 || cy < 0 || cx >= width || cy >= height)
+                    px[size_t(4 * (y * w + x) + 3)] = 0;
+            }
+
+        Cel tmpl;
+        tmpl.bpp = 32;
+        tmpl.alpha = L.opacity;
+        tmpl.blend = L.multiply ? 1 : 0;
+        tmpl.colors = d.shared_tables;
+        for (int k = 0; k < kSets; ++k) tmpl.sets[k] = 1;
+        Cel* cel = cel_create(layer_cel_name(d, int(j)).c_str(), tmpl);
+        cel->alpha0 = L.opacity;
+        cel->comment = L.name;
+        cel->w = int32_t(w);
+        cel->h = int32_t(h);
+        DollObject obj;
+        obj.number = free_object_number(d);
+        // The object starts at the layer's corner; the trimming moves it to the visible part,
+        // which lies on the canvas and so fits the position's 16 bits.
+        int32_t dx = 0, dy = 0;
+        cel->obj = &obj;
+        uint8_t* first = cel_trim(*cel, int32_t(4 * w), 0, false, &dx, &dy, px.data());
+        cel->obj = nullptr;
+        trace_printf(d, "  x=%d,y=%d,w=%d,h=%d\n", int(L.left), int(L.top), int(w), int(h));
+        if (cel->w == 0 || cel->h == 0) {
+            cel_destroy(cel); // entirely outside the canvas or transparent
+            continue;
+        }
+        const int64_t ox = int64_t(L.left) + dx, oy = int64_t(L.top) + dy;
+        for (int k = 0; k < kSets; ++k) {
+            obj.x[k] = static_cast<int16_t>(ox);
+            obj.y[k] = static_cast<int16_t>(oy);
+        }
+        cel->pixels.resize(0);
+        std::vector<uint8_t> own(size_t(4) * cel->w * cel->h);
+        for (int32_t y = 0; y < cel->h; ++y)
+            std::memcpy(own.data() + size_t(4) * cel->w * y, first + size_t(4 * w) * y,
+                        size_t(4) * cel->w);
+        cel->pixels = std::move(own);
+        d.pixel_bytes += int64_t(cel->pixels.size());
+        cel->data = cel->pixels.data();
+        cel->stride = 4 * cel->w;
+        cel->x = cel->y = 0;
+        cel->x0 = cel->y0 = 0;
+        cel->w0 = cel->w;
+        cel->h0 = cel->h;
+        trace_printf(d, "->x=%d,y=%d,w=%d,h=%d\n", int(ox), int(oy), cel->w, cel->h);
+        cel_attach(d, cel, obj, true);
+    }
+    return 1;
+}
+
+} // namespace tolven

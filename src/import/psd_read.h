@@ -1,0 +1,25 @@
+// Photoshop documents: one 32-bit cel per layer, placed where the layer lies on the canvas.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tolven {
+
+struct Doll;
+
+// Reads the layers of a Photoshop document (version 1, 8-bit RGB) into the doll: each layer
+// with pixels becomes a cel of its own object (the smallest free number) at its place,
+// clipped to the canvas and trimmed, with the layer's opacity, its name as the comment and
+// multiply blending when the layer says so; the top layer is drawn in front. The canvas
+// becomes the playfield (an Add only enlarges it). 1 when the document was read (layers
+// after a damaged one are dropped with a warning), -1 when it cannot be used (not 8 bits
+// per channel, not RGB, a damaged header).
+int img_psd_read(Doll& d, const uint8_t* bytes, size_t size);
+
+// Decodes one channel's data (the 2-byte method first: 0 raw, 1 PackBits rows after a table
+// of 16-bit row lengths) into every fourth byte of `out` (w x h pixels, 4 bytes each).
+// False when the method is unknown or the data is shorter than the rows need.
+bool psd_channel_decode(const uint8_t* data, size_t length, int32_t w, int32_t h, uint8_t* out);
+
+} // namespace tolven

@@ -1,0 +1,302 @@
+// Cutting cels out of BMP pictures: frames, markers, twin frames, names and the limits.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "import/cel_names.h"
+#include "import_fixture.h"
+#include "model/messages.h"
+#include "support/picture_encoders.h"
+
+namespace tolven {
+namespace {
+
+using test::Bytes;
+using test::cel_names;
+using test::load_picture;
+using test::picture_fixture;
+using test::test_stage;
+
+Doll& doll() {
+    return test_stage().doll;
+}
+
+struct Box {
+    int32_t ox, oy, x, y, w, h;
+    friend bool operator==(const Box&, const Box&) = default;
+};
+
+Box box_of(const Cel& c) {
+    return {c.obj->x[0], c.obj->y[0], c.x, c.y, c.w, c.h};
+}
+
+std::ostream& operator<<(std::ostream& o, const Box& b) {
+    return o << "object (" << b.ox << "," << b.oy << ") cel (" << b.x << "," << b.y << ") " << b.w
+             << "x" << b.h;
+}
+
+TEST(Cutter, FramelessPictureIsOneTrimmedCelInObjectZero) {
+    auto run = load_picture(picture_fixture("frameless.bmp"));
+    ASSERT_EQ(run.result, 1) << run.error_text;
+    EXPECT_TRUE(run.messages.empty());
+    EXPECT_EQ(doll().load_mode, 2);
+    ASSERT_EQ(cel_names(), std::vector<std::string>{"frameAA.cel"});
+    const Cel& c = *doll().cels;
+    EXPECT_EQ(c.obj->number, 0);
+    EXPECT_EQ(box_of(c), (Box{13, 4, 0, 0, 44, 34}));
+    for (int s = 0; s < kSets; ++s) {
+        EXPECT_EQ(c.sets[s], 1);
+        EXPECT_EQ(c.obj->x[s], 13);
+        EXPECT_EQ(c.obj->y[s], 4);
+    }
+    EXPECT_EQ(c.bpp, 8);
+    EXPECT_EQ(c.flags & kCelHasFile, 0) << "the cel exists only in memory";
+    EXPECT_EQ(doll().palette_files[0].name, "frameles.kcf");
+    // The background (white, the top-left colour) became the transparent index.
+    EXPECT_EQ(doll().shared_palette[0][0], (Rgbx{255, 255, 255, 0}));
+    bool opaque = true;
+    test::cel_rgb(c, 0, 0, &opaque);
+    EXPECT_FALSE(opaque);
+}
+
+TEST(Cutter, FramedPartsSideBySide) {
+    auto run = load_picture(picture_fixture("two_parts.bmp"));
+    ASSERT_EQ(run.result, 1) << run.error_text;
+    // The right part is found second and drawn on top.
+    ASSERT_EQ(cel_names(), (std::vector<std::string>{"two_pAB.cel", "two_pAA.cel"}));
+    const Cel& right = *doll().cels;
+    const Cel& left = *right.next;
+    EXPECT_EQ(right.obj->number, 1);
+    EXPECT_EQ(left.obj->number, 0);
+    EXPECT_EQ(box_of(left), (Box{4, 10, 0, 0, 21, 31}));
+    EXPECT_EQ(box_of(right), (Box{40, 10, 0, 0, 15, 17}));
+    // No frame pixel (black) is in either cel.
+    for (const Cel* c : {&left, &right})
+        for (int32_t y = 0; y < c->h; ++y)
+            for (int32_t x = 0; x < c->w; ++x) {
+                bool opaque = false;
+                uint32_t rgb = test::cel_rgb(*c, x, y, &opaque);
+                EXPECT_FALSE(opaque && rgb == 0) << c->name << " " << x << "," << y;
+            }
+    EXPECT_EQ(doll().palette_files[0].colors, 256);
+}
+
+TEST(Cutter, FramesTooSmallToCountLeaveOnePart) {
+    // A top edge of 4 pixels and an interior 2 high are no frames: the whole picture is cut.
+    auto run = load_picture(picture_fixture("small_frames.bmp"));
+    ASSERT_EQ(run.result, 1);
+    ASSERT_EQ(cel_names(), std::vector<std::string>{"smallAA.cel"});
+    EXPECT_EQ(box_of(*doll().cels), (Box{2, 2, 0, 0, 29, 19}));
+}
+
+TEST(Cutter, FixedOffsetMarkerKeepsTheObjectAtTheFrame) {
+    auto run = load_picture(picture_fixture("fixed.bmp"));
+    ASSERT_EQ(run.result, 1);
+    const Cel& c = *doll().cels;
+    // The object sits at the interior's corner; the cel's offset carries the trimming.
+    EXPECT_EQ(box_of(c), (Box{5, 5, 11, 9, 9, 9}));
+    EXPECT_EQ(c.x0, 11);
+    EXPECT_EQ(c.y0, 9);
+    EXPECT_EQ(c.w0, 9);
+    EXPECT_EQ(c.h0, 9);
+    EXPECT_EQ(c.obj->w, 20);
+    EXPECT_EQ(c.obj->h, 18);
+    // The marker pixel (blue) is not part of the cel.
+    for (int32_t y = 0; y < c.h; ++y)
+        for (int32_t x = 0; x < c.w; ++x) EXPECT_NE(test::cel_rgb(c, x, y), 0x0000FFu);
+}
+
+TEST(Cutter, TwinFrameSplitsThePartByItsKeyColours) {
+    auto run = load_picture(picture_fixture("twin.bmp"));
+    ASSERT_EQ(run.result, 1) << run.error_text;
+    EXPECT_TRUE(run.messages.empty());
+    ASSERT_EQ(cel_names(), (std::vector<std::string>{"twinAA.cel", "twinAA_.cel", "twinAA2.cel",
+                                                     "twinAA3.cel"}));
+    const Cel* base = doll().cels;
+    const DollObject* obj = base->obj;
+    EXPECT_EQ(obj->number, 0);
+    EXPECT_EQ(doll().objects->next, nullptr) << "one object for the part and its copies";
+    // Every copy is on its object's cel chain.
+    int chained = 0;
+    for (const Cel* c = obj->cel; c; c = c->sib) ++chained;
+    EXPECT_EQ(chained, 4);
+    const Box want[] = {
+        {4, 5, 0, 0, 14, 8}, {4, 5, 0, 2, 4, 5}, {4, 5, 4, 2, 5, 5}, {4, 5, 9, 2, 4, 5}};
+    int i = 0;
+    for (const Cel* c = base; c; c = c->next, ++i) EXPECT_EQ(box_of(*c), want[i]) << c->name;
+    // A copy holds the part's colour where the map shows its key, nothing elsewhere; the base
+    // keeps what no key took.
+    const Cel& left = *base->next;
+    for (int32_t y = 0; y < left.h; ++y)
+        for (int32_t x = 0; x < left.w; ++x) {
+            bool opaque = false;
+            EXPECT_EQ(test::cel_rgb(left, x, y, &opaque), 0xFFA500u);
+            EXPECT_TRUE(opaque);
+        }
+    bool opaque = true;
+    test::cel_rgb(*base, 1, 3, &opaque); // taken by the first key
+    EXPECT_FALSE(opaque);
+    test::cel_rgb(*base, 13, 3, &opaque); // the last column no key covers
+    EXPECT_TRUE(opaque);
+}
+
+TEST(Cutter, NamesComeFromThePictureName) {
+    test::ScratchDir dir;
+    Bytes bytes;
+    {
+        std::ifstream in(picture_fixture("portrait.bmp"), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    auto run = test::load_picture_bytes(dir, "portrait.bmp", bytes);
+    ASSERT_EQ(run.result, 1);
+    EXPECT_EQ(cel_names(), (std::vector<std::string>{"portrAB.cel", "portrAA.cel"}));
+    EXPECT_EQ(doll().palette_files[0].name, "portrait.kcf");
+
+    // The templates alone: the cut at the first "." and at 5 or 8 characters, the letters.
+    EXPECT_EQ(palette_name_for("dir/a.b.bmp"), "a.kcf");
+    EXPECT_EQ(palette_name_for("dir\\verylongname.bmp"), "verylong.kcf");
+    CelNamer n = cel_namer("x.bmp");
+    std::string name;
+    for (int k = 0; k < 27; ++k) ASSERT_TRUE(next_cel_name(doll(), n, name));
+    EXPECT_EQ(name, "xBA.cel");
+    EXPECT_EQ(insert_before_extension("portrAA.cel", '_'), "portrAA_.cel");
+}
+
+TEST(Cutter, TwentyFourBitPictureTakesTheTopLeftColourAsTransparent) {
+    auto run = load_picture(picture_fixture("rgb24.bmp"));
+    ASSERT_EQ(run.result, 1);
+    EXPECT_TRUE(doll().rgb_required);
+    const Cel& c = *doll().cels;
+    EXPECT_EQ(c.bpp, 32);
+    // The cyan square inside the red circle is transparent like the cyan around it.
+    bool opaque = true;
+    test::cel_rgb(c, 10 - c.obj->x[0], 10 - c.obj->y[0], &opaque);
+    EXPECT_FALSE(opaque);
+    EXPECT_EQ(test::cel_rgb(c, 8 - c.obj->x[0], 12 - c.obj->y[0], &opaque), 0xFF0000u);
+    EXPECT_TRUE(opaque);
+    // With no palette file in the doll, a one-colour palette of the top-left colour is made.
+    ASSERT_EQ(doll().palette_count, 1);
+    EXPECT_EQ(doll().palette_files[0].colors, 1);
+    EXPECT_EQ(doll().shared_palette[0][0], (Rgbx{0, 255, 255, 0}));
+}
+
+// A picture of w x h indices on background 0 with 5 x 5 frames (colour 1) in a grid, each
+// holding one pixel of colour 2.
+Bytes frame_grid(int columns, int rows, int* w, int* h) {
+    *w = columns * 6 + 1;
+    *h = rows * 6 + 1;
+    Bytes px(size_t(*w) * *h, 0);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            int x0 = 1 + 6 * c, y0 = 1 + 6 * r;
+            for (int i = 0; i < 5; ++i) {
+                px[size_t(y0) * *w + x0 + i] = 1;
+                px[size_t(y0 + 4) * *w + x0 + i] = 1;
+                px[size_t(y0 + i) * *w + x0] = 1;
+                px[size_t(y0 + i) * *w + x0 + 4] = 1;
+            }
+            px[size_t(y0 + 3) * *w + x0 + 2] = 2;
+        }
+    return px;
+}
+
+Bytes grey_palette() {
+    Bytes rgb(768);
+    for (int i = 0; i < 256; ++i) rgb[3 * i] = rgb[3 * i + 1] = rgb[3 * i + 2] = uint8_t(i);
+    return rgb;
+}
+
+TEST(Cutter, MorePartsThanNamesStopsWithTheCelsKept) {
+    // 26 x 35 names: AA..9Z (the first letters' table repeats A-G after 9).
+    int w = 0, h = 0;
+    Bytes px = frame_grid(40, 25, &w, &h);
+    test::ScratchDir dir;
+    auto run =
+        test::load_picture_bytes(dir, "grid.bmp", test::bmp8_encode(w, h, px, grey_palette()));
+    ASSERT_EQ(run.result, 1);
+    EXPECT_TRUE(run.has(kWarnCelNamesExhausted));
+    int cels = 0;
+    for (const Cel* c = doll().cels; c; c = c->next) ++cels;
+    EXPECT_EQ(cels, 26 * 35);
+    EXPECT_EQ(doll().cels->name, "grid9Z.cel");
+}
+
+// A framed part (interior 8 x 6 at 1,1) whose interior holds `keys` key colours down its
+// twin's first column and a map that paints part pixel (1 + k, 3) with key k.
+Bytes twin_picture(int keys, bool every_key_in_map, int* w, int* h) {
+    const int interior_w = 20, interior_h = std::max(keys + 2, 6);
+    const int bottom = interior_h + 1; // the frames' bottom row
+    // One background row and column around everything: the top-left pixel is background.
+    *w = 2 * (interior_w + 2) + 5;
+    *h = interior_h + 4;
+    Bytes px(size_t(*w) * *h, 0);
+    auto set = [&](int x, int y, uint8_t v) { px[size_t(y + 1) * *w + x + 1] = v; };
+    auto frame = [&](int x0) {
+        for (int i = 0; i < interior_w + 2; ++i) {
+            set(x0 + i, 0, 1);
+            set(x0 + i, bottom, 1);
+        }
+        for (int r = 0; r <= bottom; ++r) {
+            set(x0, r, 1);
+            set(x0 + interior_w + 1, r, 1);
+        }
+    };
+    frame(0);
+    const int tx = interior_w + 2 + 3;
+    frame(tx);
+    set(1, 1, 2); // the twin marker
+    for (int k = 0; k < keys; ++k) {
+        set(tx + 1, 1 + k, uint8_t(10 + k)); // the key column
+        set(2 + k, bottom - 1, 3);           // the part's pixel
+        if (every_key_in_map || k != 1) set(tx + 2 + k, bottom - 1, uint8_t(10 + k));
+    }
+    return px;
+}
+
+TEST(Cutter, TwinFrameLimits) {
+    struct Case {
+        int keys;
+        bool every_key_in_map;
+        int copies;
+        int32_t warning;
+    } cases[] = {
+        {3, true, 3, 0},
+        {17, true, 16, kWarnTooManyKeys},   // more than the 16 letters
+        {3, false, 2, kWarnKeyColorAbsent}, // a key that occurs nowhere makes no cel
+    };
+    for (const Case& c : cases) {
+        int w = 0, h = 0;
+        Bytes px = twin_picture(c.keys, c.every_key_in_map, &w, &h);
+        test::ScratchDir dir;
+        auto run =
+            test::load_picture_bytes(dir, "tw.bmp", test::bmp8_encode(w, h, px, grey_palette()));
+        ASSERT_EQ(run.result, 1) << c.keys;
+        int copies = 0;
+        for (const Cel* cel = doll().cels; cel; cel = cel->next) copies += cel->name != "twAA.cel";
+        EXPECT_EQ(copies, c.copies) << c.keys;
+        if (c.warning) {
+            EXPECT_TRUE(run.has(c.warning)) << c.keys;
+        } else {
+            EXPECT_TRUE(run.messages.empty()) << c.keys;
+        }
+    }
+}
+
+TEST(Cutter, AddingAPictureJoinsTheDollOnShow) {
+    test::ScratchDir dir;
+    auto first = load_picture(picture_fixture("portrait.bmp"));
+    ASSERT_EQ(first.result, 1);
+    EXPECT_FALSE(doll().modified);
+    auto added = load_picture(picture_fixture("portrait.bmp"), false);
+    ASSERT_EQ(added.result, 1);
+    EXPECT_TRUE(doll().modified);
+    // New names and the next free object numbers; the same palette file is found again.
+    EXPECT_EQ(cel_names(), (std::vector<std::string>{"portrAD.cel", "portrAC.cel", "portrAB.cel",
+                                                     "portrAA.cel"}));
+    EXPECT_EQ(doll().cels->obj->number, 3);
+    EXPECT_EQ(doll().palette_count, 1);
+}
+
+} // namespace
+} // namespace tolven

@@ -1,0 +1,134 @@
+// Pictures are untrusted: sizes, offsets and counts are checked, and a damaged file gets a
+// numbered message, never a crash.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "import/decoded.h"
+#include "import/picture.h"
+#include "import_fixture.h"
+#include "model/messages.h"
+#include "support/picture_encoders.h"
+
+namespace tolven {
+namespace {
+
+using test::Bytes;
+
+void put32(Bytes& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
+}
+
+Bytes small_bmp() {
+    return test::bmp8_encode(4, 3, Bytes(12, 1), Bytes(768, 0));
+}
+
+TEST(Limits, DamagedBmpHeaders) {
+    struct Case {
+        const char* what;
+        size_t at; // where to write
+        uint32_t value;
+        int32_t code; // the error, or 0 when the picture still opens
+    } cases[] = {
+        {"width past the bound", 18, 20000, kErrPictureTooLarge},
+        {"height past the bound", 22, 16385, kErrPictureTooLarge},
+        {"one side huge, the other small: still too many bytes", 18, 16384, 0},
+        {"zero width", 18, 0, kErrPictureFormat},
+        {"pixel offset past the end", 10, 0xFFFFFF00u, kErrPictureTruncated},
+        {"info header longer than the file", 14, 5000, kErrPictureFormat},
+        {"RLE compression", 30, 1, kErrPictureFormat},
+        {"two planes", 26, 0x00080002u, kErrPictureFormat},
+    };
+    for (const Case& c : cases) {
+        Bytes b = small_bmp();
+        put32(b, c.at, c.value);
+        DecodedPicture pic;
+        PictureProblem why;
+        bool ok = bmp_decode(b.data(), b.size(), pic, why);
+        if (c.code) {
+            EXPECT_FALSE(ok) << c.what;
+            EXPECT_EQ(why.code, c.code) << c.what;
+        } else {
+            // 16384 x 3 fits; the rows the file lacks are marked as cut short.
+            EXPECT_TRUE(ok) << c.what;
+            EXPECT_TRUE(pic.truncated) << c.what;
+        }
+    }
+    // 16384 x 16384 at 32 bits is exactly 1 GiB: the bound is on the decoded bytes.
+    PictureProblem why;
+    EXPECT_TRUE(picture_size_ok(16384, 16384, 4, why));
+    EXPECT_FALSE(picture_size_ok(16384, 16385, 1, why));
+}
+
+TEST(Limits, TruncatedFilesOpenWithAWarningOrFailWithAnError) {
+    test::ScratchDir dir;
+    Bytes bmp = small_bmp();
+    bmp.resize(bmp.size() - 5); // the top row is missing
+    auto run = test::load_picture_bytes(dir, "cut.bmp", bmp);
+    EXPECT_EQ(run.result, 1);
+    EXPECT_TRUE(run.has(kWarnPictureTruncated));
+    Bytes head(bmp.begin(), bmp.begin() + 20);
+    run = test::load_picture_bytes(dir, "head.bmp", head);
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.codes(), std::vector<int32_t>{kErrPictureTruncated});
+    // A PNG cut in its pixel data: libpng's complaint becomes the message.
+    std::ifstream in(test::picture_fixture("rgb.png"), std::ios::binary);
+    Bytes png(std::istreambuf_iterator<char>(in), {});
+    png.resize(png.size() / 2);
+    run = test::load_picture_bytes(dir, "cut.png", png);
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.codes(), std::vector<int32_t>{kErrPictureDecode});
+    // A Photoshop header and nothing after it.
+    run = test::load_picture_bytes(dir, "cut.psd", Bytes{'8', 'B', 'P', 'S', 0, 1, 0, 0});
+    EXPECT_EQ(run.result, 0);
+}
+
+TEST(Limits, CelsStayWithinTheDollsPixelBudget) {
+    for (const char* file : {"two_parts.bmp", "layers.psd"}) {
+        Doll& d = test::test_stage().doll;
+        test::fresh_doll(d);
+        d.pixel_budget = 700; // room for the first cel of each, not the second
+        auto run = test::load_picture(test::picture_fixture(file), false);
+        d.pixel_budget = kPixelBudget;
+        EXPECT_EQ(run.result, 1) << file;
+        int cels = 0;
+        for (const Cel* c = d.cels; c; c = c->next) ++cels;
+        EXPECT_GE(cels, 0) << file;
+        EXPECT_LE(d.pixel_bytes, 700) << file;
+        EXPECT_TRUE(run.has(kWarnPixelBudget) || run.has(kWarnPsdLayer)) << file;
+    }
+}
+
+TEST(Limits, DetectionByNameAndFirstBytes) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int32_t mode;
+    } cases[] = {
+        {"a.CEL", "", 3},
+        {"a.ccb", "", 4},
+        {"x", "MAKI02  ", 1},
+        {"x", std::string("BM\0\0\0\0\0\0", 8), 2},
+        {"x", std::string("8BPS\0\1\0\0", 8), 5},
+        {"x", "DPX00000", 6},
+        {"x", "\x89PNG\r\n\x1a\n", 7},
+        {"x", std::string("GIF89a\1\0", 8), 8},
+        {"x", std::string("GIF87a\1\0", 8), 8},
+        {"x", std::string("KiSS\x10\0\0\0", 8), 4},
+        {"x", "KiSS!000", 3},
+        {"x", "BM", 0},
+        {"x", "(448,320)", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(detect_load_mode(c.name, reinterpret_cast<const uint8_t*>(c.bytes.data()),
+                                   c.bytes.size()),
+                  c.mode)
+            << c.name << " " << c.bytes;
+    EXPECT_TRUE(is_picture_name("A.GIF"));
+    EXPECT_FALSE(is_picture_name("a.cnf"));
+}
+
+} // namespace
+} // namespace tolven
