@@ -173,7 +173,8 @@ TEST_F(UninstallTest, AnsweredNoWhileAViewerRunsDeletesNothing) {
     EXPECT_EQ(run(name), 1);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].kind, kBoxQuestion);
-    EXPECT_EQ(boxes[0].text.rfind("TOLVENが動作中です。", 0), 0u);
+    // In the language of the interface (English in the fixture).
+    EXPECT_EQ(boxes[0].text.rfind("TOLVEN is running.", 0), 0u) << boxes[0].text;
     EXPECT_TRUE(fs::exists(file));
     EXPECT_FALSE(closed);
 }
