@@ -56,7 +56,8 @@ void do_shell(ScriptScene& st, const FkissAction& a) {
         fkiss_trace(d, "%s\n", text.c_str());
         return;
     }
-    std::string question = "次のコマンドを実行しますか？\n" + text;
+    std::string question =
+        (d.english ? "Run the following command?\n" : "次のコマンドを実行しますか？\n") + text;
     if (!st.host->message_box(question, kBoxQuestion)) {
         fkiss_trace(d, "%s\n", text.c_str());
         return;

@@ -48,10 +48,17 @@ int32_t limit_pos(const ScrollBar& b, int64_t pos) {
     return static_cast<int32_t>(std::clamp<int64_t>(pos, b.min, scroll_bar_last(b)));
 }
 
+// Window pixels that show `image` image pixels at the current zoom, rounded up: below 100 %
+// a side that does not divide evenly needs its last window pixel, or the page (which rounds
+// down) comes out one image pixel short and a scroll bar appears.
+int64_t zoomed_up(const Stage& st, int64_t image) {
+    return (image * zoom(st) + 3) / 4;
+}
+
 // The content size of the viewport at the current zoom, with the bars above and below.
 void content_size(const Stage& st, int64_t* w, int64_t* h) {
-    *w = (int64_t(st.viewport.right) - st.viewport.left) * zoom(st) / 4;
-    *h = (int64_t(st.viewport.bottom) - st.viewport.top) * zoom(st) / 4 + st.scroll.toolbar_height +
+    *w = zoomed_up(st, int64_t(st.viewport.right) - st.viewport.left);
+    *h = zoomed_up(st, int64_t(st.viewport.bottom) - st.viewport.top) + st.scroll.toolbar_height +
          st.scroll.status_height;
 }
 
@@ -173,9 +180,8 @@ void limit_frame_size(const Stage& st, int32_t edge, Rect& r) {
 
 void fit_frame(Stage& st, int32_t w, int32_t h, bool repaint) {
     ScrollState& s = st.scroll;
-    const int64_t z = zoom(st);
-    Rect want{0, 0, clamp32(int64_t(w) * z / 4),
-              clamp32(int64_t(h) * z / 4 + s.toolbar_height + s.status_height)};
+    Rect want{0, 0, clamp32(zoomed_up(st, w)),
+              clamp32(zoomed_up(st, h) + s.toolbar_height + s.status_height)};
     limit_frame_size(st, kEdgeTopLeft, want);
     // The rectangle was cut at its top-left: the size is what counts.
     int32_t cw = std::max(want.right - want.left, 0);

@@ -25,7 +25,9 @@ void offscreen_free(Offscreen& o) {
 namespace {
 
 bool fail(Scene& s) {
-    s.host->message_box("オフスクリーンの作成に失敗しました。", kBoxError);
+    s.host->message_box(s.doll.english ? "The offscreen image could not be made."
+                                       : "オフスクリーンの作成に失敗しました。",
+                        kBoxError);
     return false;
 }
 

@@ -362,11 +362,13 @@ void Frame::command(Command id) {
         settings.toolbar = !settings.toolbar;
         check(id, settings.toolbar);
         if (!shell.full_screen) toolbar_->setVisible(settings.toolbar);
+        refit_after_bars();
         break;
     case kStatusbar:
         settings.statusbar = !settings.statusbar;
         check(id, settings.statusbar);
         if (!shell.full_screen) statusBar()->setVisible(settings.statusbar);
+        refit_after_bars();
         break;
     // The pointer's toggles; Allow out of border also pulls the objects back inside.
     case kAutoScroll:
@@ -748,6 +750,13 @@ void Frame::resize_view_to(int32_t w, int32_t h) {
     if (layout()) layout()->activate();
     limit_frame_size(extra);
     view_->layout_scrollbars();
+}
+
+void Frame::refit_after_bars() {
+    // The doll keeps its room: the frame grows or shrinks by the bar.
+    if (shell.full_screen || !shell.doll_loaded || !view_) return;
+    if (layout()) layout()->activate();
+    zoom_changed();
 }
 
 void Frame::limit_frame_size(QSize chrome) {

@@ -115,6 +115,8 @@ class Frame : public QMainWindow {
     void changeEvent(QEvent* e) override;
 
   private:
+    // After the toolbar or status bar was shown or hidden: the frame refitted to the doll.
+    void refit_after_bars();
     void build_menus();
     void build_toolbar();
     void install_callbacks();

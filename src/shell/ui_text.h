@@ -23,9 +23,9 @@ inline constexpr UiText kTextUninstallQuestion = {
     "TOLVENが動作中です。動作中のTOLVENをすべて終了しないと、アンインストールできません。\n\n"
     " - [はい]を押すと動作中のTOLVENをすべて終了して、アンインストールを続けます。\n"
     " - [いいえ]を押すとアンインストールを中止します。\n\nアンインストールを続行しますか?",
-    "TOLVENが動作中です。動作中のTOLVENをすべて終了しないと、アンインストールできません。\n\n"
-    " - [はい]を押すと動作中のTOLVENをすべて終了して、アンインストールを続けます。\n"
-    " - [いいえ]を押すとアンインストールを中止します。\n\nアンインストールを続行しますか?"};
+    "TOLVEN is running. It cannot be uninstalled until every running TOLVEN has ended.\n\n"
+    " - [Yes] ends every running TOLVEN and goes on uninstalling.\n"
+    " - [No] stops uninstalling.\n\nDo you want to go on uninstalling?"};
 inline constexpr UiText kTextNotAvailable = {"この機能はまだありません。",
                                              "This command is not available yet."};
 

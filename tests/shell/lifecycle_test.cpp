@@ -71,14 +71,14 @@ TEST_F(FrameTest, FrameGrowsNoLargerThanTheZoomedPlayfield) {
     EXPECT_EQ(f.maximumSize(), QSize(std::max(500 + chrome.width(), f.minimumSizeHint().width()),
                                      277 + chrome.height()));
     EXPECT_EQ(f.view()->viewport()->size(), QSize(500, 277));
-    f.command(kZoomOut); // 75 %
+    f.command(kZoomOut); // 75 %: 207.75 window pixels, the last one shown too
     settle();
-    EXPECT_EQ(f.maximumHeight(), 277 * 3 / 4 + chrome.height());
+    EXPECT_EQ(f.maximumHeight(), (277 * 3 + 3) / 4 + chrome.height());
     f.command(kFullScreen);
     EXPECT_EQ(f.maximumHeight(), QWIDGETSIZE_MAX);
     f.command(kFullScreen);
     settle();
-    EXPECT_EQ(f.maximumHeight(), 277 * 3 / 4 + chrome.height());
+    EXPECT_EQ(f.maximumHeight(), (277 * 3 + 3) / 4 + chrome.height());
 }
 
 TEST_F(FrameTest, SpaceMinimisesAndRestores) {
@@ -173,7 +173,8 @@ TEST_F(UninstallTest, AnsweredNoWhileAViewerRunsDeletesNothing) {
     EXPECT_EQ(run(name), 1);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].kind, kBoxQuestion);
-    EXPECT_EQ(boxes[0].text.rfind("TOLVENが動作中です。", 0), 0u);
+    // In the language of the interface (English in the fixture).
+    EXPECT_EQ(boxes[0].text.rfind("TOLVEN is running.", 0), 0u) << boxes[0].text;
     EXPECT_TRUE(fs::exists(file));
     EXPECT_FALSE(closed);
 }
