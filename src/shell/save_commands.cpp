@@ -64,20 +64,25 @@ void adopt_saved_path(Frame& f, const std::string& path) {
 
 std::string ask_save_path(Frame& f) {
     std::string proposed = shell.save_stem.empty() ? std::string() : shell.save_stem + ".cnf";
-    if (save_file_answer) return save_file_answer(proposed);
-    // The second filter, configurations alone, is the one shown.
+    if (save_file_answer) return save_as_name(save_file_answer(proposed));
+    // Only a configuration is written here: an archive's or a picture's extension would make
+    // the plain text saved under it open as something it is not.
     QString shown = "Kiss File (*.cnf *.CNF)";
-    QString path = QFileDialog::getSaveFileName(
-        &f, QString(), QString::fromStdString(proposed),
-        "Kiss File (*.cnf *.lzh *.CNF *.LZH);;Kiss File (*.cnf *.CNF);;LZH File (*.lzh *.LZH);;"
-        "KISS 原画ファイル (*.mag *.bmp *.dib *.MAG *.BMP *.DIB);;すべてのﾌｧｲﾙ (*)",
-        &shown);
-    // A name typed without an extension is a configuration's.
-    if (!path.isEmpty() && fs::path(path.toStdString()).extension().empty()) path += ".cnf";
-    return path.toStdString();
+    QString path =
+        QFileDialog::getSaveFileName(&f, QString(), QString::fromStdString(proposed),
+                                     "Kiss File (*.cnf *.CNF);;すべてのﾌｧｲﾙ (*)", &shown);
+    return save_as_name(path.toStdString());
 }
 
 } // namespace
+
+std::string save_as_name(const std::string& chosen) {
+    if (chosen.empty()) return chosen;
+    std::string ext = fs::path(chosen).extension().string();
+    for (char& c : ext)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return ext == ".cnf" ? chosen : chosen + ".cnf";
+}
 
 bool command_save(Frame& f) {
     Doll& doll = f.stage().doll;

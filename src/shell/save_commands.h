@@ -18,6 +18,11 @@ extern std::function<std::string(const std::string& proposed)> save_file_answer;
 extern std::function<std::string()> save_folder_answer;
 extern std::function<int(const std::string& text)> unsaved_answer;
 
+// The configuration path for a name chosen in Save as: kept when it ends in ".cnf" (any
+// case), otherwise ".cnf" is added ("doll" -> "doll.cnf", "doll.lzh" -> "doll.lzh.cnf"), so
+// that what is saved is never taken for an archive or a picture later. Empty stays empty.
+std::string save_as_name(const std::string& chosen);
+
 // Save as folder: a chosen folder that is empty or new receives every file the doll uses and
 // what changed; the doll is then opened again from there, so that it can be edited. False
 // when cancelled or when a file could not be written (listed in a message box).

@@ -307,6 +307,29 @@ TEST_F(EditViewTest, ASaveThatCannotWriteListsItInOneBoxAndStaysModified) {
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST(SaveAsName, OnlyAConfigurationNameIsKept) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/d/doll.cnf", "/d/doll.cnf"},
+        {"/d/doll.CNF", "/d/doll.CNF"},
+        {"/d/doll", "/d/doll.cnf"},
+        {"/d/doll.lzh", "/d/doll.lzh.cnf"},
+        {"/d/doll.bmp", "/d/doll.bmp.cnf"},
+        {"/d.x/doll", "/d.x/doll.cnf"},
+        {"", ""},
+    };
+    for (const auto& [chosen, saved] : cases) EXPECT_EQ(save_as_name(chosen), saved) << chosen;
+}
+
+TEST_F(EditViewTest, SaveAsUnderAnArchiveNameWritesAConfiguration) {
+    open();
+    save_file_answer = [this](const std::string&) { return dir.path + "/mine.lzh"; };
+    boxes.clear();
+    EXPECT_TRUE(command_save_as(*frame));
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0].text);
+    EXPECT_TRUE(std::filesystem::exists(dir.path + "/mine.lzh.cnf"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path + "/mine.lzh"));
+}
+
 TEST_F(EditViewTest, SaveWritesInPlaceAndTheMarkGoes) {
     open();
     frame->command(kEditMode);
