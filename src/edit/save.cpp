@@ -3,6 +3,7 @@
 // last) and reading the configuration back.
 #include "edit/save.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -144,6 +145,24 @@ struct Planned {
     bool ready = false;
 };
 
+// The file a cel name leads to, as the folder sees it (case folded); empty when refused.
+std::string file_key(const std::string& name) {
+    std::vector<std::string> parts = safe_relative_path(name);
+    return parts.empty() ? std::string() : ascii_lower(join_components(parts));
+}
+
+// True when another cel read from the same file as `c` wants a different header in it: one
+// header cannot carry both offsets, and rewriting it would move the other cel on the next
+// read.
+bool shared_header_disagrees(const Doll& d, const Cel& c, const std::string& key) {
+    for (const Cel* o = d.cels; o; o = o->next) {
+        if (o == &c || !(o->flags & kCelHasFile) || file_key(o->name) != key) continue;
+        if (o->x0 != c.x0 || o->y0 != c.y0 || o->w0 != c.w0 || o->h0 != c.h0 || o->bpp != c.bpp)
+            return true;
+    }
+    return false;
+}
+
 struct Saver {
     Doll& d;
     SaveOutcome& out;
@@ -249,11 +268,20 @@ SaveOutcome save_doll_unguarded(Doll& d, const SaveRequest& req) {
         p.new_file = c;
         plan.push_back(std::move(p));
     }
+    std::vector<std::string> header_files; // each shared file is rewritten or noted once
     for (Cel* c : text.cel_headers) {
         Planned p;
         p.name = c->name;
         p.parts = refused(c->name);
         if (p.parts.empty()) continue;
+        const std::string key = ascii_lower(join_components(p.parts));
+        if (std::find(header_files.begin(), header_files.end(), key) != header_files.end())
+            continue; // the cels sharing it agree (else the first one noted it)
+        header_files.push_back(key);
+        if (shared_header_disagrees(d, *c, key)) {
+            s.note(kSaveSharedOffset, c->name);
+            continue; // the file stays as it is (copied unchanged by a save elsewhere)
+        }
         if (!read_doll_file(d, c->name, p.bytes)) {
             s.fail(kSaveSourceMissing, c->name);
             continue;
@@ -336,7 +364,13 @@ SaveOutcome save_doll_unguarded(Doll& d, const SaveRequest& req) {
             c->w0 = c->w;
             c->h0 = c->h;
         }
-        if (p.header) p.header->flags &= static_cast<uint8_t>(~kCelRewriteHead);
+        if (p.header) {
+            // Every cel read from this file agreed on its header: it is written for all.
+            const std::string key = ascii_lower(join_components(p.parts));
+            for (Cel* o = d.cels; o; o = o->next)
+                if ((o->flags & kCelRewriteHead) && file_key(o->name) == key)
+                    o->flags &= static_cast<uint8_t>(~kCelRewriteHead);
+        }
     }
     if (!commit_file(cnf, &s.faults, error)) {
         s.fail(kSaveWriteFailed, join_components(cnf_parts), error);

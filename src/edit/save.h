@@ -60,6 +60,7 @@ enum SaveCode : int32_t {
     kSaveSourceMissing = 0x0807,  // a file the doll uses could not be read to be copied
     kSaveNotAvailable = 0x0808,   // saving is not built into this program
     kSaveHeaderless = 0x2001,     // a cel file without header cannot keep its new offset
+    kSaveSharedOffset = 0x2002,   // cels sharing one cel file need different offsets in it
 };
 
 constexpr bool is_save_note(int32_t code) {

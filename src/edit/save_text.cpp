@@ -24,6 +24,9 @@ const SaveText kTexts[] = {
     {kSaveNotAvailable, "saving is not available", "保存できません"},
     {kSaveHeaderless, "has no header to keep the new offset; the cel file is unchanged",
      "ヘッダがないためオフセットを保存できません(セルファイルは変更しません)"},
+    {kSaveSharedOffset,
+     "is used by several cels that now need different offsets; the cel file is unchanged",
+     "複数のセルが異なるオフセットを必要とするため保存できません(セルファイルは変更しません)"},
 };
 
 } // namespace

@@ -98,6 +98,59 @@ TEST_F(SaveTest, HeaderlessCelWithNewOffsetIsANoteAndKeepsItsBytes) {
     EXPECT_EQ(read_all(dir.path + "/old.cel"), before);
 }
 
+// Two cel lines read one file, as real dolls do. Its header has room for one offset: it is
+// rewritten when every cel reading it wants the same one, and otherwise left alone with a
+// note, so that the cel that was not moved keeps its offset when the doll is read again.
+TEST_F(SaveTest, ASharedCelFileKeepsItsHeaderUnlessEveryCelAgrees) {
+    struct Case {
+        const char* name;
+        bool move_first;
+        int want_first, want_second; // x offsets read back
+        bool noted;
+    };
+    const Case cases[] = {{"one moved", false, 1, 1, true}, {"both moved", true, 3, 3, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir run;
+        const char text[] = "%pal.kcf\r\n#0 a.cel\r\n#1 a.cel\r\n$0 10,10 20,20\r\n";
+        Bytes rgb(16 * 3, 9);
+        ASSERT_EQ(test::load_text(run.path, text,
+                                  {{"pal.kcf", test::kiss_palette(24, 16, 1, rgb)},
+                                   {"a.cel", cel8(4, 4, 1, 1)}},
+                                  d)
+                      .result,
+                  1);
+        Cel* first = d.cels;
+        ASSERT_TRUE(first && first->next);
+        Cel* second = first->next;
+        ASSERT_EQ(first->x0, 1);
+        ASSERT_EQ(second->x0, 1);
+        for (Cel* moved : {second, c.move_first ? first : nullptr}) {
+            if (!moved) continue;
+            moved->x0 = 3;
+            moved->flags |= kCelRewriteHead;
+        }
+        d.modified = true;
+        SaveOutcome o = save_doll(d, {SaveMode::kInPlace, {}});
+        ASSERT_TRUE(o.ok);
+        if (c.noted) {
+            ASSERT_EQ(o.notes.size(), 1u);
+            EXPECT_EQ(o.notes[0].code, kSaveSharedOffset);
+            EXPECT_EQ(o.notes[0].file, "a.cel");
+            EXPECT_NE(save_problem_text(o.notes[0], true).find("different offsets"),
+                      std::string::npos);
+        } else {
+            EXPECT_TRUE(o.notes.empty());
+            EXPECT_FALSE(first->flags & kCelRewriteHead);
+            EXPECT_FALSE(second->flags & kCelRewriteHead);
+        }
+        ASSERT_EQ(test::load_from_folder(run.path, "test.cnf", d).result, 1);
+        ASSERT_TRUE(d.cels && d.cels->next);
+        EXPECT_EQ(d.cels->x0, c.want_first);
+        EXPECT_EQ(d.cels->next->x0, c.want_second);
+    }
+}
+
 TEST_F(SaveTest, SaveAsFolderCopiesEveryFileAndTheDollLivesThereAfterwards) {
     load();
     ScratchDir::write_into(dir.path, "readme.txt", Bytes{'h', 'i'});
