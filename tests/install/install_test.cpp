@@ -195,8 +195,11 @@ std::string thumbnailer_command(const std::string& file, const std::string& in,
 TEST_F(Installed, TheThumbnailerRunsOnEveryRealDoll) {
     const std::string entry = usr + "/share/thumbnailers/tolven.thumbnailer";
     const std::string types = entry_value(entry, "Thumbnailer Entry", "MimeType");
-    for (const char* t : {"application/x-kiss-cnf;", "application/x-lha;"})
+    for (const char* t : {"application/x-kiss-cnf;", "application/x-lha;", "image/x-mag;"})
         EXPECT_NE(types.find(t), std::string::npos) << types;
+    // The desktop thumbnails common pictures itself; ours would take over every one of them.
+    for (const char* t : {"image/bmp", "image/png", "image/gif", "image/vnd.adobe.photoshop"})
+        EXPECT_EQ(types.find(t), std::string::npos) << types;
 
     std::vector<std::string> archives;
     if (!test::dolls_dir().empty())
