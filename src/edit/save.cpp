@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <exception>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -163,7 +164,9 @@ bool save_in_place_possible(const Doll& d) {
            d.cnf_location->kind == kStorageFolder && !d.cnf_text.empty();
 }
 
-SaveOutcome save_doll(Doll& d, const SaveRequest& req) {
+namespace {
+
+SaveOutcome save_doll_unguarded(Doll& d, const SaveRequest& req) {
     SaveOutcome out;
     Saver s{d, out, FaultPlan{req.fail_step}};
 
@@ -366,6 +369,20 @@ SaveOutcome save_doll(Doll& d, const SaveRequest& req) {
     out.ok = out.failures.empty();
     if (out.ok) d.modified = false;
     return out;
+}
+
+} // namespace
+
+SaveOutcome save_doll(Doll& d, const SaveRequest& req) {
+    try {
+        return save_doll_unguarded(d, req);
+    } catch (const std::exception&) {
+        // Out of memory while building the files: nothing was renamed into place, or the doll's
+        // records were not yet told of it.
+        SaveOutcome out;
+        out.failures.push_back({kSaveWriteFailed, {}, "out of memory"});
+        return out;
+    }
 }
 
 } // namespace tolven

@@ -119,11 +119,28 @@ bool decode(PngRun& run, MemoryReader& reader, DecodedPicture& out, PictureProbl
     return true;
 }
 
+// Whether every chunk fits in the file: libpng allocates a chunk's claimed length before it
+// reads the data, so a few bytes could otherwise ask for a gigabyte.
+bool chunks_fit(const uint8_t* bytes, size_t size) {
+    size_t pos = 8;
+    while (size - pos >= 12) {
+        const uint32_t length = be32(bytes + pos);
+        if (length > size - pos - 12) return false;
+        if (std::memcmp(bytes + pos + 4, "IEND", 4) == 0) return true;
+        pos += 12 + size_t(length);
+    }
+    return pos == size; // no end chunk: libpng says what is missing
+}
+
 } // namespace
 
 bool png_decode(const uint8_t* bytes, size_t size, DecodedPicture& out, PictureProblem& why) {
     if (size < 8 || png_sig_cmp(bytes, 0, 8) != 0) {
         why = {kErrPictureFormat, "PNG"};
+        return false;
+    }
+    if (!chunks_fit(bytes, size)) {
+        why = {kErrPictureDecode, "PNG: a chunk is longer than the file"};
         return false;
     }
     PngRun run;

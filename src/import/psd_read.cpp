@@ -339,7 +339,8 @@ int img_psd_read(Doll& d, const uint8_t* bytes, size_t size) {
         if (!has_alpha)
             for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
         // The parts outside the canvas are made transparent before trimming.
-        for (int64_t y = 0; y < h; ++y)
+        const bool inside = L.left >= 0 && L.top >= 0 && L.right <= width && L.bottom <= height;
+        for (int64_t y = 0; y < h && !inside; ++y)
             for (int64_t x = 0; x < w; ++x) {
                 int64_t cx = L.left + x, cy = L.top + y;
                 if (cx < 0 || cy < 0 || cx >= width || cy >= height)

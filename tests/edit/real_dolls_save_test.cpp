@@ -142,8 +142,86 @@ TEST(RealDollSave, AfterADragTheSavedPositionsAreThePlayedOnes) {
     }
 }
 
-// tolven-cli edit --in-place on a copy of the largest real doll, killed at random moments:
-// afterwards the doll always reads, and its configuration is the old text or the new one.
+// The configuration a folder holds (the first by name).
+std::string cnf_in(const std::string& dir) {
+    std::string cnf;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().extension() == ".cnf" || e.path().extension() == ".CNF")
+            cnf = cnf.empty() || e.path().filename().string() < cnf ? e.path().filename().string()
+                                                                    : cnf;
+    return cnf;
+}
+
+// Runs tolven-cli edit --in-place with `commands` on copies of the doll in `base` and kills it
+// with SIGKILL at `rounds` random moments of the run: afterwards each of `files` is whole, its
+// old bytes or those a whole run writes, the doll reads, and a later save clears what the
+// killed one left behind. Returns how many rounds left the configuration new.
+int kill_rounds(const std::string& base, const std::vector<std::string>& commands,
+                const std::vector<std::string>& files, int rounds) {
+    std::string args;
+    for (const std::string& c : commands) args += " '" + c + "'";
+    std::vector<std::string> olds, news;
+    for (const std::string& f : files) olds.push_back(read_all(base + "/" + f));
+    ScratchDir whole;
+    fs::copy(base, whole.path, fs::copy_options::recursive);
+    int status = -1;
+    auto started = std::chrono::steady_clock::now();
+    cli("edit '" + whole.path + "' '" + whole.path + "' --in-place" + args, &status);
+    EXPECT_EQ(status, 0);
+    // Kills fall anywhere in the time a whole run takes, and a little after.
+    int run_us = static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                      std::chrono::steady_clock::now() - started)
+                                      .count());
+    for (size_t i = 0; i < files.size(); ++i) {
+        news.push_back(read_all(whole.path + "/" + files[i]));
+        EXPECT_NE(news[i], olds[i]) << files[i] << " is changed by the commands";
+    }
+
+    std::mt19937 random(12345);
+    int new_cnf = 0;
+    for (int round = 0; round < rounds; ++round) {
+        ScratchDir run;
+        fs::copy(base, run.path, fs::copy_options::recursive);
+        std::vector<std::string> argv_text = {"edit", run.path, run.path, "--in-place"};
+        argv_text.insert(argv_text.end(), commands.begin(), commands.end());
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(TOLVEN_CLI));
+        for (std::string& a : argv_text) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = fork();
+        if (pid < 0) {
+            ADD_FAILURE() << "fork";
+            return new_cnf;
+        }
+        if (pid == 0) {
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            execv(TOLVEN_CLI, argv.data());
+            _exit(127);
+        }
+        usleep(std::uniform_int_distribution<int>(0, run_us + run_us / 4)(random));
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        for (size_t i = 0; i < files.size(); ++i) {
+            std::string now = read_all(run.path + "/" + files[i]);
+            EXPECT_TRUE(now == olds[i] || now == news[i]) << files[i] << ", round " << round;
+            if (i == 0 && now == news[i]) ++new_cnf;
+        }
+        int read_status = -1;
+        cli("check '" + run.path + "/" + files[0] + "'", &read_status);
+        EXPECT_EQ(read_status, 0) << "round " << round;
+        cli("edit '" + run.path + "' '" + run.path + "' --in-place", &status);
+        EXPECT_EQ(status, 0);
+        for (const auto& e : fs::directory_iterator(run.path))
+            EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+    }
+    return new_cnf;
+}
+
+// tolven-cli edit --in-place on a copy of the largest real doll, killed at random moments of a
+// save after a drag: afterwards the doll always reads, and its configuration is the old text or
+// the new one.
 TEST(RealDollSave, KilledInPlaceSaveLeavesTheOldOrTheNewDoll) {
     std::vector<std::string> dolls = real_dolls();
     TOLVEN_SKIP_WITHOUT_DOLLS(dolls);
@@ -153,57 +231,24 @@ TEST(RealDollSave, KilledInPlaceSaveLeavesTheOldOrTheNewDoll) {
     ScratchDir base;
     std::string drag = draggable_point(doll, base);
     ASSERT_FALSE(drag.empty());
-    std::string cnf;
-    for (const auto& e : fs::directory_iterator(base.path))
-        if (e.path().extension() == ".cnf" || e.path().extension() == ".CNF")
-            cnf = cnf.empty() || e.path().filename().string() < cnf ? e.path().filename().string()
-                                                                    : cnf;
-    std::string old_text = read_all(base.path + "/" + cnf);
-    // The text a whole save writes.
-    ScratchDir whole;
-    fs::copy(base.path, whole.path, fs::copy_options::recursive);
-    int status = -1;
-    auto started = std::chrono::steady_clock::now();
-    cli("edit '" + whole.path + "' '" + whole.path + "' --in-place drag " + drag, &status);
-    ASSERT_EQ(status, 0);
-    // Kills fall anywhere in the time a whole run takes, and a little after.
-    int run_us = static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(
-                                      std::chrono::steady_clock::now() - started)
-                                      .count());
-    std::string new_text = read_all(whole.path + "/" + cnf);
-    ASSERT_NE(new_text, old_text);
+    int news = kill_rounds(base.path, {"drag", drag}, {cnf_in(base.path)}, 100);
+    std::printf("killed saves after a drag: %d left the old doll, %d the new\n", 100 - news, news);
+}
 
-    std::mt19937 random(12345);
-    int olds = 0, news = 0;
-    for (int round = 0; round < 100; ++round) {
-        ScratchDir run;
-        fs::copy(base.path, run.path, fs::copy_options::recursive);
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-            execl(TOLVEN_CLI, TOLVEN_CLI, "edit", run.path.c_str(), run.path.c_str(), "--in-place",
-                  "drag", drag.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        usleep(std::uniform_int_distribution<int>(0, run_us + run_us / 4)(random));
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        std::string text = read_all(run.path + "/" + cnf);
-        ASSERT_TRUE(text == old_text || text == new_text) << "round " << round;
-        (text == old_text ? olds : news)++;
-        int read_status = -1;
-        cli("check '" + run.path + "/" + cnf + "'", &read_status);
-        EXPECT_EQ(read_status, 0) << "round " << round;
-        // A later save clears what the killed one left behind.
-        cli("edit '" + run.path + "' '" + run.path + "' --in-place", &status);
-        EXPECT_EQ(status, 0);
-        for (const auto& e : fs::directory_iterator(run.path))
-            EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
-    }
-    std::printf("killed saves: %d left the old doll, %d the new\n", olds, news);
+// The same when a cel's offset changes too, so that its file's header is rewritten: each file
+// is whole, old or new (the two are renamed one after the other).
+TEST(RealDollSave, KilledSaveOfANewCelOffsetLeavesEveryFileWhole) {
+    std::vector<std::string> dolls = real_dolls();
+    TOLVEN_SKIP_WITHOUT_DOLLS(dolls);
+    std::string hatter;
+    for (const std::string& d : dolls)
+        if (fs::path(d).filename() == "hatter.lzh") hatter = d;
+    if (hatter.empty()) GTEST_SKIP() << "hatter.lzh is not among the dolls";
+    ScratchDir base;
+    ASSERT_TRUE(test::lhasa_extract(hatter, base.path));
+    int news = kill_rounds(base.path, {"cel", "band1a.cel", "offset=4,7"},
+                           {cnf_in(base.path), "band1a.cel"}, 50);
+    std::printf("killed saves after an offset change: %d of 50 left the new configuration\n", news);
 }
 
 } // namespace

@@ -80,6 +80,14 @@ TEST(Limits, TruncatedFilesOpenWithAWarningOrFailWithAnError) {
     run = test::load_picture_bytes(dir, "cut.png", png);
     EXPECT_EQ(run.result, 0);
     EXPECT_EQ(run.codes(), std::vector<int32_t>{kErrPictureDecode});
+    // A chunk claiming a gigabyte in a file of a few hundred bytes is refused before libpng
+    // would allocate it.
+    Bytes head_png(png.begin(), png.begin() + 33);
+    for (int b : {0x47, 0x00, 0x00, 0x25, int('t'), int('E'), int('X'), int('t'), 1, 2, 3})
+        head_png.push_back(uint8_t(b));
+    run = test::load_picture_bytes(dir, "huge.png", head_png);
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.codes(), std::vector<int32_t>{kErrPictureDecode});
     // A Photoshop header and nothing after it.
     run = test::load_picture_bytes(dir, "cut.psd", Bytes{'8', 'B', 'P', 'S', 0, 1, 0, 0});
     EXPECT_EQ(run.result, 0);

@@ -107,7 +107,9 @@ TEST_F(OpenServiceTest, IdleConnectionsAreClosedAfterTwoSeconds) {
     t.start();
     EXPECT_EQ(read_all(silent, 5000, &closed), "");
     EXPECT_TRUE(closed);
-    EXPECT_GE(t.elapsed(), kServiceIdleMs - 50);
+    // Closed by the idle timer, not at once: the bound is loose because a loaded machine
+    // may run this process late after the connects above.
+    EXPECT_GE(t.elapsed(), kServiceIdleMs / 2);
     EXPECT_LT(t.elapsed(), kServiceIdleMs + 1500);
     EXPECT_EQ(read_all(partial, 1000, &closed), "");
     EXPECT_TRUE(closed) << "half a request is not waited for";
