@@ -771,7 +771,7 @@ void Frame::limit_frame_size(QSize chrome) {
         static_cast<int>(std::min<int64_t>(int64_t(v.width()) + chrome.width(), QWIDGETSIZE_MAX));
     int mh =
         static_cast<int>(std::min<int64_t>(int64_t(v.height()) + chrome.height(), QWIDGETSIZE_MAX));
-    setMaximumSize(std::max(mw, minimumSizeHint().width()),
+    setMaximumSize(std::max({mw, minimumSizeHint().width(), menu_row_width(this)}),
                    std::max(mh, minimumSizeHint().height()));
 }
 
@@ -804,6 +804,14 @@ void Frame::fit_frame_to_doll(int32_t w, int32_t h, bool repaint) {
     fw = std::min(fw, room_w);
     fh = std::min(fh, room_h);
     tolven::fit_frame(st, static_cast<int32_t>(fw), static_cast<int32_t>(fh), repaint);
+    // Never narrower than the menus in one row (as far as the screen allows): the view beside
+    // the doll shows background and no bar.
+    const int menu_w = std::min(menu_row_width(this), area.width() - deco.width());
+    if (!shell.full_screen && width() < menu_w) {
+        setMaximumWidth(std::max(maximumWidth(), menu_w));
+        resize(menu_w, height());
+        if (layout()) layout()->activate();
+    }
     // When the window could not take the size asked for, the bars follow the size it has.
     view_->layout_scrollbars();
     if (repaint) view_->viewport()->update();

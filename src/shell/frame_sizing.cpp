@@ -1,5 +1,7 @@
 #include "shell/frame_sizing.h"
 
+#include <QMainWindow>
+#include <QMenuBar>
 #include <algorithm>
 
 #include "play/scroll.h"
@@ -22,12 +24,21 @@ int32_t edge_of(const QRect& from, const QRect& to) {
 } // namespace
 
 QRect frame_geometry_limited(const Stage& st, const QRect& old_frame, const QRect& new_frame,
-                             QSize view) {
+                             QSize view, int min_width) {
     Rect r{0, 0, view.width(), view.height()};
     limit_frame_size(st, edge_of(old_frame, new_frame), r);
     if (r.left == 0 && r.top == 0 && r.right == view.width() && r.bottom == view.height())
         return new_frame;
-    return new_frame.adjusted(r.left, r.top, r.right - view.width(), r.bottom - view.height());
+    // The width given back is at most what the rule takes off; a frame already narrower than
+    // its menu bar loses nothing of its width.
+    const int cut = (view.width() - (r.right - r.left));
+    const int keep = std::clamp(min_width - (new_frame.width() - cut), 0, cut);
+    int left = r.left, right = r.right - view.width();
+    if (left > 0)
+        left = std::max(0, left - keep);
+    else
+        right = std::min(0, right + keep);
+    return new_frame.adjusted(left, r.top, right, r.bottom - view.height());
 }
 
 QSize view_size_limit(const Stage& st, QSize view) {
@@ -37,6 +48,14 @@ QSize view_size_limit(const Stage& st, QSize view) {
     Rect tall{0, 0, std::max(view.width(), 0), kHuge};
     limit_frame_size(st, kEdgeBottom, tall);
     return QSize(wide.right - wide.left, tall.bottom - tall.top);
+}
+
+int menu_row_width(const QWidget* frame) {
+    const auto* window = qobject_cast<const QMainWindow*>(frame);
+    const auto* bar = window ? qobject_cast<const QMenuBar*>(window->menuWidget()) : nullptr;
+    if (!bar || bar->isHidden()) return 0;
+    // The menu bar's size hint lays every menu out in one row, whatever its width now.
+    return std::max(0, bar->sizeHint().width());
 }
 
 } // namespace tolven::shell

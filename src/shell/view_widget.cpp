@@ -226,7 +226,7 @@ void ViewWidget::limit_user_resize() {
     const QRect before = last_frame_.isValid() ? last_frame_ : now;
     last_frame_ = now;
     if (shell.full_screen || frame->isFullScreen() || !shell.doll_loaded) return;
-    const QRect want = frame_geometry_limited(st_, before, now, size());
+    const QRect want = frame_geometry_limited(st_, before, now, size(), menu_row_width(frame));
     // Not from inside the frame's own layout: once this resize is over.
     QPointer<ViewWidget> self(this);
     QTimer::singleShot(0, this, [self, want, cut = want != now] {

@@ -204,6 +204,13 @@ TEST_F(ScrollViewTest, AFrameEdgeDraggedBeyondTheDollIsPulledBack) {
     EXPECT_EQ(kept.right(), old_frame.right());
     EXPECT_EQ(kept.width(), old_frame.width() + stage().scroll.vbar_width)
         << "a lower view keeps room for its vertical bar";
+    // Not narrower than the menu bar needs, nor wider than the user made it.
+    const int menus = kept.width() + 40;
+    const QRect wide_menus =
+        frame_geometry_limited(stage(), old_frame, dragged, QSize(548, 300), menus);
+    EXPECT_EQ(wide_menus.width(), menus);
+    EXPECT_EQ(wide_menus.right(), old_frame.right());
+    EXPECT_EQ(frame_geometry_limited(stage(), old_frame, dragged, QSize(548, 300), 5000), dragged);
     // The top edge beyond a view that shows the whole doll.
     const QRect up = old_frame.adjusted(0, -300, 0, 0);
     const QRect top_kept = frame_geometry_limited(stage(), old_frame, up, QSize(448, 600));

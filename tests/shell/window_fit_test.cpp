@@ -1,9 +1,11 @@
 // The frame fitted to the doll at every zoom: the view shows the whole playfield without a
 // scroll bar (sides that do not divide evenly included), and showing the status bar or the
 // toolbar grows the frame instead of taking the doll's room.
+#include <QMenuBar>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "model/doll.h"
 #include "shell/menu_table.h"
@@ -61,6 +63,42 @@ TEST_F(WindowFitTest, EveryZoomShowsTheWholeDoll) {
     // A small doll at 50 %.
     open_odd_doll(101, 77);
     zoom_to(2);
+    EXPECT_EQ(misfit(), "");
+}
+
+TEST_F(WindowFitTest, ASmallDollLeavesTheMenusInOneRow) {
+    make_frame();
+    open_odd_doll(101, 77);
+    zoom_to(2);
+    QMenuBar* menus = frame->menuBar();
+    // Why the menus do not fit in one row, or empty when they do.
+    auto folded = [&] {
+        settle();
+        std::string why;
+        if (frame->width() < menus->sizeHint().width())
+            why += "frame " + std::to_string(frame->width()) + " < menu bar " +
+                   std::to_string(menus->sizeHint().width()) + "; ";
+        auto* more = menus->findChild<QToolButton*>("qt_menubar_ext_button");
+        if (more && more->isVisible()) why += "menus folded into the extension; ";
+        for (QAction* a : menus->actions())
+            if (a->isVisible() && !menus->rect().contains(menus->actionGeometry(a)))
+                why += "menu " + a->text().toStdString() + " out of the bar; ";
+        return why;
+    };
+    EXPECT_EQ(folded(), "");
+    EXPECT_EQ(misfit(), "");
+    EXPECT_LT(frame->view()->content_size().width(), frame->view()->width())
+        << "the view is wider than the doll";
+    // The user drags the corner out: the rule takes back what shows more than the doll, but
+    // not the menus' room.
+    frame->resize(frame->width() + 300, frame->height() + 300);
+    EXPECT_EQ(folded(), "");
+    EXPECT_EQ(misfit(), "");
+    EXPECT_LE(frame->width(), menus->sizeHint().width() + 1) << "no wider than the menus need";
+    // Back to 100 % and down to 50 % again.
+    zoom_to(4);
+    zoom_to(2);
+    EXPECT_EQ(folded(), "");
     EXPECT_EQ(misfit(), "");
 }
 
