@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "support/doll_files.h"
+#include "support/picture_encoders.h"
 #include "support/render_png.h"
 
 namespace tolven {
@@ -208,6 +209,13 @@ TEST_F(Installed, TheThumbnailerRunsOnEveryRealDoll) {
     // The sample doll, from where it was installed, then the artists' dolls.
     archives.insert(archives.begin(), usr + "/share/tolven/sample/sample.cnf");
     test::ScratchDir out;
+    // A MAG picture, the one picture type the thumbnailer takes.
+    test::Bytes px(320 * 200);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>(i / 320 % 16);
+    test::Bytes rgb(16 * 3);
+    for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 5);
+    test::ScratchDir::write_into(out.path, "pic.mag", test::mag_encode(320, 200, false, px, rgb));
+    archives.insert(archives.begin() + 1, out.path + "/pic.mag");
     const std::string path = "PATH=" + shq(usr + "/bin") + ":\"$PATH\" ";
     for (int size : {128, 256}) {
         for (const std::string& a : archives) {
