@@ -16,33 +16,15 @@
 #include "model/cnf.h"
 #include "model/doll.h"
 #include "model/dollfile.h"
+#include "unpacked_dolls.h"
 
 namespace fs = std::filesystem;
 using namespace tolven;
 
 namespace {
 
-struct Unpacked {
-    std::string name, folder, cnf;
-};
-
-std::vector<Unpacked> unpack_all(const std::string& scratch) {
-    std::vector<Unpacked> out;
-    const std::pair<const char*, const char*> dolls[] = {
-        {"boredom", "boredom.cnf"}, {"hatter", "1hatter.cnf"}, {"kisryoko", "ryoko.cnf"},
-        {"lucca1r", "lucca.cnf"},   {"sk_kimux", "kiss.cnf"},  {"washua", "washu.cnf"},
-    };
-    for (auto [name, cnf] : dolls) {
-        std::string archive = std::string(TOLVEN_DOLLS_DIR) + "/" + name + ".lzh";
-        if (!fs::exists(archive)) continue;
-        std::string folder = scratch + "/" + name;
-        fs::create_directories(folder);
-        std::string cmd = "cd '" + folder + "' && lha -xq '" + archive + "' >/dev/null 2>&1";
-        if (std::system(cmd.c_str()) != 0) continue;
-        out.push_back({name, folder, cnf});
-    }
-    return out;
-}
+using bench::unpack_all;
+using bench::Unpacked;
 
 bool open(Doll& doll, const Unpacked& u) {
     storage_push_front(doll, u.folder.c_str(), kStorageFolder, 0);

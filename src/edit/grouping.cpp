@@ -76,21 +76,6 @@ Rect object_area(const Stage& st, const DollObject& o) {
 
 } // namespace
 
-void object_extents_compute(DollObject& o) {
-    o.w = o.h = o.w0 = o.h0 = 0;
-    o.min_x = o.min_y = o.min_x0 = o.min_y0 = kNoMinimum;
-    for (const Cel* c = o.cel; c; c = c->sib) {
-        o.w = std::max(o.w, c->x + c->w);
-        o.h = std::max(o.h, c->y + c->h);
-        o.w0 = std::max(o.w0, c->x0 + c->w0);
-        o.h0 = std::max(o.h0, c->y0 + c->h0);
-        o.min_x = std::min(o.min_x, c->x);
-        o.min_y = std::min(o.min_y, c->y);
-        o.min_x0 = std::min(o.min_x0, c->x0);
-        o.min_y0 = std::min(o.min_y0, c->y0);
-    }
-}
-
 int32_t smallest_free_number(const Doll& d) {
     int32_t want = 0;
     for (const auto& [number, obj] : d.object_index) {

@@ -40,7 +40,4 @@ int32_t ungroup_command(Stage& st, EditState& e);
 // else one more than the end of the unbroken run 0, 1, 2, ... at its start.
 int32_t smallest_free_number(const Doll& d);
 
-// The object's extents (w, h, w0, h0 and the four minimums) computed from its cels.
-void object_extents_compute(DollObject& o);
-
 } // namespace tolven

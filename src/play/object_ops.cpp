@@ -15,22 +15,6 @@ int16_t to16(int64_t v) {
     return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX));
 }
 
-// The object's extents from all its cels.
-void object_extents(DollObject& o) {
-    o.w = o.h = o.w0 = o.h0 = 0;
-    o.min_x = o.min_y = o.min_x0 = o.min_y0 = kNoMinimum;
-    for (const Cel* c = o.cel; c; c = c->sib) {
-        o.w = std::max(o.w, c->x + c->w);
-        o.h = std::max(o.h, c->y + c->h);
-        o.w0 = std::max(o.w0, c->x0 + c->w0);
-        o.h0 = std::max(o.h0, c->y0 + c->h0);
-        o.min_x = std::min(o.min_x, c->x);
-        o.min_y = std::min(o.min_y, c->y);
-        o.min_x0 = std::min(o.min_x0, c->x0);
-        o.min_y0 = std::min(o.min_y0, c->y0);
-    }
-}
-
 void unlink_cel(Stage& st, Cel* c) {
     (c->prev ? c->prev->next : st.doll.cels) = c->next;
     (c->next ? c->next->prev : st.doll.cels_tail) = c->prev;
@@ -76,7 +60,7 @@ void set_cel_offset(Stage& st, Cel* cel, int32_t x0, int32_t y0, Rect* pending) 
     cel->y += dy;
     cel->x0 = x0;
     cel->y0 = y0;
-    object_extents(*cel->obj);
+    object_extents_compute(*cel->obj);
     cel->flags |= kCelRewriteHead;
     st.doll.modified = true;
     keep_in_playfield(st, cel->obj);
@@ -118,6 +102,21 @@ void restack_held_cel(Stage& st, int32_t x, int32_t y) {
     st.doll.modified = true;
     Rect r = cel_rect(st, *held);
     render_rect(st, r.left, r.top, r.right, r.bottom);
+}
+
+void object_extents_compute(DollObject& o) {
+    o.w = o.h = o.w0 = o.h0 = 0;
+    o.min_x = o.min_y = o.min_x0 = o.min_y0 = kNoMinimum;
+    for (const Cel* c = o.cel; c; c = c->sib) {
+        o.w = std::max(o.w, c->x + c->w);
+        o.h = std::max(o.h, c->y + c->h);
+        o.w0 = std::max(o.w0, c->x0 + c->w0);
+        o.h0 = std::max(o.h0, c->y0 + c->h0);
+        o.min_x = std::min(o.min_x, c->x);
+        o.min_y = std::min(o.min_y, c->y);
+        o.min_x0 = std::min(o.min_x0, c->x0);
+        o.min_y0 = std::min(o.min_y0, c->y0);
+    }
 }
 
 } // namespace tolven

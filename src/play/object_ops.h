@@ -16,6 +16,9 @@ struct Stage;
 // playfield by its w and h extent; returns how many positions changed. Cannot fail.
 int32_t keep_in_playfield(Stage& st, DollObject* obj);
 
+// The object's extents (w, h, w0, h0 and the four minimums) computed from its cels.
+void object_extents_compute(DollObject& o);
+
 // Moves a cel's offset inside its object to (x0, y0): its trimmed box follows, the object's
 // extents are computed again, the offset is marked for rewriting and the doll as modified,
 // the object kept in the playfield. The changed area joins `pending`, or is composited at
