@@ -15,6 +15,7 @@
 #include "model/doll.h"
 #include "model/member_extract.h"
 #include "model/text.h"
+#include "platform/file_write.h"
 #include "platform/tempdir.h"
 
 namespace tolven::cli {
@@ -23,17 +24,6 @@ namespace {
 
 void to_stderr(void*, const char* text) {
     std::fputs(text, stderr);
-}
-
-bool write_all(int fd, const char* p, size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        p += w;
-        n -= static_cast<size_t>(w);
-    }
-    return true;
 }
 
 enum class WriteResult { ok, failed, over_limit };

@@ -9,21 +9,11 @@
 #include "model/doll.h"
 #include "model/messages.h"
 #include "model/text.h"
+#include "platform/file_write.h"
 
 namespace tolven {
 
 namespace {
-
-bool write_all(int fd, const char* p, size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        p += w;
-        n -= static_cast<size_t>(w);
-    }
-    return true;
-}
 
 // Reports `code` naming the current member without disturbing a pending code.
 void report_member(Doll& d, const Archive& a, int32_t code) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/file_write.h"
 #include "render/offscreen.h"
 #include "render/palette.h"
 #include "render/scene.h"
@@ -84,22 +85,9 @@ std::vector<uint8_t> rect_bmp(const Scene& s, const Rect& r) {
 bool bitmap_file_write(const Scene& s, const Rect& r, const std::string& path) {
     const std::vector<uint8_t> bmp = rect_bmp(s, r);
     if (bmp.empty()) return false;
-    std::string tmp = path + ".XXXXXX";
-    const int fd = mkstemp(tmp.data());
-    if (fd < 0) return false;
-    fchmod(fd, 0644); // a picture for everyone to read, as a file made the usual way would be
-    size_t done = 0;
-    while (done < bmp.size()) {
-        const ssize_t n = write(fd, bmp.data() + done, bmp.size() - done);
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
-    const bool ok = close(fd) == 0 && done == bmp.size();
-    if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        return false;
-    }
-    return true;
+    // A picture for everyone to read, as a file made the usual way would be.
+    return replace_file(
+        path, std::string_view(reinterpret_cast<const char*>(bmp.data()), bmp.size()), 0644);
 }
 
 } // namespace tolven

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/file_write.h"
+
 namespace tolven::shell {
 
 std::string key_file_string(const std::string& value) {
@@ -56,23 +58,7 @@ std::string launcher_text(const Launcher& l) {
 }
 
 bool write_launcher(const std::string& path, const std::string& text) {
-    std::string tmp = path + ".XXXXXX";
-    const int fd = mkstemp(tmp.data());
-    if (fd < 0) return false;
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
-    // Desktops run only launchers marked executable.
-    bool ok = fchmod(fd, 0755) == 0 && done == text.size() && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        return false;
-    }
-    return true;
+    return replace_file(path, text, 0755); // desktops run only launchers marked executable
 }
 
 std::string desktop_folder() {
