@@ -15,6 +15,7 @@
 
 namespace tolven {
 namespace {
+using tolven::test::file_bytes;
 
 using test::Bytes;
 using test::ScratchDir;
@@ -41,13 +42,6 @@ std::vector<std::string> lines_of(const std::string& text) {
         pos = e;
     }
     return out;
-}
-
-std::string read_all(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 // A doll of three cels, palette, comments and a script, written with CR LF.
@@ -236,13 +230,13 @@ TEST_F(WriterTest, MissingCelLineKeptInPlaceOverTwoSaves) {
         object_find(d, 2)->x[0] = static_cast<int16_t>(40 + round);
         SaveOutcome o = save_doll(d, {SaveMode::kInPlace, {}});
         ASSERT_TRUE(o.ok) << round;
-        std::vector<std::string> out = lines_of(read_all(cnf));
+        std::vector<std::string> out = lines_of(file_bytes(cnf));
         EXPECT_EQ(out[0], "#0 a.cel\r\n");
         EXPECT_EQ(out[1], "#1 gone.cel ; lost\r\n");
         EXPECT_EQ(out[2], "#2 b.cel\r\n");
         EXPECT_EQ(out[3], "$0 1,1 * " + std::to_string(40 + round) + ",3\r\n");
         EXPECT_EQ(d.missing_cels, std::vector<int32_t>{2});
-        EXPECT_EQ(std::string(d.cnf_text.begin(), d.cnf_text.end() - 1), read_all(cnf));
+        EXPECT_EQ(std::string(d.cnf_text.begin(), d.cnf_text.end() - 1), file_bytes(cnf));
     }
 }
 

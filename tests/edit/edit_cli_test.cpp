@@ -9,17 +9,11 @@
 
 namespace tolven {
 namespace {
+using tolven::test::file_bytes;
 
 namespace fs = std::filesystem;
 using test::Bytes;
 using test::ScratchDir;
-
-std::string read_all(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string edit(const std::string& args, int* status) {
     return test::run_capture(std::string(TOLVEN_CLI) + " edit " + args + " 2>&1", status);
@@ -46,14 +40,14 @@ TEST_F(EditCli, SavesIntoANewFolderAndInPlace) {
     edit("'" + doll + "' '" + dir.path + "/out' drag 10,10:20,15", &status);
     EXPECT_EQ(status, 0);
     // The drag moves the object in the set on show only.
-    EXPECT_EQ(read_all(dir.path + "/out/d.cnf"),
+    EXPECT_EQ(file_bytes(dir.path + "/out/d.cnf"),
               "%p.kcf\r\n#0 a.cel\r\n$0 20,15\r\n"
               "$0 10,10\r\n$0 10,10\r\n$0 10,10\r\n$0 10,10\r\n$0 10,10\r\n$0 10,10\r\n"
               "$0 10,10\r\n$0 10,10\r\n$0 10,10\r\n");
-    EXPECT_EQ(read_all(doll + "/d.cnf"), "%p.kcf\r\n#0 a.cel\r\n$0 10,10\r\n");
+    EXPECT_EQ(file_bytes(doll + "/d.cnf"), "%p.kcf\r\n#0 a.cel\r\n$0 10,10\r\n");
     edit("'" + doll + "' '" + doll + "' --in-place --set 1 drag 10,10:11,12", &status);
     EXPECT_EQ(status, 0);
-    EXPECT_NE(read_all(doll + "/d.cnf").find("$0 10,10\r\n$0 11,12\r\n$0 10,10\r\n"),
+    EXPECT_NE(file_bytes(doll + "/d.cnf").find("$0 10,10\r\n$0 11,12\r\n$0 10,10\r\n"),
               std::string::npos);
 }
 
@@ -64,7 +58,7 @@ TEST_F(EditCli, ExitStatusSaysWhatFailed) {
     std::string said = edit("'" + doll + "' '" + dir.path + "/taken'", &status);
     EXPECT_EQ(status, 1);
     EXPECT_NE(said.find("taken: the folder is not empty"), std::string::npos) << said;
-    EXPECT_EQ(read_all(dir.path + "/taken"), "x");
+    EXPECT_EQ(file_bytes(dir.path + "/taken"), "x");
 
     edit("'" + dir.path + "/none' '" + dir.path + "/out2'", &status);
     EXPECT_EQ(status, 2);

@@ -13,31 +13,15 @@
 
 namespace tolven {
 namespace {
+using tolven::test::file_bytes;
+using tolven::test::real_doll_archives;
 
 namespace fs = std::filesystem;
 using test::ScratchDir;
 
-std::vector<std::string> real_dolls() {
-    std::vector<std::string> out;
-    std::string dir = test::dolls_dir();
-    if (dir.empty()) return out;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir, ec))
-        if (e.path().extension() == ".lzh") out.push_back(e.path().string());
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 // Runs tolven-cli with `args`; its standard error goes to `err` when given.
 std::string cli(const std::string& args, int* status, const std::string& err = "/dev/null") {
     return test::run_capture(std::string(TOLVEN_CLI) + " " + args + " 2>'" + err + "'", status);
-}
-
-std::string read_all(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 // The doll as dump --json tells it, without what a load works out afresh or what says where
@@ -103,9 +87,9 @@ void round_trip(const std::string& doll, bool fixed) {
     const std::string saved = out.path + "/saved", err = out.path + "/err";
     cli("edit '" + doll + "' '" + saved + "'" + edits + " dump '" + out.path + "/before.json'",
         &status, err);
-    ASSERT_EQ(status, 0) << read_all(err);
-    if (!fixed && read_all(err).find("no header") != std::string::npos) return;
-    const std::string before = read_all(out.path + "/before.json");
+    ASSERT_EQ(status, 0) << file_bytes(err);
+    if (!fixed && file_bytes(err).find("no header") != std::string::npos) return;
+    const std::string before = file_bytes(out.path + "/before.json");
     const std::string after = cli("dump --json '" + saved + "'", &status);
     ASSERT_EQ(status, 0);
     EXPECT_EQ(doll_state(after), doll_state(before));
@@ -125,16 +109,16 @@ void round_trip(const std::string& doll, bool fixed) {
     ASSERT_EQ(status, 0);
     for (int s : shape.sets) {
         std::string n = std::to_string(s);
-        const std::string a = read_all(out.path + "/a" + n + ".png");
+        const std::string a = file_bytes(out.path + "/a" + n + ".png");
         EXPECT_FALSE(a.empty()) << "set " << s;
         // Compared as a whole, not printed: the pictures are large.
-        EXPECT_TRUE(a == read_all(out.path + "/b" + n + ".png"))
+        EXPECT_TRUE(a == file_bytes(out.path + "/b" + n + ".png"))
             << "set " << s << " paints differently";
     }
 }
 
 TEST(RealDollEdit, GroupedAndUngroupedDollsReadBackAsTheyWereBeforeSaving) {
-    std::vector<std::string> dolls = real_dolls();
+    std::vector<std::string> dolls = real_doll_archives();
     TOLVEN_SKIP_WITHOUT_DOLLS(dolls);
     for (const std::string& doll : dolls) {
         round_trip(doll, true);

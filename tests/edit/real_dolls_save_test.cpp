@@ -20,30 +20,14 @@
 
 namespace tolven {
 namespace {
+using tolven::test::file_bytes;
+using tolven::test::real_doll_archives;
 
 namespace fs = std::filesystem;
 using test::ScratchDir;
 
-std::vector<std::string> real_dolls() {
-    std::vector<std::string> out;
-    std::string dir = test::dolls_dir();
-    if (dir.empty()) return out;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir, ec))
-        if (e.path().extension() == ".lzh") out.push_back(e.path().string());
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 std::string cli(const std::string& args, int* status) {
     return test::run_capture(std::string(TOLVEN_CLI) + " " + args + " 2>/dev/null", status);
-}
-
-std::string read_all(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 // The doll as dump --json tells it, without what only says where and how it was read: the
@@ -61,7 +45,7 @@ std::string section(const std::string& json, const std::string& from, const std:
 }
 
 TEST(RealDollSave, EditWithoutCommandsKeepsEveryDollAndItsPictures) {
-    std::vector<std::string> dolls = real_dolls();
+    std::vector<std::string> dolls = real_doll_archives();
     TOLVEN_SKIP_WITHOUT_DOLLS(dolls);
     for (const std::string& doll : dolls) {
         SCOPED_TRACE(doll);
@@ -84,8 +68,8 @@ TEST(RealDollSave, EditWithoutCommandsKeepsEveryDollAndItsPictures) {
             std::string set = " --set " + std::to_string(s) + " -o ";
             cli("render '" + doll + "'" + set + a, &status);
             cli("render '" + saved + "'" + set + b, &status);
-            EXPECT_EQ(read_all(a), read_all(b)) << "set " << s;
-            EXPECT_FALSE(read_all(a).empty());
+            EXPECT_EQ(file_bytes(a), file_bytes(b)) << "set " << s;
+            EXPECT_FALSE(file_bytes(a).empty());
         }
     }
 }
@@ -114,7 +98,7 @@ std::string draggable_point(const std::string& archive, ScratchDir& dir) {
 }
 
 TEST(RealDollSave, AfterADragTheSavedPositionsAreThePlayedOnes) {
-    std::vector<std::string> dolls = real_dolls();
+    std::vector<std::string> dolls = real_doll_archives();
     TOLVEN_SKIP_WITHOUT_DOLLS(dolls);
     for (const std::string& doll : dolls) {
         SCOPED_TRACE(doll);
@@ -128,7 +112,7 @@ TEST(RealDollSave, AfterADragTheSavedPositionsAreThePlayedOnes) {
         cli("edit '" + doll + "' '" + out.path + "/saved' drag " + drag, &status);
         ASSERT_EQ(status, 0);
         std::string after = cli("dump --json '" + out.path + "/saved'", &status);
-        std::string want = section(read_all(played), "objects", "cels");
+        std::string want = section(file_bytes(played), "objects", "cels");
         ASSERT_FALSE(want.empty());
         // Positions and extents of every object; the fix counting down while caught is not
         // saved, a doll read again starts from its configured fix.
@@ -161,7 +145,7 @@ int kill_rounds(const std::string& base, const std::vector<std::string>& command
     std::string args;
     for (const std::string& c : commands) args += " '" + c + "'";
     std::vector<std::string> olds, news;
-    for (const std::string& f : files) olds.push_back(read_all(base + "/" + f));
+    for (const std::string& f : files) olds.push_back(file_bytes(base + "/" + f));
     ScratchDir whole;
     fs::copy(base, whole.path, fs::copy_options::recursive);
     int status = -1;
@@ -173,7 +157,7 @@ int kill_rounds(const std::string& base, const std::vector<std::string>& command
                                       std::chrono::steady_clock::now() - started)
                                       .count());
     for (size_t i = 0; i < files.size(); ++i) {
-        news.push_back(read_all(whole.path + "/" + files[i]));
+        news.push_back(file_bytes(whole.path + "/" + files[i]));
         EXPECT_NE(news[i], olds[i]) << files[i] << " is changed by the commands";
     }
 
@@ -204,7 +188,7 @@ int kill_rounds(const std::string& base, const std::vector<std::string>& command
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
         for (size_t i = 0; i < files.size(); ++i) {
-            std::string now = read_all(run.path + "/" + files[i]);
+            std::string now = file_bytes(run.path + "/" + files[i]);
             EXPECT_TRUE(now == olds[i] || now == news[i]) << files[i] << ", round " << round;
             if (i == 0 && now == news[i]) ++new_cnf;
         }
@@ -223,7 +207,7 @@ int kill_rounds(const std::string& base, const std::vector<std::string>& command
 // save after a drag: afterwards the doll always reads, and its configuration is the old text or
 // the new one.
 TEST(RealDollSave, KilledInPlaceSaveLeavesTheOldOrTheNewDoll) {
-    std::vector<std::string> dolls = real_dolls();
+    std::vector<std::string> dolls = real_doll_archives();
     TOLVEN_SKIP_WITHOUT_DOLLS(dolls);
     std::string doll = dolls[0];
     for (const std::string& d : dolls)
@@ -238,7 +222,7 @@ TEST(RealDollSave, KilledInPlaceSaveLeavesTheOldOrTheNewDoll) {
 // The same when a cel's offset changes too, so that its file's header is rewritten: each file
 // is whole, old or new (the two are renamed one after the other).
 TEST(RealDollSave, KilledSaveOfANewCelOffsetLeavesEveryFileWhole) {
-    std::vector<std::string> dolls = real_dolls();
+    std::vector<std::string> dolls = real_doll_archives();
     TOLVEN_SKIP_WITHOUT_DOLLS(dolls);
     std::string hatter;
     for (const std::string& d : dolls)

@@ -14,17 +14,11 @@
 
 namespace tolven {
 namespace {
+using tolven::test::file_bytes;
 
 namespace fs = std::filesystem;
 using test::Bytes;
 using test::ScratchDir;
-
-std::string read_all(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 Bytes cel8(int w, int h, int x = 0, int y = 0) {
     return test::kiss_cel(8, w, h, x, y, Bytes(static_cast<size_t>(w * h), 1));
@@ -67,7 +61,7 @@ TEST_F(SaveTest, InPlaceMovesTheObjectAndRewritesAChangedOffset) {
     SaveOutcome o = save_doll(d, {SaveMode::kInPlace, {}});
     ASSERT_TRUE(o.ok) << (o.failures.empty() ? "" : save_problem_text(o.failures[0], true));
     EXPECT_FALSE(d.modified);
-    EXPECT_EQ(read_all(cnf()),
+    EXPECT_EQ(file_bytes(cnf()),
               "; doll\r\n%pal.kcf\r\n#0 a.cel\r\n#1\tb.cel\t*0\t:0 1 2 3 4 5 6 7 8 9 \r\n"
               "#2 old.cel\r\n$0 10,10 99,20 30,30\r\n"
               "$0 10,10 20,20 30,30\r\n$0 10,10 20,20 30,30\r\n"
@@ -75,7 +69,7 @@ TEST_F(SaveTest, InPlaceMovesTheObjectAndRewritesAChangedOffset) {
               "$0 10,10 20,20 30,30\r\n$0 10,10 20,20 30,30\r\n"
               "$0 10,10 20,20 30,30\r\n$0 10,10 20,20 30,30\r\n"
               "$0 10,10 20,20 30,30\r\n");
-    std::string cel = read_all(dir.path + "/b.cel");
+    std::string cel = file_bytes(dir.path + "/b.cel");
     EXPECT_EQ(cel[12], 2);
     Bytes was = cel8(3, 3, 1, 1);
     EXPECT_EQ(cel.substr(0, 12), std::string(was.begin(), was.begin() + 12));
@@ -90,12 +84,12 @@ TEST_F(SaveTest, HeaderlessCelWithNewOffsetIsANoteAndKeepsItsBytes) {
     Cel* c = test::cel_named("old.cel", d);
     c->x0 = 1;
     c->flags |= kCelRewriteHead;
-    std::string before = read_all(dir.path + "/old.cel");
+    std::string before = file_bytes(dir.path + "/old.cel");
     SaveOutcome o = save_doll(d, {SaveMode::kInPlace, {}});
     EXPECT_TRUE(o.ok);
     ASSERT_EQ(o.notes.size(), 1u);
     EXPECT_EQ(o.notes[0].code, kSaveHeaderless);
-    EXPECT_EQ(read_all(dir.path + "/old.cel"), before);
+    EXPECT_EQ(file_bytes(dir.path + "/old.cel"), before);
 }
 
 // Two cel lines read one file, as real dolls do. Its header has room for one offset: it is
@@ -160,14 +154,14 @@ TEST_F(SaveTest, SaveAsFolderCopiesEveryFileAndTheDollLivesThereAfterwards) {
     ASSERT_TRUE(o.ok);
     EXPECT_EQ(entries(target), (std::vector<std::string>{"a.cel", "b.cel", "old.cel", "pal.kcf",
                                                          "readme.txt", "test.cnf"}));
-    EXPECT_EQ(read_all(target + "/a.cel"), read_all(dir.path + "/a.cel"));
+    EXPECT_EQ(file_bytes(target + "/a.cel"), file_bytes(dir.path + "/a.cel"));
     EXPECT_EQ(o.cnf_path, target + "/test.cnf");
     // From now on Save writes there.
     EXPECT_TRUE(save_in_place_possible(d));
     object_find(d, 0)->x[0] = 5;
     ASSERT_TRUE(save_doll(d, {SaveMode::kInPlace, {}}).ok);
-    EXPECT_NE(read_all(target + "/test.cnf").find("$0 5,10"), std::string::npos);
-    EXPECT_EQ(read_all(cnf()).find("$0 5,10"), std::string::npos);
+    EXPECT_NE(file_bytes(target + "/test.cnf").find("$0 5,10"), std::string::npos);
+    EXPECT_EQ(file_bytes(cnf()).find("$0 5,10"), std::string::npos);
 
     // A folder that holds anything is refused.
     SaveOutcome again = save_doll(d, {SaveMode::kSaveAsFolder, target});
@@ -182,8 +176,8 @@ TEST_F(SaveTest, FailureAtAnyStepLeavesEveryFileOldOrNew) {
     for (int step = 0;; ++step) {
         ScratchDir run;
         ASSERT_EQ(test::load_text(run.path, kText, files(), d).result, 1);
-        old_cnf = read_all(run.path + "/test.cnf");
-        old_cel = read_all(run.path + "/b.cel");
+        old_cnf = file_bytes(run.path + "/test.cnf");
+        old_cel = file_bytes(run.path + "/b.cel");
         object_find(d, 1)->x[0] = 77;
         Cel* b = test::cel_named("b.cel", d);
         b->x0 = 3;
@@ -192,8 +186,8 @@ TEST_F(SaveTest, FailureAtAnyStepLeavesEveryFileOldOrNew) {
         SaveRequest req{SaveMode::kInPlace, {}};
         req.fail_step = step;
         SaveOutcome o = save_doll(d, req);
-        std::string cnf_now = read_all(run.path + "/test.cnf");
-        std::string cel_now = read_all(run.path + "/b.cel");
+        std::string cnf_now = file_bytes(run.path + "/test.cnf");
+        std::string cel_now = file_bytes(run.path + "/b.cel");
         EXPECT_EQ(entries(run.path),
                   (std::vector<std::string>{"a.cel", "b.cel", "old.cel", "pal.kcf", "test.cnf"}))
             << "no temporary file left at step " << step;
@@ -212,8 +206,8 @@ TEST_F(SaveTest, FailureAtAnyStepLeavesEveryFileOldOrNew) {
             test::cel_named("b.cel", d)->x0 = 3;
             test::cel_named("b.cel", d)->flags |= kCelRewriteHead;
             ASSERT_TRUE(save_doll(d, {SaveMode::kInPlace, {}}).ok);
-            new_cnf = read_all(ok.path + "/test.cnf");
-            new_cel = read_all(ok.path + "/b.cel");
+            new_cnf = file_bytes(ok.path + "/test.cnf");
+            new_cel = file_bytes(ok.path + "/b.cel");
         }
         EXPECT_TRUE(cnf_now == old_cnf || cnf_now == new_cnf) << step;
         EXPECT_TRUE(cel_now == old_cel || cel_now == new_cel) << step;
@@ -243,7 +237,7 @@ TEST_F(SaveTest, HostileNamesWriteNothingOutsideTheFolder) {
         EXPECT_EQ(o.failures[0].code, kSaveNameRefused) << n;
         EXPECT_TRUE(o.cnf_written) << "the configuration is still saved";
     }
-    EXPECT_EQ(read_all(victim), "old");
+    EXPECT_EQ(file_bytes(victim), "old");
     EXPECT_FALSE(fs::exists("/tmp/tolven-abs.cel"));
     EXPECT_TRUE(fs::is_empty(outside.path + "/sub"));
 
@@ -253,9 +247,9 @@ TEST_F(SaveTest, HostileNamesWriteNothingOutsideTheFolder) {
     fs::create_symlink(victim, dir.path + "/a.cel");
     SaveOutcome o = save_doll(d, {SaveMode::kInPlace, {}});
     EXPECT_TRUE(o.ok);
-    EXPECT_EQ(read_all(victim), "old");
+    EXPECT_EQ(file_bytes(victim), "old");
     EXPECT_FALSE(fs::is_symlink(dir.path + "/a.cel"));
-    EXPECT_EQ(read_all(dir.path + "/a.cel").substr(0, 4), "KiSS");
+    EXPECT_EQ(file_bytes(dir.path + "/a.cel").substr(0, 4), "KiSS");
 }
 
 TEST_F(SaveTest, ArchiveOrPictureDollCannotBeSavedInPlace) {
@@ -264,7 +258,7 @@ TEST_F(SaveTest, ArchiveOrPictureDollCannotBeSavedInPlace) {
     SaveOutcome o = save_doll(d, {SaveMode::kInPlace, {}});
     ASSERT_EQ(o.failures.size(), 1u);
     EXPECT_EQ(o.failures[0].code, kSaveNotInPlace);
-    EXPECT_EQ(read_all(cnf()), kText);
+    EXPECT_EQ(file_bytes(cnf()), kText);
 }
 
 // A doll built in memory: the first save generates its configuration (CR LF) and writes its
@@ -279,14 +273,14 @@ TEST_F(SaveTest, PictureDollGeneratedThenRewritten) {
     ScratchDir out;
     SaveOutcome o = save_doll(d, {SaveMode::kSaveAs, out.path + "/pic.cnf"});
     ASSERT_TRUE(o.ok) << (o.failures.empty() ? "" : save_problem_text(o.failures[0], true));
-    std::string text = read_all(out.path + "/pic.cnf");
+    std::string text = file_bytes(out.path + "/pic.cnf");
     EXPECT_EQ(text.substr(0, 35), ";(generated by TOLVEN v0.09u)\r\n\r\n(4");
     EXPECT_EQ(text.find("\n\n"), std::string::npos) << "every line ends in CR LF";
     EXPECT_EQ(d.base_load_mode, 0);
-    EXPECT_EQ(read_all(out.path + "/made.cel"), read_all(dir.path + "/a.cel"));
+    EXPECT_EQ(file_bytes(out.path + "/made.cel"), file_bytes(dir.path + "/a.cel"));
     object_find(d, 0)->x[0] = 33;
     ASSERT_TRUE(save_doll(d, {SaveMode::kInPlace, {}}).ok);
-    std::string second = read_all(out.path + "/pic.cnf");
+    std::string second = file_bytes(out.path + "/pic.cnf");
     EXPECT_EQ(second.substr(0, 120), text.substr(0, 120));
     EXPECT_NE(second.find("$0 33,10"), std::string::npos);
     test::LoadRun again = test::load_from_folder(out.path, "pic.cnf", d);

@@ -12,13 +12,7 @@
 
 namespace tolven::test {
 namespace {
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using tolven::test::file_bytes;
 
 class PlayCli : public ScriptTest {
   protected:
@@ -48,7 +42,7 @@ TEST_F(PlayCli, RunsTheStartUpEventsAndTheMenuChangesWithTheirTraces) {
                    "event set(0)\naction debug(\"set0 \")\nmascot set0 \nset0 \n"
                    "event set(2)\naction debug(\"set2 \")\nmascot set2 \nset2 \n"
                    "event col(3)\naction debug(\"col3 \")\nmascot col3 \ncol3 ");
-    std::string dump = read_file(json);
+    std::string dump = file_bytes(json);
     EXPECT_NE(dump.find("\"name\":\"a.cel\""), std::string::npos) << dump;
     // The initialize handler unmapped a.cel, the first cel listed.
     size_t a = dump.find("\"name\":\"a.cel\"");

@@ -26,16 +26,7 @@ using namespace tolven::test;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<std::string> real_archives() {
-    std::vector<std::string> out;
-    std::string dir = dolls_dir();
-    if (dir.empty()) return out;
-    for (const auto& e : fs::directory_iterator(dir))
-        if (e.path().extension() == ".lzh") out.push_back(e.path().string());
-    std::sort(out.begin(), out.end());
-    return out;
-}
+using tolven::test::real_doll_archives;
 
 // The configuration files of an extracted doll, relative to its folder.
 std::vector<std::string> configurations(const std::string& dir) {
@@ -66,7 +57,7 @@ bool shows_more_than_background(const Stage& st) {
 }
 
 TEST(RealDolls, EveryUsedSetRendersInBothDepthsAndFamilies) {
-    std::vector<std::string> archives = real_archives();
+    std::vector<std::string> archives = real_doll_archives();
     TOLVEN_SKIP_WITHOUT_DOLLS(archives);
     for (const std::string& archive : archives) {
         ScratchDir dir;
@@ -105,7 +96,7 @@ TEST(RealDolls, EveryUsedSetRendersInBothDepthsAndFamilies) {
 }
 
 TEST(RealDolls, CliRenderPaintsWhatTheCompositorMade) {
-    std::vector<std::string> archives = real_archives();
+    std::vector<std::string> archives = real_doll_archives();
     TOLVEN_SKIP_WITHOUT_DOLLS(archives);
     for (const std::string& archive : archives) {
         ScratchDir dir;

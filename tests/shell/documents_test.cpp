@@ -26,6 +26,7 @@
 
 namespace tolven::shell::test {
 namespace {
+using tolven::test::file_bytes;
 
 namespace fs = std::filesystem;
 using tolven::test::Bytes;
@@ -39,13 +40,6 @@ const char kCp932[] = "\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x83\x65\x83\x4c\x83\x58\
 const char kEuc[] = "\xc6\xfc\xcb\xdc\xb8\xec\xa4\xce\xa5\xc6\xa5\xad\xa5\xb9\xa5\xc8\n"
                     "\x8e\xb6\x8e\xc0\x8e\xb6\x8e\xc5 ok\n";
 const char kJis[] = "\x1b$BF|K\\8l$N%F%-%9%H\x1b(B\n\x1b(I6@6E\x1b(B ok\n";
-
-std::string read_all(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 Bytes bytes_of(const std::string& s) {
     return Bytes(s.begin(), s.end());
@@ -88,7 +82,7 @@ class DocumentsTest : public FrameTest {
         for (const char* n : {"script.cnf", "pal.kcf", "a.cel", "b.cel"}) {
             tolven::test::LzhMember x;
             x.name = n;
-            x.data = bytes_of(read_all(parts.path + "/" + n));
+            x.data = bytes_of(file_bytes(parts.path + "/" + n));
             m.push_back(x);
         }
         m.insert(m.end(), extra.begin(), extra.end());
@@ -233,7 +227,7 @@ TEST_F(DocumentsTest, ArchiveMembersAreCopiedOutWithTheirLineEnds) {
     ASSERT_EQ(handed.size(), 1u);
     const std::string copy = handed[0].toLocalFile().toStdString();
     EXPECT_EQ(fs::path(copy).filename(), "a&b.pdf");
-    EXPECT_EQ(read_all(copy), std::string("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n", 15)); // unchanged
+    EXPECT_EQ(file_bytes(copy), std::string("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n", 15)); // unchanged
     EXPECT_TRUE(f.document_menu()->actions()[3]->isChecked());
     // The copy goes when the next document opens.
     ASSERT_TRUE(open_doc(f, "*readme.txt"));
@@ -256,8 +250,8 @@ TEST_F(DocumentsTest, CopiesOfTextKindsGetCarriageReturns) {
     ScratchDir out;
     ASSERT_TRUE(copy_member(d, items[1], out.path + "/t", copied_with_crlf(".txt")));
     ASSERT_TRUE(copy_member(d, items[2], out.path + "/d", copied_with_crlf(".doc")));
-    EXPECT_EQ(read_all(out.path + "/t"), "one\ntwo\n");
-    EXPECT_EQ(read_all(out.path + "/d"), "one\r\ntwo\r\nthree");
+    EXPECT_EQ(file_bytes(out.path + "/t"), "one\ntwo\n");
+    EXPECT_EQ(file_bytes(out.path + "/d"), "one\r\ntwo\r\nthree");
 }
 
 TEST_F(DocumentsTest, ANestedArchiveListsTheOuterArchivesMembersToo) {
@@ -266,7 +260,7 @@ TEST_F(DocumentsTest, ANestedArchiveListsTheOuterArchivesMembersToo) {
     inner_doc.name = "inner.txt";
     inner_doc.data = bytes_of("inside\n");
     inner.name = "inner.lzh";
-    inner.data = bytes_of(read_all(doll_archive(files, {inner_doc})));
+    inner.data = bytes_of(file_bytes(doll_archive(files, {inner_doc})));
     outer_doc.name = "outer.txt";
     outer_doc.data = bytes_of("outside\n");
     std::string outer = dir.write("outer.lzh", tolven::test::lzh_archive({inner, outer_doc}));

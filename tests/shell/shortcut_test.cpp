@@ -22,6 +22,7 @@
 
 namespace tolven::shell::test {
 namespace {
+using tolven::test::file_bytes;
 
 namespace fs = std::filesystem;
 using tolven::test::Bytes;
@@ -79,11 +80,6 @@ std::string key_of(const std::string& text, const std::string& key) {
     return {};
 }
 
-std::string read_all(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
 // `s` as one word of the shell.
 std::string shell_word(const std::string& s) {
     std::string out = "'";
@@ -112,7 +108,7 @@ TEST(Launcher, ExecGivesBackEveryArgument) {
     ScratchDir dir;
     const std::string path = dir.path + "/doll.desktop";
     ASSERT_TRUE(write_launcher(path, text));
-    EXPECT_EQ(read_all(path), text);
+    EXPECT_EQ(file_bytes(path), text);
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms(0755));
     expect_valid(path);
     // A launcher that cannot be written leaves nothing.
@@ -201,7 +197,7 @@ TEST_F(ShortcutTest, OnTheDesktopNamedAfterTheTitleReopeningTheDoll) {
     const std::string path = desk + "/What_ A_ doll.desktop";
     ASSERT_TRUE(fs::exists(path)) << "in the XDG desktop folder";
     expect_valid(path);
-    const std::string text = read_all(path);
+    const std::string text = file_bytes(path);
     EXPECT_EQ(key_of(text, "Name"), "What? A: doll");
     EXPECT_EQ(key_of(text, "Icon"), "tolven");
     // Opening the doll made its folder the current one.
@@ -270,7 +266,7 @@ TEST_F(ShortcutTest, ProgramFolderAndTheSelectionInTrueColour) {
     selection_drag(stage(), frame->edit(), 2, 2);
     frame->command(kShortcutCurrentFolder);
     const std::string icon = doll_dir + "/doll.png";
-    EXPECT_EQ(key_of(read_all(fs::current_path().string() + "/Doll.desktop"), "Icon"), icon);
+    EXPECT_EQ(key_of(file_bytes(fs::current_path().string() + "/Doll.desktop"), "Icon"), icon);
     QImage img(QString::fromStdString(icon));
     EXPECT_EQ(img.size(), QSize(1, 2));
     EXPECT_FALSE(shell.select_mode);
@@ -281,7 +277,7 @@ TEST_F(ShortcutTest, ProgramFolderAndTheSelectionInTrueColour) {
     frame->command(kSelect);
     ASSERT_TRUE(shell.select_mode);
     frame->command(kShortcutCurrentFolder);
-    EXPECT_EQ(key_of(read_all(fs::current_path().string() + "/Doll.desktop"), "Icon"), "tolven");
+    EXPECT_EQ(key_of(file_bytes(fs::current_path().string() + "/Doll.desktop"), "Icon"), "tolven");
     EXPECT_FALSE(fs::exists(doll_dir + "/doll.png"));
     EXPECT_TRUE(shell.select_mode);
 }

@@ -28,6 +28,8 @@
 
 namespace tolven {
 namespace {
+using tolven::test::file_bytes;
+using tolven::test::real_doll_archives;
 
 namespace fs = std::filesystem;
 
@@ -113,16 +115,6 @@ std::vector<std::function<void(Player&)>> steps() {
             run_for(300)};
 }
 
-std::vector<std::string> real_archives() {
-    std::vector<std::string> out;
-    std::string dir = test::dolls_dir();
-    if (dir.empty()) return out;
-    for (const auto& e : fs::directory_iterator(dir))
-        if (e.path().extension() == ".lzh") out.push_back(e.path().string());
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 Snapshot played_alone(const std::string& archive) {
     Player p;
     EXPECT_TRUE(open_archive(p, archive)) << archive;
@@ -136,7 +128,7 @@ Snapshot played_alone(const std::string& archive) {
 }
 
 TEST(Stages, TwoStagesInOneProcessMatchEachRunAlone) {
-    std::vector<std::string> dolls = real_archives();
+    std::vector<std::string> dolls = real_doll_archives();
     TOLVEN_SKIP_WITHOUT_DOLLS(dolls);
     ASSERT_GE(dolls.size(), 2u);
     const std::string& a_doll = dolls[0];
@@ -157,7 +149,7 @@ TEST(Stages, TwoStagesInOneProcessMatchEachRunAlone) {
 }
 
 TEST(Stages, StagesOnEightThreadsMatchOneThread) {
-    std::vector<std::string> dolls = real_archives();
+    std::vector<std::string> dolls = real_doll_archives();
     TOLVEN_SKIP_WITHOUT_DOLLS(dolls);
     std::vector<Snapshot> alone;
     for (const std::string& d : dolls) alone.push_back(played_alone(d));
@@ -182,13 +174,8 @@ TEST(Stages, StagesOnEightThreadsMatchOneThread) {
         EXPECT_TRUE(got[i] == alone[i % dolls.size()]) << work[i];
 }
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST(Stages, BatchRenderWritesWhatTheOneDollRenderWrites) {
-    std::vector<std::string> dolls = real_archives();
+    std::vector<std::string> dolls = real_doll_archives();
     TOLVEN_SKIP_WITHOUT_DOLLS(dolls);
     dolls.push_back(std::string(TOLVEN_SOURCE_DIR) + "/data/sample/sample.cnf");
     test::ScratchDir out;
@@ -204,9 +191,9 @@ TEST(Stages, BatchRenderWritesWhatTheOneDollRenderWrites) {
         test::run_capture(std::string(TOLVEN_CLI) + " render '" + d + "' --zoom 8 -o '" + one +
                               "' 2>/dev/null",
                           &status);
-        std::string single = read_file(one);
+        std::string single = file_bytes(one);
         EXPECT_FALSE(single.empty()) << d;
-        EXPECT_EQ(read_file(out.path + "/batch/" + name + ".png"), single) << d;
+        EXPECT_EQ(file_bytes(out.path + "/batch/" + name + ".png"), single) << d;
     }
 }
 

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sys/wait.h>
 
 namespace tolven::test {
@@ -86,6 +88,22 @@ std::string dolls_dir() {
     fs::path p = fs::weakly_canonical(TOLVEN_DOLLS_DIR, ec);
     if (ec || !fs::is_directory(p)) return {};
     return p.string();
+}
+
+std::vector<std::string> real_doll_archives() {
+    std::vector<std::string> out;
+    std::string dir = dolls_dir();
+    if (dir.empty()) return out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec))
+        if (e.path().extension() == ".lzh") out.push_back(e.path().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 bool dolls_required() {

@@ -56,6 +56,12 @@ bool lhasa_extract(const std::string& archive, const std::string& into);
 // Runs a shell command and returns its standard output; `status` gets the exit status.
 std::string run_capture(const std::string& command, int* status);
 
+// The LZH archives of the real dolls, full paths in name order; empty when the folder is missing.
+std::vector<std::string> real_doll_archives();
+
+// The whole content of a file; empty when it cannot be read.
+std::string file_bytes(const std::string& path);
+
 } // namespace tolven::test
 
 // In a test body or SetUp: ends the test when `list` (the dolls' folder, or the dolls found in
