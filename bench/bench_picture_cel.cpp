@@ -8,10 +8,10 @@
 
 #include <jpeglib.h>
 
-#include "model/alpha_plane.h"
+#include "model/cel_codecs/alpha_plane.h"
+#include "model/cel_codecs/jpeg_cel.h"
+#include "model/cel_codecs/picture_cel.h"
 #include "model/doll.h"
-#include "model/jpeg_cel.h"
-#include "model/picture_cel.h"
 
 // The test-only encoder makes the run-and-cache and alpha streams.
 #include "../tests/support/picture_cel_encoder.cpp"

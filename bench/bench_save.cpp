@@ -11,11 +11,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "edit/save.h"
 #include "fkiss/parser.h"
 #include "model/cnf.h"
 #include "model/doll.h"
 #include "model/dollfile.h"
+#include "save/save.h"
 #include "unpacked_dolls.h"
 
 namespace fs = std::filesystem;

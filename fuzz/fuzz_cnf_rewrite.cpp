@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "edit/cnf_write.h"
 #include "fkiss/parser.h"
 #include "fuzz_doll_files.h"
+#include "save/cnf_write.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "model/cel_codecs/picture_cel.h"
 #include "model/doll.h"
-#include "model/picture_cel.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4) return 0;

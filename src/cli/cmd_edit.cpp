@@ -14,7 +14,6 @@
 #include "cli/commands.h"
 #include "cli/edit_commands.h"
 #include "cli/open_doll.h"
-#include "edit/save.h"
 #include "fkiss/runtime.h"
 #include "fkiss/set_switch.h"
 #include "model/doll.h"
@@ -23,6 +22,7 @@
 #include "render/blit.h"
 #include "render/gamma.h"
 #include "render/scale.h"
+#include "save/save.h"
 
 #include <sys/stat.h>
 

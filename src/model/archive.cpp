@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 
 #include "model/doll.h"
-#include "model/lzh_stream.h"
+#include "model/lzh/stream.h"
 #include "model/messages.h"
 #include "model/text.h"
 #include "platform/regular_file.h"

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <new>
 
+#include "model/cel_codecs/picture_cel.h"
 #include "model/celfile.h"
 #include "model/doll.h"
 #include "model/dollfile.h"
 #include "model/messages.h"
-#include "model/picture_cel.h"
 
 namespace tolven {
 

@@ -6,11 +6,11 @@
 #include <filesystem>
 
 #include "edit/edit_mode.h"
-#include "edit/save.h"
 #include "model/doll.h"
 #include "model/text.h"
 #include "model/trace.h"
 #include "play/stage.h"
+#include "save/save.h"
 #include "shell/edit_text.h"
 #include "shell/frame.h"
 #include "shell/opening.h"

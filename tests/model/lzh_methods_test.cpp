@@ -7,7 +7,7 @@
 
 #include "model/archive.h"
 #include "model/doll.h"
-#include "model/lzh_stream.h"
+#include "model/lzh/stream.h"
 #include "support/doll_files.h"
 #include "support/lzh_encoder.h"
 #include "support/lzh_writer.h"

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "model/lzh_bits.h"
-#include "model/lzh_huffman_table.h"
-#include "model/lzh_lh3.h"
+#include "model/lzh/bits.h"
+#include "model/lzh/huffman_table.h"
+#include "model/lzh/lh3.h"
 #include "support/doll_files.h"
 
 namespace tolven::lzh {

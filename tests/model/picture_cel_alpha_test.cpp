@@ -3,7 +3,7 @@
 // code streams.
 #include <gtest/gtest.h>
 
-#include "model/alpha_plane.h"
+#include "model/cel_codecs/alpha_plane.h"
 #include "support/picture_cel_encoder.h"
 
 namespace tolven {

@@ -8,8 +8,8 @@
 
 #include <jpeglib.h>
 
+#include "model/cel_codecs/picture_cel.h"
 #include "model/doll.h"
-#include "model/picture_cel.h"
 #include "support/picture_cel_encoder.h"
 #include "support/test_stage.h"
 

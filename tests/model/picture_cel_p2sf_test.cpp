@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "model/cel_codecs/picture_cel.h"
 #include "model/doll.h"
-#include "model/picture_cel.h"
 #include "support/picture_cel_encoder.h"
 #include "support/test_stage.h"
 

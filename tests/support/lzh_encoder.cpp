@@ -7,8 +7,8 @@
 #include <queue>
 #include <vector>
 
-#include "model/lzh_dynamic_huffman.h"
-#include "model/lzh_larc.h"
+#include "model/lzh/dynamic_huffman.h"
+#include "model/lzh/larc.h"
 
 namespace tolven::test {
 

@@ -1,0 +1,106 @@
+#include "save/cel_write.h"
+
+#include <cstring>
+
+#include "model/doll.h"
+
+namespace tolven {
+
+namespace {
+
+void put16(uint8_t* p, int32_t v) {
+    p[0] = static_cast<uint8_t>(v & 0xFF);
+    p[1] = static_cast<uint8_t>((v >> 8) & 0xFF);
+}
+
+} // namespace
+
+bool cel_file_write(const Cel& cel, std::vector<uint8_t>& out) {
+    out.clear();
+    int bpp = cel.bpp;
+    if (bpp != 4 && bpp != 8 && bpp != 32) return false;
+    if (cel.w <= 0 || cel.h <= 0 || cel.w > 0xFFFF || cel.h > 0xFFFF || cel.stride <= 0 ||
+        !cel.data)
+        return false;
+    const size_t held = bpp == 32 ? 4u * static_cast<size_t>(cel.w) : static_cast<size_t>(cel.w);
+    const uint8_t* begin = cel.pixels.data();
+    const uint8_t* end = begin + cel.pixels.size();
+    if (cel.data < begin ||
+        static_cast<size_t>(end - cel.data) <
+            static_cast<size_t>(cel.h - 1) * static_cast<size_t>(cel.stride) + held)
+        return false;
+
+    uint8_t head[32] = {};
+    std::memcpy(head, "KiSS", 4);
+    head[4] = bpp == 32 ? 0x21 : 0x20;
+    head[5] = static_cast<uint8_t>(bpp);
+    put16(head + 8, cel.w);
+    put16(head + 10, cel.h);
+    put16(head + 12, cel.x);
+    put16(head + 14, cel.y);
+    const size_t row = bpp == 4 ? (static_cast<size_t>(cel.w) + 1) / 2 : held;
+    out.reserve(32 + row * static_cast<size_t>(cel.h));
+    out.insert(out.end(), head, head + 32);
+    for (int32_t r = 0; r < cel.h; ++r) {
+        const uint8_t* src = cel.data + static_cast<size_t>(r) * static_cast<size_t>(cel.stride);
+        if (bpp != 4) {
+            out.insert(out.end(), src, src + held);
+            continue;
+        }
+        for (int32_t i = 0; i < cel.w; i += 2) {
+            uint8_t hi = src[i] & 0x0F;
+            uint8_t lo = i + 1 < cel.w ? src[i + 1] & 0x0F : 0;
+            out.push_back(static_cast<uint8_t>(hi << 4 | lo));
+        }
+    }
+    return true;
+}
+
+bool cel_write_header(const Cel& cel, std::vector<uint8_t>& file) {
+    if (file.size() < 32 || std::memcmp(file.data(), "KiSS", 4) != 0) return false;
+    file[4] = cel.bpp == 32 ? 0x21 : 0x20;
+    file[5] = cel.bpp;
+    put16(file.data() + 8, cel.w0);
+    put16(file.data() + 10, cel.h0);
+    put16(file.data() + 12, cel.x0);
+    put16(file.data() + 14, cel.y0);
+    return true;
+}
+
+bool palette_file_write(const Doll& d, int k, std::vector<uint8_t>& out) {
+    out.clear();
+    if (k < 0 || k >= d.palette_count || k >= kMaxPaletteFiles) return false;
+    const PaletteFile& pf = d.palette_files[k];
+    if (pf.colors < 1 || pf.colors > kColors || pf.groups < 1 || pf.groups > kGroups) return false;
+    const PrivatePalette* priv = nullptr;
+    if (k >= d.first_private) {
+        size_t at = static_cast<size_t>(k - d.first_private);
+        if (at >= d.private_tables.size() || !d.private_tables[at]) return false;
+        priv = d.private_tables[at].get();
+    }
+    uint8_t head[32] = {};
+    std::memcpy(head, "KiSS", 4);
+    head[4] = 0x10;
+    head[5] = 24; // the colours below are three bytes each, whatever the file was read as
+    put16(head + 8, pf.colors);
+    head[10] = pf.groups;
+    out.insert(out.end(), head, head + 32);
+    for (int g = 0; g < pf.groups; ++g) {
+        for (int i = 0; i < pf.colors; ++i) {
+            Rgbx c;
+            if (priv) {
+                c = priv->tables[g][i];
+            } else {
+                size_t at = static_cast<size_t>(d.map_start[k]) + static_cast<size_t>(i);
+                int entry = i == 0 || at >= sizeof d.color_map ? 0 : d.color_map[at];
+                c = d.shared_palette[g][entry];
+            }
+            out.push_back(c.r);
+            out.push_back(c.g);
+            out.push_back(c.b);
+        }
+    }
+    return true;
+}
+
+} // namespace tolven

@@ -1,0 +1,44 @@
+// What a save tells the user about a file, in English and in Japanese.
+#include "save/save.h"
+
+namespace tolven {
+
+namespace {
+
+struct SaveText {
+    int32_t code;
+    const char* english;
+    const char* japanese;
+};
+
+const SaveText kTexts[] = {
+    {kSaveNotInPlace, "this doll cannot be saved where it was opened; use Save As",
+     "このドールは開いた場所に保存できません。名前を付けて保存してください"},
+    {kSaveNoTarget, "no file or folder to save into", "保存先がありません"},
+    {kSaveFolderNotEmpty, "the folder is not empty", "フォルダが空ではありません"},
+    {kSaveNameRefused, "the name leads outside the doll's folder; not written",
+     "名前がドールのフォルダの外を指しているため書き込みません"},
+    {kSaveWriteFailed, "could not be written", "書き込めませんでした"},
+    {kSaveReadBack, "was written but could not be read back", "書き込んだ後に読み込めませんでした"},
+    {kSaveSourceMissing, "could not be read to be copied", "コピーするために読み込めませんでした"},
+    {kSaveNotAvailable, "saving is not available", "保存できません"},
+    {kSaveHeaderless, "has no header to keep the new offset; the cel file is unchanged",
+     "ヘッダがないためオフセットを保存できません(セルファイルは変更しません)"},
+    {kSaveSharedOffset,
+     "is used by several cels that now need different offsets; the cel file is unchanged",
+     "複数のセルが異なるオフセットを必要とするため保存できません(セルファイルは変更しません)"},
+};
+
+} // namespace
+
+std::string save_problem_text(const SaveProblem& p, bool english) {
+    const char* what = english ? "unknown problem" : "不明なエラー";
+    for (const SaveText& t : kTexts)
+        if (t.code == p.code) what = english ? t.english : t.japanese;
+    std::string text = p.file.empty() ? std::string() : p.file + ": ";
+    text += what;
+    if (!p.detail.empty()) text += " (" + p.detail + ")";
+    return text;
+}
+
+} // namespace tolven
