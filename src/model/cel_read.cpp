@@ -100,14 +100,6 @@ bool cel_read(Doll& d, Cel& cel) {
         return false;
     }
 
-    if (static_cast<int64_t>(x) + width > d.map_width ||
-        static_cast<int64_t>(y) + height > d.map_height) {
-        report(d, kWarnMapEnlarged);
-        if (static_cast<int32_t>(x + width) > d.map_width)
-            d.map_width = static_cast<int32_t>(x + width);
-        if (static_cast<int32_t>(y + height) > d.map_height)
-            d.map_height = static_cast<int32_t>(y + height);
-    }
     if (bpp == 32) d.rgb_required = true;
 
     uint64_t row = bpp == 4 ? (width + 1) / 2 : bpp == 8 ? width : 4ull * width;

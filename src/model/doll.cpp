@@ -74,6 +74,7 @@ Doll::~Doll() {
 }
 
 void doll_free(Doll& d) {
+    d.shown = {};
     int objects = static_cast<int>(d.object_store.size());
     d.cels = d.cels_tail = nullptr;
     d.objects = nullptr;
