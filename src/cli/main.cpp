@@ -1,10 +1,13 @@
 // tolven-cli: the core without a window.
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <tolven_version.h>
 
 #include "cli/commands.h"
 #include "cli/language.h"
+#include "cli/open_doll.h"
+#include "model/messages.h"
 #include "platform/exit_signals.h"
 #include "platform/temp_sweep.h"
 
@@ -61,6 +64,21 @@ bool is_help(const char* a) {
     return !std::strcmp(a, "--help") || !std::strcmp(a, "-h");
 }
 
+// Runs a command; memory that runs out anywhere in it ends the command with the numbered
+// message and status 1 instead of an abort (the temporary folder goes as on every exit).
+int run_guarded(const Command& c, int argc, char** argv) {
+    try {
+        return c.run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        tolven::LoadMessage m;
+        m.code = tolven::kErrNoMemory;
+        m.error = true;
+        m.text = tolven::message_text(m.code, tolven::cli::english_messages());
+        std::fprintf(stderr, "%s\n", tolven::cli::format_message(m).c_str());
+        return 1;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -91,7 +109,7 @@ int main(int argc, char** argv) {
                 return 0;
             }
         }
-        return c.run(argc - 2, argv + 2);
+        return run_guarded(c, argc - 2, argv + 2);
     }
     std::fprintf(stderr, "tolven-cli: unknown %s '%s'\n", argv[1][0] == '-' ? "option" : "command",
                  argv[1]);
