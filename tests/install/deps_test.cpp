@@ -23,10 +23,9 @@ TEST(Deps, WithoutRootOrSudoNamesThePackagesAndTheCommand) {
     for (const char* tool : {"bash", "grep", "wc", "cat", "dirname", "mkdir", "tail"})
         fs::create_symlink(fs::path("/usr/bin") / tool, fs::path(bin.path) / tool);
     int status = -1;
-    const std::string out =
-        test::run_capture("env -i PATH='" + bin.path + "' /usr/bin/bash '" + TOLVEN_SOURCE_DIR +
-                              "/scripts/deps' 2>&1",
-                          &status);
+    const std::string out = test::run_capture("env -i PATH='" + bin.path + "' /usr/bin/bash '" +
+                                                  TOLVEN_SOURCE_DIR + "/scripts/deps' 2>&1",
+                                              &status);
     EXPECT_EQ(status, 2) << out;
     EXPECT_NE(out.find("You are not root and sudo is missing"), std::string::npos) << out;
     for (const char* p : {"man-db", "lintian", "libzip-dev", "qt6-translations-l10n", "zip"})
