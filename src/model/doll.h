@@ -59,6 +59,7 @@ enum CelFlags : uint8_t {
     kCelHasFile = 1 << 1,     // the image exists as a file
     kCelRegenLine = 1 << 2,   // the configuration line must be regenerated
     kCelRewriteHead = 1 << 3, // the cel file's header offset must be rewritten
+    kCelGhost = 1 << 4,       // drawn, but the pointer passes through it (scripts' "ghost")
 };
 
 // ---------------------------------------------------------------------------------------
@@ -186,6 +187,7 @@ struct Doll {
     EventList events;          // the handlers of ordinary events, in configuration order
     EventList extended_events; // collision and position handlers
     int32_t last_event_code = 0;
+    ScriptTables script_tables;   // variables, names, groups and levels of the later levels
     uint64_t script_revision = 0; // changes whenever an event is added or the lists are freed
     int32_t max_fix = 0;
     int32_t named_max_fix = 0;
