@@ -20,6 +20,10 @@ void to_stderr(void*, const char* text) {
 
 } // namespace
 
+void list_usage(FILE* out) {
+    std::fputs("usage: tolven-cli list ARCHIVE [--check]\n", out);
+}
+
 // list ARCHIVE [--check]: one line per member: number, method, packed and unpacked size,
 // directory ("-" for the root) and name, names shown in UTF-8 with control bytes escaped.
 // With --check every member is decoded and a last column says "ok" or "BAD" (CRC, size or
@@ -32,7 +36,7 @@ int cmd_list(int argc, char** argv) {
         argv[0] = argv[1];
     }
     if (argc < 1 || argc > 2 || (argc == 2 && !check)) {
-        std::fprintf(stderr, "usage: tolven-cli list ARCHIVE [--check]\n");
+        list_usage(stderr);
         return 2;
     }
     Doll d;
