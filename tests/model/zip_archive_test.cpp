@@ -89,7 +89,7 @@ TEST(ZipArchive, MembersReadWithTheirFoldersAndEncodings) {
     Archive a;
     a.path = path;
     ASSERT_EQ(archive_open(d, a), 0);
-    ASSERT_EQ(a.entry_count, 4) << "the folder entry is no member";
+    ASSERT_EQ(a.entry_count(), 4) << "the folder entry is no member";
     EXPECT_STREQ(archive_entry(a, 1)->method, "deflate");
     EXPECT_STREQ(archive_entry(a, 2)->method, "stored");
     EXPECT_EQ(archive_select_name(a, "b.cel", "DOLL"), 0) << "folders match ignoring case";
@@ -192,7 +192,7 @@ TEST(ZipArchive, HundredThousandMembers) {
     Archive a;
     a.path = path;
     ASSERT_EQ(archive_open(d, a), 0);
-    EXPECT_EQ(a.entry_count, 100000);
+    EXPECT_EQ(a.entry_count(), 100000);
     for (int i = 0; i < 100000; i += 997)
         EXPECT_EQ(archive_select_name(a, (std::to_string(i) + ".CEL").c_str(), nullptr), 0);
     archive_close(a);

@@ -161,7 +161,6 @@ int zip_read_directory(Archive& a) {
     if (count <= 0) return 2;
     a.entries.reserve(static_cast<size_t>(count));
     zip->members.reserve(static_cast<size_t>(count));
-    ArchiveEntry* prev = nullptr;
     for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
         zip_stat_t st;
         zip_stat_init(&st);
@@ -188,24 +187,16 @@ int zip_read_directory(Archive& a) {
         std::memcpy(e->short_name, e->full_name.data(), short_len);
         e->short_name[short_len] = 0;
         e->link = is_symlink(za, i);
-        e->prev = prev;
-        if (prev)
-            prev->next = e;
-        else
-            a.first = e;
-        prev = e;
-        a.last = e;
         if (!e->link) {
-            a.by_name.emplace(ascii_lower(e->full_name), e);
+            int32_t number = static_cast<int32_t>(a.entries.size()) + 1;
+            a.by_name.emplace(ascii_lower(e->full_name), number);
             a.by_path.emplace(ascii_lower(e->dir ? *e->dir + "\\" + e->full_name : e->full_name),
-                              e);
+                              number);
         }
-        zip->ordinal.emplace(e, zip->members.size());
         a.entries.push_back(std::move(entry));
         zip->members.push_back(m);
     }
-    a.entry_count = static_cast<int32_t>(a.entries.size());
-    if (a.entry_count == 0) return 2;
+    if (a.entries.empty()) return 2;
     zip->buffer.resize(65536);
     a.zip = std::move(zip);
     return 0;

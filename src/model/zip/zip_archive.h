@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "model/archive.h"
@@ -35,7 +34,6 @@ struct ZipArchive {
     ~ZipArchive();
     zip_t* handle = nullptr;
     std::vector<ZipMember> members;
-    std::unordered_map<const ArchiveEntry*, size_t> ordinal; // entry -> index in `members`
     // The stream of the current entry.
     zip_file_t* file = nullptr;
     const ArchiveEntry* entry = nullptr;

@@ -58,13 +58,11 @@ int zip_member_start(Archive& a) {
     ZipArchive& z = *a.zip;
     close_file(z);
     reset(z);
-    z.entry = a.current;
+    z.entry = a.current_entry();
     z.member = nullptr;
     z.size = 0;
-    if (!a.current) return 0;
-    auto found = z.ordinal.find(a.current);
-    if (found == z.ordinal.end()) return 0;
-    z.member = &z.members[found->second];
+    if (!z.entry || static_cast<size_t>(a.current) > z.members.size()) return 0;
+    z.member = &z.members[static_cast<size_t>(a.current) - 1];
     const ZipMember& m = *z.member;
     z.claim_too_large = m.size > m.bound;
     z.size = std::min<int64_t>(std::min(m.size, m.bound), INT32_MAX);
