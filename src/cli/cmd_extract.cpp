@@ -67,6 +67,10 @@ WriteResult write_member(Archive& a, const std::string& path, bool force, int64_
 
 } // namespace
 
+void extract_usage(FILE* out) {
+    std::fputs("usage: tolven-cli extract ARCHIVE DIR [--force]\n", out);
+}
+
 // extract ARCHIVE DIR [--force]: writes every member of an LZH or ZIP archive, decoded through the
 // member stream, into DIR under the last component of its name. Names that are empty, "." or "..",
 // hold a control byte, or repeat an earlier member's file are refused, and so are symbolic links; a
@@ -84,7 +88,7 @@ int cmd_extract(int argc, char** argv) {
             args.push_back(argv[i]);
     }
     if (args.size() != 2 || !*args[1]) {
-        std::fprintf(stderr, "usage: tolven-cli extract ARCHIVE DIR [--force]\n");
+        extract_usage(stderr);
         return 2;
     }
     std::string out_dir = args[1];

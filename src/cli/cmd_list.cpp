@@ -13,6 +13,10 @@
 
 namespace tolven::cli {
 
+void list_usage(FILE* out) {
+    std::fputs("usage: tolven-cli list ARCHIVE [--check]\n", out);
+}
+
 // list ARCHIVE [--check]: one line per member of an LZH or ZIP archive: number, method (as
 // the archive names it), packed and unpacked size,
 // directory ("-" for the root) and name, names shown in UTF-8 with control bytes escaped.
@@ -26,7 +30,7 @@ int cmd_list(int argc, char** argv) {
         argv[0] = argv[1];
     }
     if (argc < 1 || argc > 2 || (argc == 2 && !check)) {
-        std::fprintf(stderr, "usage: tolven-cli list ARCHIVE [--check]\n");
+        list_usage(stderr);
         return 2;
     }
     ToolArchive t;

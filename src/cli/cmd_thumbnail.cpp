@@ -135,6 +135,10 @@ std::vector<uint8_t> swatches(const Doll& d, int32_t size, int32_t& w, int32_t& 
 
 } // namespace
 
+void thumbnail_usage(FILE* out) {
+    std::fputs(kUsage, out);
+}
+
 int cmd_thumbnail(int argc, char** argv) {
     OpenRequest req;
     std::vector<std::string> rest;
@@ -155,7 +159,7 @@ int cmd_thumbnail(int argc, char** argv) {
         }
     }
     if (!ok || req.path.empty() || out.empty()) {
-        std::fputs(kUsage, stderr);
+        thumbnail_usage(stderr);
         return 2;
     }
 
