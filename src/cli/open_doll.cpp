@@ -9,6 +9,7 @@
 #include "cli/shown_name.h"
 #include "fkiss/parser.h"
 #include "import/picture.h"
+#include "model/archive.h"
 #include "model/archive_choice.h"
 #include "model/cnf.h"
 #include "model/doll.h"
@@ -29,8 +30,7 @@ bool has_extension(const std::string& path, const char* ext) {
 }
 
 bool is_archive_path(const std::string& path) {
-    return has_extension(path, ".lzh") || has_extension(path, ".lha") ||
-           has_extension(path, ".exe");
+    return archive_extension(path) || has_extension(path, ".exe");
 }
 
 // The configuration files of a folder, sorted by name.
