@@ -1,5 +1,6 @@
-// LZH archive directories: finding the first header (also behind a self-extracting program),
-// reading headers of levels 0, 1 and 2 with their extended headers, and selecting members.
+// Archive directories (ZIP ones are read in model/zip). LZH ones: finding the first header (also
+// behind a self-extracting program), reading headers of levels 0, 1 and 2 with their extended
+// headers, and selecting members.
 #include "model/archive.h"
 
 #include <climits>
@@ -12,6 +13,7 @@
 #include "model/lzh/stream.h"
 #include "model/messages.h"
 #include "model/text.h"
+#include "model/zip/zip_archive.h"
 #include "platform/regular_file.h"
 
 namespace tolven {
@@ -203,11 +205,11 @@ int read_header(FILE* f, int64_t start, ArchiveEntry& e, int64_t* next) {
 }
 
 void free_entries(Archive& a) {
+    a.zip.reset();
     a.by_name.clear();
     a.by_path.clear();
     a.entries.clear();
-    a.first = a.last = a.current = nullptr;
-    a.entry_count = 0;
+    a.current = 0;
 }
 
 bool open_regular(Archive& a) {
@@ -234,20 +236,32 @@ int read_directory(Archive& a) {
         int r = read_header(a.file, pos, *e, &next);
         if (r != kHeaderOk) return r; // the entry meant for the ending header goes
         a.entries.push_back(std::move(entry));
-        e->prev = a.last;
-        if (a.last)
-            a.last->next = e;
-        else
-            a.first = e;
-        a.last = e;
-        ++a.entry_count;
-        a.by_name.emplace(ascii_lower(e->full_name), e);
-        a.by_path.emplace(ascii_lower(e->dir ? *e->dir + "\\" + e->full_name : e->full_name), e);
+        const int32_t number = a.entry_count();
+        a.by_name.emplace(ascii_lower(e->full_name), number);
+        a.by_path.emplace(ascii_lower(e->dir ? *e->dir + "\\" + e->full_name : e->full_name),
+                          number);
         pos = next;
     }
 }
 
 } // namespace
+
+bool archive_extension(std::string_view path) {
+    if (path.size() < 4) return false;
+    std::string_view ext = path.substr(path.size() - 4);
+    return ascii_iequal(ext, ".lzh") || ascii_iequal(ext, ".lha") || ascii_iequal(ext, ".zip");
+}
+
+bool archive_file_signature(const char* path) {
+    FILE* f = open_regular_file(path);
+    if (!f) return false;
+    unsigned char h[7];
+    bool ok = std::fread(h, 1, sizeof h, f) == sizeof h &&
+              ((h[2] == '-' && h[3] == 'l' && (h[4] == 'h' || h[4] == 'z') && h[6] == '-') ||
+               zip_signature(f));
+    std::fclose(f);
+    return ok;
+}
 
 int archive_open(Doll& d, Archive& a) {
     // Reading the directory again starts from nothing (the path stays as it is).
@@ -259,13 +273,23 @@ int archive_open(Doll& d, Archive& a) {
     }
     // A closed archive keeps the text "closed" as its path; never open a file of that name.
     if (a.path == "closed" || !open_regular(a)) return 2;
+    if (zip_signature(a.file)) {
+        if (zip_read_directory(a) == 0) return 0;
+        archive_close(a);
+        return 2;
+    }
     int r = read_directory(a);
+    if (r == kHeaderMalformed && a.entry_count() == 0) {
+        // No LZH header near the start: a ZIP behind a self-extracting program, perhaps.
+        free_entries(a);
+        if (zip_read_directory(a) == 0) return 0;
+    }
     if (r == kHeaderEof)
         report(d, kWarnArchiveEnd);
-    else if (r == kHeaderMalformed && a.entry_count > 0)
+    else if (r == kHeaderMalformed && a.entry_count() > 0)
         report(d, kWarnArchiveHeader);
     bool usable =
-        (r == kHeaderEnd || r == kHeaderEof || r == kHeaderMalformed) && a.entry_count > 0;
+        (r == kHeaderEnd || r == kHeaderEof || r == kHeaderMalformed) && a.entry_count() > 0;
     if (!usable) {
         archive_close(a);
         return 2;
@@ -282,11 +306,12 @@ void archive_close(Archive& a) {
 }
 
 void archive_release(Archive& a) {
-    if (a.entry_count) {
+    if (a.entry_count()) {
         archive_close(a);
         return;
     }
     member_abandon(a);
+    a.zip.reset();
     if (a.file) std::fclose(a.file);
     a.file = nullptr;
 }
@@ -300,7 +325,7 @@ bool archive_reopen(Archive& a) {
 bool archive_ensure_open(Doll& d) {
     Archive* a = d.cur_archive;
     if (!a) return false;
-    if (a->entry_count == 0) {
+    if (a->entry_count() == 0) {
         std::string shown = a->path; // a failed open forgets it
         if (archive_open(d, *a) != 0) {
             report_file(d, kErrArchiveOpen, shown);
@@ -321,7 +346,7 @@ ArchiveEntry* archive_entry(Archive& a, int n) {
 int archive_select(Archive& a, int n) {
     ArchiveEntry* e = archive_entry(a, n);
     if (!e) return -1;
-    a.current = e;
+    a.current = n;
     member_start(a);
     return 0;
 }
