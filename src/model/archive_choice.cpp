@@ -75,7 +75,7 @@ std::vector<int> archive_matches(Archive& a, const std::string& pattern) {
 std::vector<CnfCandidate> choose_cnf_in_archive(Doll& d, const std::string& pattern) {
     int nesting = 0;
     for (;;) {
-        if (!d.locations || d.locations->kind != kStorageArchive) return {};
+        if (d.locations.empty() || d.locations.front()->kind != kStorageArchive) return {};
         if (!archive_ensure_open(d) || !d.cur_archive) return give_up(d);
         Archive& a = *d.cur_archive;
         std::vector<int> cnfs = archive_matches(a, pattern);
@@ -88,6 +88,7 @@ std::vector<CnfCandidate> choose_cnf_in_archive(Doll& d, const std::string& patt
             return out;
         }
         std::vector<int> inner = archive_matches(a, "*.lzh");
+        if (inner.empty()) inner = archive_matches(a, "*.zip");
         if (inner.empty() || nesting >= kMaxArchiveNesting) return give_up(d);
 
         // The inner archive goes into our private folder under its last path component; the

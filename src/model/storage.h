@@ -13,22 +13,23 @@ namespace tolven {
 
 // One member of an archive. Entries are numbered from 1 in archive order.
 struct MemberStream;
+struct ZipArchive;
 
 struct ArchiveEntry {
     char short_name[14] = {}; // first 13 characters of the name, always terminated
-    char method[6] = {};      // five-character method identifier, terminated
+    char method[12] = {};     // the method as the archive names it ("-lh5-", "deflate"), terminated
     int32_t unpacked_size = 0;
     int32_t data_offset = 0; // file offset of the compressed data
     int32_t packed_size = 0;
     uint16_t crc = 0;     // CRC-16 of the decoded bytes, when the header carries one
     bool has_crc = false; // every header level carries one; a cut-short level 0 may not
-    ArchiveEntry* prev = nullptr;
-    ArchiveEntry* next = nullptr;
+    // A symbolic link (a ZIP member made on Unix): never looked up by name nor extracted.
+    bool link = false;
     std::optional<std::string> dir; // the member's directory, none for the root
     std::string full_name;          // the member's whole name (raw bytes)
 };
 
-// An LZH archive file and its directory.
+// An LZH or ZIP archive file and its directory.
 struct Archive {
     Archive() = default;
     // The member stream belongs to one archive: an archive moves, it is not copied.
@@ -39,17 +40,25 @@ struct Archive {
     std::string path; // "closed" after archive_close
     int32_t file_size = 0;
     std::vector<std::unique_ptr<ArchiveEntry>> entries; // the directory's records, in order
-    ArchiveEntry* first = nullptr;                      // the same, linked
-    ArchiveEntry* current = nullptr;
-    ArchiveEntry* last = nullptr;
-    int32_t entry_count = 0; // 0: directory not read (or closed)
+    int32_t current = 0; // number (from 1) of the selected entry, 0 when none is selected
+    // The number of entries; 0: directory not read (or closed).
+    int32_t entry_count() const { return static_cast<int32_t>(entries.size()); }
+    // The selected entry, or none.
+    ArchiveEntry* current_entry() const {
+        return current > 0 && static_cast<size_t>(current) <= entries.size()
+                   ? entries[static_cast<size_t>(current) - 1].get()
+                   : nullptr;
+    }
     FILE* file = nullptr;
     // The first entry of each name and of each "dir\name", by their ASCII lower-case form,
     // so that a lookup costs the same in an archive of a hundred thousand members.
-    std::unordered_map<std::string, ArchiveEntry*> by_name;
-    std::unordered_map<std::string, ArchiveEntry*> by_path;
+    // Both hold entry numbers (from 1).
+    std::unordered_map<std::string, int32_t> by_name;
+    std::unordered_map<std::string, int32_t> by_path;
     // The decompressed stream of the selected member (lzh_stream.cpp); one per archive.
     mutable std::shared_ptr<MemberStream> stream;
+    // A ZIP archive's library handle, member table and stream (model/zip); none for LZH.
+    std::shared_ptr<ZipArchive> zip;
 };
 
 // A folder's names by their lower-case form. Dolls name hundreds of files in one folder,
@@ -66,8 +75,6 @@ enum StorageKind : int32_t { kStorageFolder = 0, kStorageArchive = 1 };
 
 // One search location.
 struct Storage {
-    Storage* prev = nullptr;
-    Storage* next = nullptr;
     int32_t kind = kStorageFolder;
     int32_t temp_depth = 0; // the archive is a temporary copy inside extract_dir
     std::string folder;     // folder locations

@@ -12,7 +12,9 @@ namespace tolven::shell {
 
 bool main_frame_alarm_step() {
     Frame* f = main_frame();
-    return f && alarm_step(f->stage());
+    // While an alarm is merely close, the one-shot timer wakes the loop when it falls due
+    // rather than the loop spinning until then.
+    return f && alarm_step(f->stage()) && alarm_sleep_until_due(f->stage());
 }
 
 std::function<bool()> idle_alarm_step = main_frame_alarm_step;

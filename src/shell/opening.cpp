@@ -50,8 +50,9 @@ std::function<int(const std::vector<std::string>& items)> select_cnf_answer;
 
 namespace {
 
-const char kFilter[] = "Kiss File (*.cnf *.lzh *.CNF *.LZH);;Kiss File (*.cnf *.CNF);;"
-                       "LZH File (*.lzh *.LZH);;"
+const char kFilter[] = "Kiss File (*.cnf *.lzh *.zip *.CNF *.LZH *.ZIP);;"
+                       "Kiss File (*.cnf *.CNF);;"
+                       "LZH File (*.lzh *.LZH);;ZIP File (*.zip *.ZIP);;"
                        "KISS 原画ファイル (*.mag *.bmp *.dib *.png *.gif *.psd *.dpx *.MAG *.BMP "
                        "*.DIB *.PNG *.GIF *.PSD *.DPX);;"
                        "すべてのﾌｧｲﾙ (*)";
@@ -155,7 +156,8 @@ int choose_cnf_in_archive(Frame& f) {
     doll.line_no = 0;
     doll.english = shell.english_ui;
     // The model descends into nested archives and leaves the innermost copy in front.
-    std::string archive_path = doll.locations ? doll.locations->archive.path : std::string();
+    std::string archive_path =
+        doll.locations.empty() ? std::string() : doll.locations.front()->archive.path;
     std::vector<CnfCandidate> found = tolven::choose_cnf_in_archive(doll, "*.cnf");
     // An archive without a configuration may hold pictures that open as dolls.
     if (found.empty() && !archive_path.empty()) found = pictures_in_archive(doll, archive_path);
@@ -203,8 +205,8 @@ int load_doll(Frame& f, const std::string& name) {
         // is not always the current directory.
         std::error_code ec;
         fs::path full = fs::path(name);
-        if (full.is_relative() && doll.locations) {
-            const Storage* front = doll.locations;
+        if (full.is_relative() && !doll.locations.empty()) {
+            const Storage* front = doll.locations.front().get();
             fs::path base = front->kind == kStorageFolder
                                 ? fs::path(front->folder)
                                 : fs::path(front->archive.path).parent_path();
@@ -258,7 +260,7 @@ void open_cmdline(Frame& f) {
     trace_printf(doll, "open_cmdline: %s\n", shell.cnf_name.c_str());
     doll.load_mode = 0;
     shell.archive_nesting = 0;
-    Storage* front = doll.locations;
+    Storage* front = first_location(doll);
     if (front) {
         if (front->kind == kStorageFolder)
             change_directory(front->folder);
@@ -291,7 +293,7 @@ void open_path(Frame& f) {
     doll.load_mode = 0;
     shell.archive_nesting = 0;
     const std::string path = shell.cnf_name;
-    if (!ascii_iequal(extension_of(path), ".lzh")) {
+    if (!archive_extension(path)) {
         fs::path p(path);
         std::string ext = extension_of(path);
         if (!ascii_iequal(ext, ".cnf")) doll.load_mode = detect_load_mode(path);
@@ -335,7 +337,7 @@ void open_dropped(Frame& f) {
 
 void dde_open(Frame& f, const std::string& path) {
     if (QApplication::activeModalWidget() || !f.isEnabled()) return;
-    const Storage* front = f.stage().doll.locations;
+    const Storage* front = first_location(f.stage().doll);
     bool on_show = false;
     if (front && shell.doll_loaded) {
         if (front->kind == kStorageArchive)
@@ -386,7 +388,7 @@ void add_chosen(Frame& f, const std::string& path) {
     // A picture added in edit mode joins the doll on show; anything else replaces it.
     const std::string ext = extension_of(path);
     const bool joins = f.stage().doll.edit_mode && shell.doll_loaded &&
-                       !ascii_iequal(ext, ".cnf") && !ascii_iequal(ext, ".lzh") &&
+                       !ascii_iequal(ext, ".cnf") && !archive_extension(path) &&
                        detect_load_mode(path) != 0;
     if (!joins && !confirm_unsaved(f)) return;
     shell.cnf_name = path;
