@@ -117,7 +117,7 @@ int tolven_main(int argc, char** argv) {
     // The launcher and the icon installed with the program.
     QGuiApplication::setDesktopFileName("tolven");
     QApplication::setWindowIcon(QIcon::fromTheme("tolven"));
-    if (is_notepad_command_line(args)) return message_window_main(app, shell.english_ui);
+    if (is_message_window_command_line(args)) return message_window_main(app, shell.english_ui);
 
     crash_log_install();
     // Folders of earlier runs that were killed before they could remove theirs.

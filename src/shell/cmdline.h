@@ -24,7 +24,7 @@ enum class CmdlineResult { kGo, kEnd };
 
 // The start-up mode a whole command line selects: the message window for exactly
 // "notepad", else the viewer (the uninstaller is a switch, found by read_cmdline).
-bool is_notepad_command_line(const std::vector<std::string>& args);
+bool is_message_window_command_line(const std::vector<std::string>& args);
 
 // Reads the tokens after the program name: switches into `sw`; folders (ending in "/" or
 // "\", or existing directories) and ".lzh" archives are pushed in front of the locations by

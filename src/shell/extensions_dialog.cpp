@@ -29,14 +29,14 @@ ExtensionsDialog::ExtensionsDialog(const ShellSettings& s, bool english, QWidget
     include_ = new QRadioButton(english ? "Treat these extensions as documents (&I):"
                                         : "この拡張子をDOCとみなす(&I):",
                                 this);
-    incl_ = new QLineEdit(QString::fromStdString(s.incl_list), this);
+    incl_ = new QLineEdit(QString::fromStdString(s.included_extensions), this);
     exclude_ = new QRadioButton(english ? "Treat all other extensions as documents (&E):"
                                         : "これ以外の拡張子をDOCとみなす(&E):",
                                 this);
-    excl_ = new QLineEdit(QString::fromStdString(s.excl_list), this);
+    excl_ = new QLineEdit(QString::fromStdString(s.excluded_extensions), this);
     incl_->setMaxLength(kListMax);
     excl_->setMaxLength(kListMax);
-    (s.incexcmode == 1 ? include_ : exclude_)->setChecked(true);
+    (s.documents_only_included ? include_ : exclude_)->setChecked(true);
 
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(QDialogButtonBox::Ok);
@@ -55,9 +55,9 @@ ExtensionsDialog::ExtensionsDialog(const ShellSettings& s, bool english, QWidget
 }
 
 void ExtensionsDialog::store(ShellSettings& s) const {
-    s.incl_list = incl_->text().left(kListMax).toStdString();
-    s.excl_list = excl_->text().left(kListMax).toStdString();
-    s.incexcmode = include_->isChecked() ? 1 : 0;
+    s.included_extensions = incl_->text().left(kListMax).toStdString();
+    s.excluded_extensions = excl_->text().left(kListMax).toStdString();
+    s.documents_only_included = include_->isChecked();
 }
 
 void extensions_dialog(Frame& f) {

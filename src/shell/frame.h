@@ -24,17 +24,22 @@ struct Stage;
 namespace tolven::shell {
 
 class ViewWidget;
-class LocalServer;
 class QtHost;
+struct ShellState;
+struct Viewer;
 
 class Frame : public QMainWindow {
   public:
-    // Builds the frame: its Qt host and its stage (the doll's window view, alarms and
-    // collisions on), title, toolbar, status bar, menus in the language of `shell`, the view
-    // fitted to the empty playfield and the shell's callbacks in the doll. Does not open a
-    // doll and does not start the open service.
-    Frame();
+    // Builds the frame of viewer `v`: its Qt host and its stage (the doll's window view,
+    // alarms and collisions on), title, toolbar, status bar, menus in the viewer's language,
+    // the view fitted to the empty playfield and the shell's callbacks in the doll. Does not
+    // open a doll and does not start the open service.
+    explicit Frame(Viewer& v);
     ~Frame() override;
+
+    // The viewer the frame belongs to, and its plain state.
+    Viewer& viewer() const { return viewer_; }
+    ShellState& state() const;
 
     // The stage of the open doll; every doll the frame opens is read into it.
     Stage& stage() { return *stage_; }
@@ -95,7 +100,8 @@ class Frame : public QMainWindow {
     // The status bar's one part.
     void set_status_text(const QString& text);
 
-    // Starts the open service (per-user local socket); false when another viewer has it.
+    // Starts the viewer's open service (per-user local socket); false when another viewer
+    // has it.
     bool start_open_service(const std::string& name = {});
 
     // Copy: the whole playfield as an image on the clipboard; false when there is none.
@@ -133,6 +139,7 @@ class Frame : public QMainWindow {
     // frame adds around the view (menu bar, toolbar, status bar).
     void limit_frame_size(QSize chrome);
 
+    Viewer& viewer_;
     // The host first: the stage talks to it until the stage is gone.
     std::unique_ptr<QtHost> host_;
     std::unique_ptr<Stage> stage_;
@@ -149,10 +156,6 @@ class Frame : public QMainWindow {
     std::vector<QAction*> recent_actions_;
     int32_t color_mark_ = -1;
     bool closing_ = false;
-    std::unique_ptr<LocalServer> server_;
 };
-
-// The frame of the process, or none before it was made.
-Frame* main_frame();
 
 } // namespace tolven::shell

@@ -104,10 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(StartupTest, NotepadModeOnlyForExactlyThatWord) {
-    EXPECT_TRUE(is_notepad_command_line({"notepad"}));
-    EXPECT_FALSE(is_notepad_command_line({"Notepad"}));
-    EXPECT_FALSE(is_notepad_command_line({"notepad", "x"}));
-    EXPECT_FALSE(is_notepad_command_line({}));
+    EXPECT_TRUE(is_message_window_command_line({"notepad"}));
+    EXPECT_FALSE(is_message_window_command_line({"Notepad"}));
+    EXPECT_FALSE(is_message_window_command_line({"notepad", "x"}));
+    EXPECT_FALSE(is_message_window_command_line({}));
 }
 
 TEST(StartupTest, DisplayScaleIsPowerOfTwoOfDpiOver96) {

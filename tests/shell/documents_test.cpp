@@ -118,7 +118,7 @@ TEST_F(DocumentsTest, AFolderListsItsDocumentsInBothModes) {
     ASSERT_EQ(f.document_menu()->actions().size(), 1);
     ASSERT_TRUE(open_by_dialog(cnf));
     EXPECT_EQ(labels(f), (std::vector<std::string>{"readme.txt", "script.cnf"}));
-    shell.settings.incexcmode = 1;
+    shell.settings.documents_only_included = 1;
     extensions_dialog_answer = [](ExtensionsDialog& d) { d.reject(); };
     f.command(kExtensions); // Cancel keeps the settings and still rebuilds
     EXPECT_EQ(labels(f), (std::vector<std::string>{"notes", "readme.txt", "script.cnf"}));
@@ -131,8 +131,8 @@ TEST_F(DocumentsTest, AFolderListsItsDocumentsInBothModes) {
         d.accept();
     };
     f.command(kExtensions);
-    EXPECT_EQ(shell.settings.incexcmode, 0);
-    EXPECT_EQ(shell.settings.excl_list, ".cel.kcf.cnf.WAV");
+    EXPECT_EQ(shell.settings.documents_only_included, 0);
+    EXPECT_EQ(shell.settings.excluded_extensions, ".cel.kcf.cnf.WAV");
     EXPECT_EQ(labels(f), (std::vector<std::string>{"readme.txt"}));
     EXPECT_EQ(f.document_menu()->actions().back(), f.action(kExtensions));
 }

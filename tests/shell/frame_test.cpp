@@ -77,7 +77,7 @@ TEST_P(MenuTest, EveryItemOfTheTableWithItsTextAndStartState) {
               GetParam() ? "Fast dra&wing" : "高速描画(&W)");
     EXPECT_TRUE(f.action(kFastDrawing)->isCheckable());
     // The Notepad and Shortcut items stay.
-    EXPECT_EQ(f.action(kUseNotepad)->text().toStdString(),
+    EXPECT_EQ(f.action(kUseMessageWindow)->text().toStdString(),
               GetParam() ? "Output to &Notepad" : "メモ帳に出力(&N)");
     EXPECT_NE(f.action(kShortcutDesktop), nullptr);
     // The toolbar: Open, Save, a separator and ten set buttons; tooltips from the File menu.

@@ -79,7 +79,7 @@ TEST_F(MessageWindowTest, AnErrorComesAtOnceAndBringsTheWindowForward) {
 TEST_F(MessageWindowTest, TracesReachTheWindowOnlyWithUseNotepad) {
     msg_trace("not shown\n");
     EXPECT_EQ(message_window(), nullptr);
-    shell.settings.use_notepad = true;
+    shell.settings.use_message_window = true;
     msg_trace("shown\n");
     ASSERT_NE(message_window(), nullptr);
     EXPECT_EQ(shown().toStdString(), "shown\n");
@@ -87,7 +87,7 @@ TEST_F(MessageWindowTest, TracesReachTheWindowOnlyWithUseNotepad) {
 }
 
 TEST_F(MessageWindowTest, KeepsTheLastMebibyteWithANoteAtTheTop) {
-    shell.settings.use_notepad = true;
+    shell.settings.use_message_window = true;
     const std::string line(99, 'x');
     for (int i = 0; i < 12000; ++i) msg_trace(line + std::to_string(i % 10) + "\n");
     const std::string text = shown().toStdString();
