@@ -81,7 +81,7 @@ RealData collect_real() {
         a.path = path;
         if (archive_open(doll, a) != 0) continue;
         std::vector<uint8_t> raw = file_bytes(path);
-        const ArchiveEntry* last = a.last;
+        const ArchiveEntry* last = a.entries.empty() ? nullptr : a.entries.back().get();
         bool starts_at_zero = raw.size() > 7 && raw[2] == '-' && raw[6] == '-';
         if (starts_at_zero && last) {
             size_t end =
@@ -89,7 +89,7 @@ RealData collect_real() {
             if (end <= raw.size()) {
                 r.records.insert(r.records.end(), raw.begin(),
                                  raw.begin() + static_cast<long>(end));
-                for (const ArchiveEntry* e = a.first; e; e = e->next)
+                for (const auto& e : a.entries)
                     r.records_unpacked += static_cast<size_t>(e->unpacked_size);
             }
         }

@@ -37,6 +37,7 @@
 #include "fkiss/startup.h"
 #include "fkiss/virtual_loop.h"
 #include "model/doll.h"
+#include "model/text.h"
 #include "platform/headless_host.h"
 #include "play/stage.h"
 #include "render/blit.h"
@@ -148,14 +149,14 @@ bool write_picture(const Stage& st, const std::string& path) {
 bool g_line_open = false;
 
 void trace_to_stdout(void*, const char* text) {
-    std::fputs(text, stdout);
+    std::fputs(terminal_trace(text).c_str(), stdout);
     if (*text) g_line_open = text[std::strlen(text) - 1] != '\n';
 }
 
 // A line of the script author's trace, on a line of its own.
 void script_line(const std::string& line) {
     if (g_line_open) std::fputc('\n', stdout);
-    std::fputs(line.c_str(), stdout);
+    std::fputs(terminal_trace(line).c_str(), stdout);
     std::fputc('\n', stdout);
     g_line_open = false;
 }

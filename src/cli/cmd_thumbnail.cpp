@@ -20,6 +20,7 @@
 #include "cli/commands.h"
 #include "cli/open_doll.h"
 #include "cli/png_write.h"
+#include "cli/shown_name.h"
 #include "model/doll.h"
 #include "model/text.h"
 #include "platform/headless_host.h"
@@ -167,7 +168,8 @@ int cmd_thumbnail(int argc, char** argv) {
         const std::string palette = lone_cel ? first_palette_beside(req.path) : name;
         if (!fs::is_regular_file(req.path, ec) || !plain_word(name) ||
             (!palette.empty() && !plain_word(palette))) {
-            std::fprintf(stderr, "tolven-cli: cannot show %s alone\n", req.path.c_str());
+            std::fprintf(stderr, "tolven-cli: cannot show %s alone\n",
+                         shown_path(req.path).c_str());
             return 1;
         }
         req.cnf_text = (palette.empty() ? "" : "%" + palette + "\n") +
@@ -192,7 +194,7 @@ int cmd_thumbnail(int argc, char** argv) {
         int32_t w = 0, h = 0;
         std::string error;
         if (stage.doll.palette_count < 1) {
-            std::fprintf(stderr, "tolven-cli: %s holds no colours\n", req.path.c_str());
+            std::fprintf(stderr, "tolven-cli: %s holds no colours\n", shown_path(req.path).c_str());
             return 1;
         }
         std::vector<uint8_t> rgb = swatches(stage.doll, size, w, h);
@@ -203,7 +205,7 @@ int cmd_thumbnail(int argc, char** argv) {
         return 0;
     }
     if (lone_cel && !stage.doll.cels) {
-        std::fprintf(stderr, "tolven-cli: %s could not be read\n", req.path.c_str());
+        std::fprintf(stderr, "tolven-cli: %s could not be read\n", shown_path(req.path).c_str());
         return 1;
     }
     select_blits(stage, true);

@@ -1,9 +1,12 @@
 // tolven-cli: the core without a window.
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "cli/commands.h"
 #include "cli/language.h"
+#include "cli/open_doll.h"
+#include "model/messages.h"
 #include "platform/exit_signals.h"
 #include "platform/temp_sweep.h"
 
@@ -32,6 +35,21 @@ void usage(FILE* out) {
     for (const Command& c : kCommands) std::fprintf(out, "  tolven-cli %s\n", c.usage);
 }
 
+// Runs a command; memory that runs out anywhere in it ends the command with the numbered
+// message and status 1 instead of an abort (the temporary folder goes as on every exit).
+int run_guarded(const Command& c, int argc, char** argv) {
+    try {
+        return c.run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        tolven::LoadMessage m;
+        m.code = tolven::kErrNoMemory;
+        m.error = true;
+        m.text = tolven::message_text(m.code, tolven::cli::english_messages());
+        std::fprintf(stderr, "%s\n", tolven::cli::format_message(m).c_str());
+        return 1;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -47,7 +65,7 @@ int main(int argc, char** argv) {
         return argc < 2 ? 2 : 0;
     }
     for (const Command& c : kCommands)
-        if (!std::strcmp(argv[1], c.name)) return c.run(argc - 2, argv + 2);
+        if (!std::strcmp(argv[1], c.name)) return run_guarded(c, argc - 2, argv + 2);
     std::fprintf(stderr, "tolven-cli: unknown command '%s'\n", argv[1]);
     usage(stderr);
     return 2;

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "cli/language.h"
+#include "cli/shown_name.h"
 #include "fkiss/parser.h"
 #include "import/picture.h"
 #include "model/archive_choice.h"
@@ -49,13 +50,13 @@ int pick(const std::vector<std::string>& names, const std::string& wanted) {
     if (!wanted.empty()) {
         for (size_t i = 0; i < names.size(); ++i)
             if (ascii_iequal(names[i], wanted)) return static_cast<int>(i);
-        std::fprintf(stderr, "tolven-cli: no configuration named %s\n", wanted.c_str());
+        std::fprintf(stderr, "tolven-cli: no configuration named %s\n", shown_path(wanted).c_str());
         return -1;
     }
     if (names.size() > 1) {
         std::fprintf(stderr,
                      "tolven-cli: %zu configurations; reading %s (choose with --cnf NAME)\n",
-                     names.size(), cp932_to_utf8(names[0]).c_str());
+                     names.size(), shown_name(names[0]).c_str());
     }
     return names.empty() ? -1 : 0;
 }
@@ -103,14 +104,15 @@ OpenResult open_doll(const OpenRequest& req, Doll& d) {
         std::vector<std::string> names = folder_configurations(path);
         int i = pick(names, req.cnf);
         if (i < 0) {
-            std::fprintf(stderr, "tolven-cli: no configuration file in %s\n", path.c_str());
+            std::fprintf(stderr, "tolven-cli: no configuration file in %s\n",
+                         shown_path(path).c_str());
             result.messages = d.messages;
             return result;
         }
         cnf_name = names[static_cast<size_t>(i)];
     } else if (is_archive_path(path)) {
         if (!fs::is_regular_file(path, ec)) {
-            std::fprintf(stderr, "tolven-cli: cannot open %s\n", path.c_str());
+            std::fprintf(stderr, "tolven-cli: cannot open %s\n", shown_path(path).c_str());
             result.messages = d.messages;
             return result;
         }
@@ -122,7 +124,8 @@ OpenResult open_doll(const OpenRequest& req, Doll& d) {
         for (const CnfCandidate& c : found) names.push_back(c.name);
         int i = pick(names, req.cnf);
         if (i < 0) {
-            std::fprintf(stderr, "tolven-cli: no configuration file in %s\n", path.c_str());
+            std::fprintf(stderr, "tolven-cli: no configuration file in %s\n",
+                         shown_path(path).c_str());
             result.messages = d.messages;
             return result;
         }
@@ -157,7 +160,7 @@ OpenResult open_doll(const OpenRequest& req, Doll& d) {
 }
 
 std::string format_message(const LoadMessage& m) {
-    return message_line(m, english_messages());
+    return terminal_text(message_line(m, english_messages()));
 }
 
 } // namespace tolven::cli

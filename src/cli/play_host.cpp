@@ -42,14 +42,16 @@ PlayHost::~PlayHost() = default;
 
 bool PlayHost::play_wave(const std::string& path, bool wait) {
     bool ok = HeadlessHost::play_wave(path, wait);
-    if (trace_ && !path.empty()) std::printf("sound %s\n", file_name(path).c_str());
+    if (trace_ && !path.empty())
+        std::printf("sound %s\n", terminal_trace(file_name(path), false).c_str());
     return mixer_ ? mixer_->play_wave(path, wait) : ok;
 }
 
 bool PlayHost::play_media(const std::string& path, bool loop) {
     bool ok = HeadlessHost::play_media(path, loop);
     if (trace_ && !path.empty())
-        std::printf("%s %s\n", loop ? "music" : "sound", file_name(path).c_str());
+        std::printf("%s %s\n", loop ? "music" : "sound",
+                    terminal_trace(file_name(path), false).c_str());
     else if (trace_ && loop)
         std::printf("stop music\n");
     return mixer_ ? mixer_->play_media(path, loop) : ok;
@@ -62,7 +64,7 @@ void PlayHost::wait_sounds(uint32_t max_ms) {
 
 bool PlayHost::tell_mascot(const std::string& text) {
     HeadlessHost::tell_mascot(text);
-    if (trace_) std::printf("mascot %s\n", one_line(cp932_to_utf8(text)).c_str());
+    if (trace_) std::printf("mascot %s\n", terminal_text(one_line(cp932_to_utf8(text))).c_str());
     return mascot_ && sstp_send(text);
 }
 

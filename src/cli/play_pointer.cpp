@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "fkiss/virtual_loop.h"
+#include "model/text.h"
 #include "platform/headless_host.h"
 #include "play/pointer.h"
 #include "play/pointer_popup.h"
@@ -53,7 +54,7 @@ void print_popup_line(const PopupItem& item) {
     if (item.separator)
         std::puts("----");
     else
-        std::printf("%s\n", item.text.c_str());
+        std::printf("%s\n", terminal_trace(item.text, false).c_str());
 }
 
 PopupOutcome print_popup(const PopupMenu& menu, int32_t, int32_t) {

@@ -10,4 +10,8 @@ namespace tolven::cli {
 // fails.
 std::string shown_name(const std::string& raw);
 
+// A path or text that may be UTF-8 (the command line, the file system) or code page 932 (a
+// doll's names), escaped the same way. Never fails.
+std::string shown_path(const std::string& raw);
+
 } // namespace tolven::cli

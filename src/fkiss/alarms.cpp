@@ -133,15 +133,31 @@ bool alarm_step(ScriptScene& st) {
     return false;
 }
 
+bool alarm_sleep_until_due(ScriptScene& st) {
+    AlarmState& s = st.alarms;
+    const AlarmEntry* first = alarm_first(st);
+    if (!first) return false;
+    // alarm_step fires an alarm once the clock has passed its due time.
+    int32_t d = signed_diff(first->due, st.host->clock_ms());
+    if (d < 0) return true;
+    if (s.timer_armed && s.armed_due == first->due) return false;
+    arm_timer(st, static_cast<uint32_t>(d) + 1);
+    return false;
+}
+
 void alarm_timer_proc(ScriptScene& st) {
     AlarmState& s = st.alarms;
     s.timer_armed = false;
     uint64_t fired_before = s.fired;
-    if (!alarm_step(st) || !alarm_first(st)) return;
-    // After an alarm fired, the next may be overdue as well: step again at once. While the
-    // first is merely close, poll every millisecond: a timer of 0 would come back before the
-    // clock moved and spin on a clock that only moves between messages.
-    arm_timer(st, s.fired != fired_before ? 0 : 1);
+    if (!alarm_step(st)) return;
+    const AlarmEntry* first = alarm_first(st);
+    if (!first) return;
+    // After an alarm fired, the next may be overdue as well: step again at once. Otherwise
+    // come back once the clock has passed the first one's due time (a timer of 0 would come
+    // back before the clock moved and spin on a clock that only moves between messages).
+    int32_t d = signed_diff(first->due, st.host->clock_ms());
+    bool overdue = d < 0 && s.fired != fired_before;
+    arm_timer(st, overdue ? 0 : static_cast<uint32_t>(std::max<int32_t>(d, 0)) + 1);
 }
 
 void Adjust(ScriptScene& st, uint32_t lateness) {

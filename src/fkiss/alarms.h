@@ -65,9 +65,15 @@ const AlarmEntry* alarm_first(ScriptScene& st);
 // before the one-shot timer calls back, or nothing waits. Cannot fail.
 bool alarm_step(ScriptScene& st);
 
+// For a front end whose one-shot timer keeps time to the millisecond, after alarm_step
+// answered busy: true when the first alarm is due now and stepping should go on at once;
+// otherwise the one-shot timer is armed for the first alarm's due time (unless it already
+// is) and false lets the caller sleep until it calls back. Cannot fail.
+bool alarm_sleep_until_due(ScriptScene& st);
+
 // The callback of the host's one-shot timer: steps the alarms and, while that is busy, arms
 // the timer again so that stepping goes on inside modal loops: at once (0 ms) after an alarm
-// fired, after 1 ms while the first alarm is merely close. Cannot fail.
+// fired, else when the first alarm falls due. Cannot fail.
 void alarm_timer_proc(ScriptScene& st);
 
 // Shifts every waiting alarm by `lateness` milliseconds, after tracing "Adjust: %lu\n".

@@ -139,13 +139,15 @@ void raise_event_nested(ScriptScene& st, int32_t code, EventArg arg) {
 
 void run_actions(ScriptScene& st, const std::vector<FkissAction>& actions, int32_t redraw) {
     Rect pending;
+    const uint64_t invalidations = st.invalidations;
     for (const FkissAction& a : actions) {
         trace_action(st, a);
         action_apply(st, a, &pending, redraw);
     }
     if (redraw == 1) {
         if (!pending.empty()) render_rect(st, pending);
-        st.host->paint_now();
+        // Nothing on screen changed: nothing to paint.
+        if (st.invalidations != invalidations) st.host->paint_now();
     }
 }
 

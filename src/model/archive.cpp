@@ -206,8 +206,7 @@ void free_entries(Archive& a) {
     a.by_name.clear();
     a.by_path.clear();
     a.entries.clear();
-    a.first = a.last = a.current = nullptr;
-    a.entry_count = 0;
+    a.current = 0;
 }
 
 bool open_regular(Archive& a) {
@@ -234,15 +233,10 @@ int read_directory(Archive& a) {
         int r = read_header(a.file, pos, *e, &next);
         if (r != kHeaderOk) return r; // the entry meant for the ending header goes
         a.entries.push_back(std::move(entry));
-        e->prev = a.last;
-        if (a.last)
-            a.last->next = e;
-        else
-            a.first = e;
-        a.last = e;
-        ++a.entry_count;
-        a.by_name.emplace(ascii_lower(e->full_name), e);
-        a.by_path.emplace(ascii_lower(e->dir ? *e->dir + "\\" + e->full_name : e->full_name), e);
+        const int32_t number = a.entry_count();
+        a.by_name.emplace(ascii_lower(e->full_name), number);
+        a.by_path.emplace(ascii_lower(e->dir ? *e->dir + "\\" + e->full_name : e->full_name),
+                          number);
         pos = next;
     }
 }
@@ -262,10 +256,10 @@ int archive_open(Doll& d, Archive& a) {
     int r = read_directory(a);
     if (r == kHeaderEof)
         report(d, kWarnArchiveEnd);
-    else if (r == kHeaderMalformed && a.entry_count > 0)
+    else if (r == kHeaderMalformed && a.entry_count() > 0)
         report(d, kWarnArchiveHeader);
     bool usable =
-        (r == kHeaderEnd || r == kHeaderEof || r == kHeaderMalformed) && a.entry_count > 0;
+        (r == kHeaderEnd || r == kHeaderEof || r == kHeaderMalformed) && a.entry_count() > 0;
     if (!usable) {
         archive_close(a);
         return 2;
@@ -282,7 +276,7 @@ void archive_close(Archive& a) {
 }
 
 void archive_release(Archive& a) {
-    if (a.entry_count) {
+    if (a.entry_count()) {
         archive_close(a);
         return;
     }
@@ -300,7 +294,7 @@ bool archive_reopen(Archive& a) {
 bool archive_ensure_open(Doll& d) {
     Archive* a = d.cur_archive;
     if (!a) return false;
-    if (a->entry_count == 0) {
+    if (a->entry_count() == 0) {
         std::string shown = a->path; // a failed open forgets it
         if (archive_open(d, *a) != 0) {
             report_file(d, kErrArchiveOpen, shown);
@@ -321,7 +315,7 @@ ArchiveEntry* archive_entry(Archive& a, int n) {
 int archive_select(Archive& a, int n) {
     ArchiveEntry* e = archive_entry(a, n);
     if (!e) return -1;
-    a.current = e;
+    a.current = n;
     member_start(a);
     return 0;
 }

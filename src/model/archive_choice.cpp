@@ -75,7 +75,7 @@ std::vector<int> archive_matches(Archive& a, const std::string& pattern) {
 std::vector<CnfCandidate> choose_cnf_in_archive(Doll& d, const std::string& pattern) {
     int nesting = 0;
     for (;;) {
-        if (!d.locations || d.locations->kind != kStorageArchive) return {};
+        if (d.locations.empty() || d.locations.front()->kind != kStorageArchive) return {};
         if (!archive_ensure_open(d) || !d.cur_archive) return give_up(d);
         Archive& a = *d.cur_archive;
         std::vector<int> cnfs = archive_matches(a, pattern);

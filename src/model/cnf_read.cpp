@@ -475,7 +475,7 @@ int walk_lines(Doll& d, CnfCursor& text) {
     std::memset(d.set_used, 0, sizeof d.set_used);
 
     d.cnf_saveable = true;
-    if (d.locations && d.locations->kind == kStorageArchive) {
+    if (!d.locations.empty() && d.locations.front()->kind == kStorageArchive) {
         d.edit_mode = false;
         d.cnf_saveable = false;
     }
@@ -708,15 +708,15 @@ int cnf_read(Doll& d, const char* path, bool fresh, const CnfSource& source) {
         clock_t before_lookup = clock() - start;
         clock_t lookup = clock();
         // Text from memory stands for a file in the first location.
-        Storage* loc = source.in_memory ? d.locations : doll_open_file(d, path, false);
+        Storage* loc = source.in_memory ? first_location(d) : doll_open_file(d, path, false);
         d.cnf_location = loc;
         if (!loc && !source.in_memory) {
             report_file(d, kErrNotFound, cp932_to_utf8(path));
             return 0;
         }
-        if (d.from_archive && d.cur_archive && d.cur_archive->entry_count &&
-            d.cur_archive->current && d.cur_archive->current->dir) {
-            d.archive_dir = *d.cur_archive->current->dir;
+        if (d.from_archive && d.cur_archive && d.cur_archive->entry_count() &&
+            d.cur_archive->current_entry() && d.cur_archive->current_entry()->dir) {
+            d.archive_dir = *d.cur_archive->current_entry()->dir;
             trace_printf(d, "cnf_read: %s\n", d.archive_dir->c_str());
         }
 

@@ -215,13 +215,10 @@ struct Doll {
     std::string cnf_path;
     int32_t line_no = 1;
     int32_t pending_code = 0;
-    std::vector<char> cnf_text;   // the whole configuration text followed by 0x1A, once read
-    Storage* locations = nullptr; // the search order; the records live in location_store
-    std::vector<std::unique_ptr<Storage>> location_store;
+    std::vector<char> cnf_text; // the whole configuration text followed by 0x1A, once read
+    std::vector<std::unique_ptr<Storage>> locations; // in search order, the first tried first
     FolderListing folder_listing; // the last folder listed for a case-blind lookup
-    Storage* locations_last = nullptr;
     Storage* cnf_location = nullptr;
-    int32_t location_count = 0;
     Archive* cur_archive = nullptr;
     bool from_archive = false;
     FILE* file = nullptr;

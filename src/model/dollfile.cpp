@@ -1,6 +1,7 @@
 // The search location list and reading a doll file wherever it lies.
 #include "model/dollfile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <dirent.h>
 #include <memory>
@@ -23,9 +24,8 @@ namespace tolven {
 namespace {
 
 // A new location owned by the doll's store; the caller links it. Cannot fail.
-Storage* storage_new(Doll& d, const char* path, int kind, int temp_depth) {
-    d.location_store.push_back(std::make_unique<Storage>());
-    Storage* s = d.location_store.back().get();
+std::unique_ptr<Storage> storage_new(const char* path, int kind, int temp_depth) {
+    auto s = std::make_unique<Storage>();
     s->kind = kind;
     s->temp_depth = temp_depth;
     if (kind == kStorageArchive)
@@ -80,7 +80,7 @@ bool try_archive(Doll& d, Storage* loc, const std::string& name, const std::stri
     d.file = nullptr;
     Archive& a = loc->archive;
     d.cur_archive = &a;
-    if (a.entry_count == 0) {
+    if (a.entry_count() == 0) {
         std::string shown = a.path; // a failed open forgets it
         if (archive_open(d, a) != 0) {
             report_file(d, kErrArchiveOpen, shown);
@@ -120,7 +120,7 @@ bool try_location(Doll& d, Storage* loc, const std::string& name, const std::str
 std::string include_path(const Doll& d, const std::string& candidate) {
     std::string name = doll_name_to_path(candidate);
     std::string base;
-    const Storage* front = d.locations;
+    const Storage* front = first_location(d);
     if (front) {
         if (front->kind == kStorageFolder)
             base = front->folder;
@@ -218,39 +218,22 @@ bool doll_name_escapes(const std::string& name) {
 }
 
 bool storage_push_front(Doll& d, const char* path, int kind, int temp_depth) {
-    Storage* s = storage_new(d, path, kind, temp_depth);
-    s->next = d.locations;
-    if (d.locations)
-        d.locations->prev = s;
-    else
-        d.locations_last = s;
-    d.locations = s;
-    d.cur_archive = kind == kStorageArchive ? &s->archive : nullptr;
-    ++d.location_count;
+    d.locations.insert(d.locations.begin(), storage_new(path, kind, temp_depth));
+    d.cur_archive = kind == kStorageArchive ? &d.locations.front()->archive : nullptr;
     return true;
 }
 
 bool storage_append(Doll& d, const char* path, int kind, int temp_depth) {
-    Storage* s = storage_new(d, path, kind, temp_depth);
-    s->prev = d.locations_last;
-    if (d.locations_last)
-        d.locations_last->next = s;
-    else
-        d.locations = s;
-    d.locations_last = s;
-    ++d.location_count;
+    d.locations.push_back(storage_new(path, kind, temp_depth));
     return true;
 }
 
 void storage_pop_front(Doll& d) {
-    Storage* s = d.locations;
-    if (!s) return;
-    d.locations = s->next;
-    if (d.locations)
-        d.locations->prev = nullptr;
-    else
-        d.locations_last = nullptr;
-    --d.location_count;
+    if (d.locations.empty()) return;
+    // Taken off the list first; freed when this function returns.
+    std::unique_ptr<Storage> owned = std::move(d.locations.front());
+    d.locations.erase(d.locations.begin());
+    Storage* s = owned.get();
     if (d.cnf_location == s) d.cnf_location = nullptr;
     if (s->kind == kStorageArchive) {
         if (d.cur_archive == &s->archive) d.cur_archive = nullptr;
@@ -261,12 +244,14 @@ void storage_pop_front(Doll& d) {
             path.compare(0, d.extract_dir.size(), d.extract_dir) == 0)
             std::remove(path.c_str());
     }
-    std::erase_if(d.location_store,
-                  [s](const std::unique_ptr<Storage>& p) { return p.get() == s; });
+}
+
+Storage* first_location(const Doll& d) {
+    return d.locations.empty() ? nullptr : d.locations.front().get();
 }
 
 void storage_clear(Doll& d) {
-    while (d.locations) storage_pop_front(d);
+    while (!d.locations.empty()) storage_pop_front(d);
 }
 
 std::string short_name_of(const char* name, bool* cut) {
@@ -341,33 +326,36 @@ Storage* doll_open_file(Doll& d, const char* name_in, bool try_short_name) {
         refuse_name(d, kWarnNameOutside, name);
         return nullptr;
     }
-    Storage* loc = d.locations;
-    int to_visit = d.location_count;
+    // The locations still to try: `to_visit` of them from index `at` (an INCLUDE group or the
+    // location asker appends more while the search goes on).
+    size_t at = 0;
+    size_t to_visit = d.locations.size();
     for (;;) {
-        for (; loc && to_visit > 0; loc = loc->next, --to_visit)
-            if (try_location(d, loc, name, sn)) return loc;
+        for (; at < d.locations.size() && to_visit > 0; ++at, --to_visit)
+            if (try_location(d, d.locations[at].get(), name, sn)) return d.locations[at].get();
 
         if (!d.include_groups.empty()) {
             IncludeGroup group = std::move(d.include_groups.back());
             d.include_groups.pop_back();
             std::string chosen = include_choice(d, group);
-            const Storage* last = d.locations_last;
+            const Storage* last = d.locations.empty() ? nullptr : d.locations.back().get();
             std::string last_path = !last                           ? ""
                                     : last->kind == kStorageArchive ? last->archive.path
                                                                     : last->folder;
             if (!chosen.empty() && !ascii_iequal(chosen, last_path))
                 storage_append(d, chosen.c_str(), kStorageArchive, 0);
-            loc = d.locations_last;
+            at = d.locations.empty() ? 0 : d.locations.size() - 1;
             to_visit = 1;
             continue;
         }
 
         AskLocation ask = d.ask_location ? d.ask_location : d.ask_location_default;
         int n = ask ? ask(d, name_in) : 0;
-        if (n > 0) {
-            loc = d.locations_last;
-            for (int i = 1; i < n && loc && loc->prev; ++i) loc = loc->prev;
-            to_visit = n;
+        if (n > 0 && !d.locations.empty()) {
+            // The last n locations (the asker appended them).
+            const size_t added = std::min(static_cast<size_t>(n), d.locations.size());
+            at = d.locations.size() - added;
+            to_visit = static_cast<size_t>(n);
             continue;
         }
         trace_printf(d, "%s not found.\n", name_in);

@@ -28,6 +28,9 @@ void storage_pop_front(Doll& d);
 // Removes every location. Cannot fail.
 void storage_clear(Doll& d);
 
+// The first location searched (the most recently pushed to the front), or none.
+Storage* first_location(const Doll& d);
+
 // Finds a file through the locations and opens it for reading; with `try_short_name` the
 // 8.3 short form is tried first (warning 0x1018 when the name needed it). The location, or
 // none with a trace and possibly pending code 11.

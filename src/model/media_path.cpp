@@ -49,7 +49,7 @@ std::string resolve(Doll& d, const std::string& name) {
     if (real.empty()) return {};
     std::string extract = d.extract_dir.empty() ? std::string() : canonical(d.extract_dir);
     if (inside(real, extract)) return path;
-    for (const Storage* loc = d.locations; loc; loc = loc->next) {
+    for (const auto& loc : d.locations) {
         if (loc->kind != kStorageFolder) continue;
         std::string folder = canonical(loc->folder.empty() ? "." : loc->folder);
         if (inside(real, folder)) return path;

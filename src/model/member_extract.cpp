@@ -19,7 +19,8 @@ namespace {
 void report_member(Doll& d, const Archive& a, int32_t code) {
     int32_t saved = d.pending_code;
     d.pending_code = 0;
-    report(d, code, a.current ? cp932_to_utf8(a.current->full_name) : std::string());
+    report(d, code,
+           a.current_entry() ? cp932_to_utf8(a.current_entry()->full_name) : std::string());
     d.pending_code = saved;
 }
 

@@ -20,10 +20,8 @@ struct ArchiveEntry {
     int32_t unpacked_size = 0;
     int32_t data_offset = 0; // file offset of the compressed data
     int32_t packed_size = 0;
-    uint16_t crc = 0;     // CRC-16 of the decoded bytes, when the header carries one
-    bool has_crc = false; // every header level carries one; a cut-short level 0 may not
-    ArchiveEntry* prev = nullptr;
-    ArchiveEntry* next = nullptr;
+    uint16_t crc = 0;               // CRC-16 of the decoded bytes, when the header carries one
+    bool has_crc = false;           // every header level carries one; a cut-short level 0 may not
     std::optional<std::string> dir; // the member's directory, none for the root
     std::string full_name;          // the member's whole name (raw bytes)
 };
@@ -39,15 +37,21 @@ struct Archive {
     std::string path; // "closed" after archive_close
     int32_t file_size = 0;
     std::vector<std::unique_ptr<ArchiveEntry>> entries; // the directory's records, in order
-    ArchiveEntry* first = nullptr;                      // the same, linked
-    ArchiveEntry* current = nullptr;
-    ArchiveEntry* last = nullptr;
-    int32_t entry_count = 0; // 0: directory not read (or closed)
+    int32_t current = 0; // number (from 1) of the selected entry, 0 when none is selected
+    // The number of entries; 0: directory not read (or closed).
+    int32_t entry_count() const { return static_cast<int32_t>(entries.size()); }
+    // The selected entry, or none.
+    ArchiveEntry* current_entry() const {
+        return current > 0 && static_cast<size_t>(current) <= entries.size()
+                   ? entries[static_cast<size_t>(current) - 1].get()
+                   : nullptr;
+    }
     FILE* file = nullptr;
     // The first entry of each name and of each "dir\name", by their ASCII lower-case form,
     // so that a lookup costs the same in an archive of a hundred thousand members.
-    std::unordered_map<std::string, ArchiveEntry*> by_name;
-    std::unordered_map<std::string, ArchiveEntry*> by_path;
+    // Both hold entry numbers (from 1).
+    std::unordered_map<std::string, int32_t> by_name;
+    std::unordered_map<std::string, int32_t> by_path;
     // The decompressed stream of the selected member (lzh_stream.cpp); one per archive.
     mutable std::shared_ptr<MemberStream> stream;
 };
@@ -66,8 +70,6 @@ enum StorageKind : int32_t { kStorageFolder = 0, kStorageArchive = 1 };
 
 // One search location.
 struct Storage {
-    Storage* prev = nullptr;
-    Storage* next = nullptr;
     int32_t kind = kStorageFolder;
     int32_t temp_depth = 0; // the archive is a temporary copy inside extract_dir
     std::string folder;     // folder locations

@@ -61,6 +61,75 @@ std::string utf8_to_cp932(std::string_view text) {
     return convert("CP932", "UTF-8", text, "?", 0);
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 character at `s[i]` (shortest form, no surrogates, at
+// most U+10FFFF), or 0 when the byte there begins none.
+size_t utf8_length(std::string_view s, size_t i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) return 1;
+    size_t n = c >= 0xC2 && c <= 0xDF   ? 2
+               : c >= 0xE0 && c <= 0xEF ? 3
+               : c >= 0xF0 && c <= 0xF4 ? 4
+                                        : 0;
+    if (n == 0 || i + n > s.size()) return 0;
+    for (size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
+    const unsigned char d = static_cast<unsigned char>(s[i + 1]);
+    if ((c == 0xE0 && d < 0xA0) || (c == 0xED && d > 0x9F) || (c == 0xF0 && d < 0x90) ||
+        (c == 0xF4 && d > 0x8F))
+        return 0;
+    return n;
+}
+
+void put_escape(std::string& out, unsigned value) {
+    static const char kHex[] = "0123456789ABCDEF";
+    out += "\\x";
+    out += kHex[(value >> 4) & 15];
+    out += kHex[value & 15];
+}
+
+} // namespace
+
+std::string terminal_text(std::string_view text, bool keep_line_breaks) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const size_t n = utf8_length(text, i);
+        if (n == 0) {
+            put_escape(out, c); // not UTF-8: the byte itself
+            ++i;
+        } else if (n == 1 && (c < 0x20 || c == 0x7F)) {
+            if (keep_line_breaks && (c == '\n' || c == '\t'))
+                out += static_cast<char>(c);
+            else
+                put_escape(out, c);
+            ++i;
+        } else if (n == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            put_escape(out, static_cast<unsigned char>(text[i + 1])); // a C1 control
+            i += 2;
+        } else {
+            out.append(text.data() + i, n);
+            i += n;
+        }
+    }
+    return out;
+}
+
+std::string terminal_text_cp932(std::string_view bytes, bool keep_line_breaks) {
+    return terminal_text(cp932_to_utf8(bytes), keep_line_breaks);
+}
+
+std::string terminal_trace(std::string_view bytes, bool keep_line_breaks) {
+    for (size_t i = 0; i < bytes.size();) {
+        const size_t n = utf8_length(bytes, i);
+        if (n == 0) return terminal_text_cp932(bytes, keep_line_breaks);
+        i += n;
+    }
+    return terminal_text(bytes, keep_line_breaks);
+}
+
 bool ascii_iequal(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {

@@ -12,6 +12,21 @@ std::string cp932_to_utf8(std::string_view bytes);
 // Converts UTF-8 to code page 932; characters without a form there become '?'.
 std::string utf8_to_cp932(std::string_view text);
 
+// Text for a terminal or a log: UTF-8 `text` with every control byte (C0, DEL), every C1
+// control (U+0080..U+009F) and every byte that is not part of a well-formed UTF-8 character
+// (a lone 0x9B among them) written as \xNN, so that a doll's text cannot move the cursor,
+// retitle the window, write the clipboard or forge lines. Line feeds (and tabs) stay when
+// `keep_line_breaks`. Never fails.
+std::string terminal_text(std::string_view text, bool keep_line_breaks = false);
+
+// terminal_text of code page 932 bytes, converted to UTF-8 first. Never fails.
+std::string terminal_text_cp932(std::string_view bytes, bool keep_line_breaks = false);
+
+// A trace or script text of either kind (the program's UTF-8 texts, a doll's code page 932
+// bytes) for a terminal: taken as UTF-8 when it is well-formed UTF-8, else as code page 932;
+// line feeds and tabs stay when `keep_line_breaks`. Never fails.
+std::string terminal_trace(std::string_view bytes, bool keep_line_breaks = true);
+
 // ASCII-only case-insensitive equality and comparison of byte strings.
 bool ascii_iequal(std::string_view a, std::string_view b);
 

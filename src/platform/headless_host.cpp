@@ -11,6 +11,8 @@ void HeadlessHost::clear() {
     timer_fire = nullptr;
     calls.clear();
     invalidated.clear();
+    call_count = 0;
+    paint_count = 0;
     media_answer = true;
 }
 
@@ -26,50 +28,68 @@ void HeadlessHost::advance(uint32_t ms) {
     now_ms = end;
 }
 
+namespace {
+
+// Keeps the newer half of a full record.
+template <class T> void keep_recent(std::vector<T>& v, size_t keep) {
+    if (v.size() < 2 * keep) return;
+    v.erase(v.begin(), v.end() - static_cast<std::ptrdiff_t>(keep));
+}
+
+} // namespace
+
+void HeadlessHost::record(std::string line) {
+    ++call_count;
+    keep_recent(calls, kCallLogKeep);
+    calls.push_back(std::move(line));
+}
+
 void HeadlessHost::invalidate(const Rect& r) {
+    keep_recent(invalidated, kCallLogKeep);
     invalidated.push_back(r);
     char buf[96];
     std::snprintf(buf, sizeof buf, "invalidate %d %d %d %d", r.left, r.top, r.right, r.bottom);
-    calls.emplace_back(buf);
+    record(buf);
 }
 
 void HeadlessHost::paint_now() {
-    calls.emplace_back("paint_now");
+    ++paint_count;
+    record("paint_now");
 }
 
 void HeadlessHost::timer_arm(uint32_t delay, std::function<void()> fire) {
     timer_armed = true;
     timer_due = now_ms + delay;
     timer_fire = std::move(fire);
-    calls.push_back("timer_arm " + std::to_string(delay));
+    record("timer_arm " + std::to_string(delay));
 }
 
 void HeadlessHost::timer_cancel() {
     timer_armed = false;
-    calls.emplace_back("timer_cancel");
+    record("timer_cancel");
 }
 
 bool HeadlessHost::play_wave(const std::string& path, bool wait) {
-    calls.push_back(std::string("play_wave ") + (wait ? "wait " : "") + path);
+    record(std::string("play_wave ") + (wait ? "wait " : "") + path);
     return media_answer && !path.empty();
 }
 
 bool HeadlessHost::play_media(const std::string& path, bool loop) {
-    calls.push_back(std::string("play_media ") + (loop ? "loop " : "") + path);
+    record(std::string("play_media ") + (loop ? "loop " : "") + path);
     return media_answer && !path.empty();
 }
 
 void HeadlessHost::wait_sounds(uint32_t max_ms) {
-    calls.push_back("wait_sounds " + std::to_string(max_ms));
+    record("wait_sounds " + std::to_string(max_ms));
 }
 
 bool HeadlessHost::message_box(const std::string& text, MessageBoxKind kind) {
-    calls.push_back("message_box " + std::to_string(kind) + " " + text);
+    record("message_box " + std::to_string(kind) + " " + text);
     return message_box_answer;
 }
 
 std::string HeadlessHost::ask_file(const std::string& title, const std::string&) {
-    calls.push_back("ask_file " + title);
+    record("ask_file " + title);
     return ask_file_answer;
 }
 
@@ -79,25 +99,25 @@ PopupOutcome HeadlessHost::popup(const PopupMenu& menu, int32_t x, int32_t y) {
 }
 
 bool HeadlessHost::tell_mascot(const std::string& text) {
-    calls.push_back("tell_mascot " + text);
+    record("tell_mascot " + text);
     return false;
 }
 
 int HeadlessHost::run_command(const std::string& command) {
-    calls.push_back("run_command " + command);
+    record("run_command " + command);
     return 0;
 }
 
 void HeadlessHost::close_main() {
-    calls.emplace_back("close_main");
+    record("close_main");
 }
 
 void HeadlessHost::resize_view(int32_t w, int32_t h) {
-    calls.push_back("resize_view " + std::to_string(w) + " " + std::to_string(h));
+    record("resize_view " + std::to_string(w) + " " + std::to_string(h));
 }
 
 void HeadlessHost::scroll_view(int32_t x, int32_t y) {
-    calls.push_back("scroll_view " + std::to_string(x) + " " + std::to_string(y));
+    record("scroll_view " + std::to_string(x) + " " + std::to_string(y));
 }
 
 } // namespace tolven

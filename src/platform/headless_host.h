@@ -1,4 +1,8 @@
-// The headless host: a virtual clock that tests advance by hand and a record of every call.
+// The headless host: a virtual clock that tests advance by hand and a record of the calls.
+//
+// The record is bounded: it keeps at least the last kCallLogKeep calls (and invalidated
+// rectangles), dropping the older half whenever it reaches twice that, so a long headless play
+// holds a few megabytes whatever it runs; the counters count every call.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +20,11 @@ class HeadlessHost : public Host {
     bool timer_armed = false;
     uint32_t timer_due = 0;
     std::function<void()> timer_fire;
-    std::vector<std::string> calls; // one line per call, e.g. "invalidate 0 0 448 320"
-    std::vector<Rect> invalidated;
+    static constexpr size_t kCallLogKeep = 32768;
+    std::vector<std::string> calls; // one line per recent call, e.g. "invalidate 0 0 448 320"
+    std::vector<Rect> invalidated;  // recent invalidated rectangles
+    uint64_t call_count = 0;        // every call recorded since clear
+    uint64_t paint_count = 0;       // paint_now calls since clear
     bool message_box_answer = true;
     bool media_answer = true; // what play_wave and play_media answer
     std::string ask_file_answer;
@@ -28,6 +35,9 @@ class HeadlessHost : public Host {
     void clear();
     // Advances the virtual clock by `ms`, firing the one-shot timer when it falls due.
     void advance(uint32_t ms);
+
+    // Appends one line to the record (dropping its older half when full). Cannot fail.
+    void record(std::string line);
 
     void invalidate(const Rect& r) override;
     void paint_now() override;

@@ -28,8 +28,10 @@ bool trail_byte(unsigned char c) {
 
 // Appends `text` to `out` in units that are never split (a character, a double-byte
 // character, an inserted backslash-n), as many as fit in `room` bytes. Line breaks become
-// backslash-n, other control bytes and a lead byte without its trail byte are dropped.
-void append_clean(std::string& out, std::string_view text, size_t room) {
+// backslash-n, other control bytes and a lead byte without its trail byte are dropped. With
+// `as_text`, the script language's own marks (a single-byte backslash or percent sign) are
+// escaped so that the mascot shows them instead of reading a command.
+void append_clean(std::string& out, std::string_view text, size_t room, bool as_text = false) {
     size_t used = 0;
     auto put = [&](const char* unit, size_t n) {
         if (used + n > room) return false;
@@ -45,6 +47,10 @@ void append_clean(std::string& out, std::string_view text, size_t room) {
             fits = put("\\n", 2);
         } else if (c < 0x20 || c == 0x7F) {
             continue;
+        } else if (as_text && c == '\\') {
+            fits = put("\\\\", 2);
+        } else if (as_text && c == '%') {
+            fits = put("\\%", 2);
         } else if (lead_byte(c)) {
             if (i + 1 >= text.size() || !trail_byte(static_cast<unsigned char>(text[i + 1])))
                 continue;
@@ -110,7 +116,7 @@ std::string sstp_request(std::string_view sender, std::string_view script,
     append_clean(tail, option, kMaxField);
     tail += "\r\n\r\n";
     std::string out = std::move(head);
-    append_clean(out, script, kSstpMaxRequest - out.size() - tail.size());
+    append_clean(out, script, kSstpMaxRequest - out.size() - tail.size(), true);
     out += tail;
     return out;
 }

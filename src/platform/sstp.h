@@ -27,7 +27,9 @@ inline constexpr size_t kSstpMaxPorts = 8;
 // The texts are the caller's bytes (code page 932, as mascots expect without a charset
 // line). Each line break inside them (CR, LF or CR LF) becomes the two characters backslash
 // and n, the mascot's own line break, so that a text cannot add request lines; other control
-// bytes are dropped. A script too long for the request is cut at a character boundary (a
+// bytes are dropped. In the script, a single-byte backslash becomes two and a percent sign
+// backslash-percent, so that the mascot shows the doll's text instead of running it as its
+// commands and variables. A script too long for the request is cut at a character boundary (a
 // double-byte character or an inserted backslash-n stays whole). Cannot fail.
 std::string sstp_request(std::string_view sender, std::string_view script,
                          std::string_view option = {});

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 
@@ -97,7 +98,15 @@ int temp_sweep_stale(const std::string& parent_in) {
         struct stat st;
         if (::lstat(folder.substr(0, folder.size() - 1).c_str(), &st) != 0) continue;
         if (!S_ISDIR(st.st_mode) || st.st_uid != me) continue;
-        if (temp_owner_alive(folder)) continue;
+        long pid = 0;
+        unsigned long long start = 0;
+        if (!read_record(folder, pid, start)) {
+            // A run killed between making its folder and writing its record: once the folder
+            // is older than any run takes to write one, nobody is making it any more.
+            if (::time(nullptr) - st.st_mtime < kTempRecordGraceSeconds) continue;
+        } else if (temp_owner_alive(folder)) {
+            continue;
+        }
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
         if (!ec) ++removed;

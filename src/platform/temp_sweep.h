@@ -20,9 +20,13 @@ bool temp_owner_record(const std::string& folder);
 // missing or unreadable (a folder being made, or by an older version: not ours to judge).
 bool temp_owner_alive(const std::string& folder);
 
+// How long a folder without a record counts as being made by a run that has yet to write it.
+inline constexpr long kTempRecordGraceSeconds = 60;
+
 // Removes from `parent` ($TMPDIR, else /tmp, when empty) every "tolven-XXXXXX" folder that
-// is a real folder (not a link) of this user, not this run's, whose owner is gone. Returns how
-// many were removed. Never fails.
+// is a real folder (not a link) of this user, not this run's, whose owner is gone, or which
+// has no record and was last changed more than kTempRecordGraceSeconds ago. Returns how many
+// were removed. Never fails.
 int temp_sweep_stale(const std::string& parent = {});
 
 } // namespace tolven

@@ -121,7 +121,7 @@ void render_rect(Scene& s, int32_t left, int32_t top, int32_t right, int32_t bot
     if (r.top >= r.bottom || r.left >= r.right) return;
 
     composite_rect(s, s.current_set, current_group(s), r);
-    s.host->invalidate(invalidation_rect(r, s.view.zoom, s.view.scroll_x, s.view.scroll_y));
+    scene_invalidate(s, invalidation_rect(r, s.view.zoom, s.view.scroll_x, s.view.scroll_y));
 }
 
 void render_rect(Scene& s, const Rect& r) {

@@ -42,6 +42,15 @@ struct Scene {
     bool fast_drawing = false;            // the vector blit family is in use
     BlitTable blits = blit_family(false); // the family the compositor calls
     ScaleFn scaler_24 = scale_nearest_24; // 24-bit self-stretch (with gamma or not)
+    // Window areas the scene has asked the host to repaint so far; a caller that compares
+    // two readings knows whether anything on screen changed in between.
+    uint64_t invalidations = 0;
 };
+
+// Asks the host to repaint window rectangle r and counts it. Cannot fail.
+inline void scene_invalidate(Scene& s, const Rect& r) {
+    ++s.invalidations;
+    s.host->invalidate(r);
+}
 
 } // namespace tolven

@@ -48,7 +48,7 @@ bool zoom_set(Scene& s, uint32_t z) {
     view.zoom = z;
     view.zoom_factor = zoom_factor_of(z);
     // The whole view, erased: its content moves and the border may show.
-    s.host->invalidate(Rect{0, 0, view.client_width, view.client_height});
+    scene_invalidate(s, Rect{0, 0, view.client_width, view.client_height});
     return true;
 }
 

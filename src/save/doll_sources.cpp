@@ -72,7 +72,7 @@ std::string sound_name(const Doll& d, const std::string& text) {
     };
     std::string rest;
     if (after(d.extract_dir, rest)) return rest;
-    for (const Storage* s = d.locations; s; s = s->next)
+    for (const auto& s : d.locations)
         if (s->kind == kStorageFolder && after(s->folder, rest)) return rest;
     return !text.empty() && text[0] == '/' ? std::string() : text;
 }
@@ -123,8 +123,10 @@ std::vector<SourceFile> doll_source_files(Doll& d) {
         // Every member in the configuration's folder of the archive (and below it), under its
         // name relative to that folder.
         std::string base = d.archive_dir ? lower(*d.archive_dir) : std::string();
-        int32_t n = 1;
-        for (const ArchiveEntry* e = loc->archive.first; e; e = e->next, ++n) {
+        int32_t n = 0;
+        for (const auto& entry : loc->archive.entries) {
+            const ArchiveEntry* e = entry.get();
+            ++n;
             std::string dir = e->dir ? *e->dir : std::string();
             std::string rel;
             if (base.empty())

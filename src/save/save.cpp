@@ -393,7 +393,7 @@ SaveOutcome save_doll_unguarded(Doll& d, const SaveRequest& req) {
         }
         storage_clear(d);
         storage_push_front(d, absolute.c_str(), kStorageFolder, 0);
-        d.cnf_location = d.locations;
+        d.cnf_location = first_location(d);
         d.cnf_path = join_components(cnf_parts);
         d.archive_dir.reset();
         d.from_archive = false;

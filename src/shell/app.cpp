@@ -148,7 +148,7 @@ int tolven_main(int argc, char** argv) {
         Switches again;
         read_cmdline(args, st.doll, shell, again);
         // The last folder comes back only when the command line named nothing to open.
-        last_dir_restore(shell, st.doll.locations == nullptr);
+        last_dir_restore(shell, st.doll.locations.empty());
         install_first_paint_probe(frame);
         exit_on_signal_install(frame);
         frame.show();

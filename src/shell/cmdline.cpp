@@ -108,8 +108,8 @@ CmdlineResult read_cmdline(const std::vector<std::string>& tokens, Doll& d, Shel
             read_configuration(t, d, s);
         }
     }
-    if (d.location_count > 0 && s.cnf_name.empty()) s.cnf_name = "*.cnf";
-    if (d.location_count == 0 && !s.cnf_name.empty()) {
+    if (!d.locations.empty() && s.cnf_name.empty()) s.cnf_name = "*.cnf";
+    if (d.locations.empty() && !s.cnf_name.empty()) {
         std::error_code ec;
         std::string cwd = fs::current_path(ec).string();
         storage_push_front(d, cwd.c_str(), kStorageFolder, 0);

@@ -24,9 +24,8 @@ std::string lower(std::string s) {
 }
 
 int32_t location_index(const Doll& d, const Storage* at) {
-    int32_t n = 0;
-    for (const Storage* s = d.locations; s; s = s->next, ++n)
-        if (s == at) return n;
+    for (size_t n = 0; n < d.locations.size(); ++n)
+        if (d.locations[n].get() == at) return static_cast<int32_t>(n);
     return -1;
 }
 
@@ -98,10 +97,13 @@ std::vector<DocItem> list_documents(Doll& d, const ShellSettings& s) {
     // The archive, and towards older locations each archive that a newer temporary copy was
     // extracted from.
     bool outer = false;
-    for (Storage* st = at; st && st->kind == kStorageArchive; st = st->next) {
-        if (st != at && !(st->prev && st->prev->temp_depth != 0)) break;
-        if (st->archive.entry_count == 0 && archive_open(d, st->archive) != 0) break;
-        list_archive(st->archive, s, location_index(d, st), outer, out);
+    for (int32_t i = location_index(d, at); i >= 0 && static_cast<size_t>(i) < d.locations.size();
+         ++i) {
+        Storage* st = d.locations[static_cast<size_t>(i)].get();
+        if (st->kind != kStorageArchive) break;
+        if (st != at && d.locations[static_cast<size_t>(i) - 1]->temp_depth == 0) break;
+        if (st->archive.entry_count() == 0 && archive_open(d, st->archive) != 0) break;
+        list_archive(st->archive, s, i, outer, out);
         outer = true;
     }
     return out;
@@ -160,11 +162,12 @@ std::string with_crlf(std::string_view b) {
 }
 
 bool copy_member(Doll& d, const DocItem& item, const std::string& path, bool crlf) {
-    Storage* st = d.locations;
-    for (int32_t i = 0; st && i < item.location; ++i) st = st->next;
+    Storage* st = item.location >= 0 && static_cast<size_t>(item.location) < d.locations.size()
+                      ? d.locations[static_cast<size_t>(item.location)].get()
+                      : nullptr;
     if (!st || st->kind != kStorageArchive || st->archive.path != item.where) return false;
     Archive& a = st->archive;
-    if (a.entry_count == 0 && archive_open(d, a) != 0) return false;
+    if (a.entry_count() == 0 && archive_open(d, a) != 0) return false;
     if (!a.file && !archive_reopen(a)) return false;
     ArchiveEntry* e = archive_entry(a, item.entry);
     if (!e || e->full_name != item.name || archive_select(a, item.entry) != 0) return false;

@@ -155,7 +155,8 @@ int choose_cnf_in_archive(Frame& f) {
     doll.line_no = 0;
     doll.english = shell.english_ui;
     // The model descends into nested archives and leaves the innermost copy in front.
-    std::string archive_path = doll.locations ? doll.locations->archive.path : std::string();
+    std::string archive_path =
+        doll.locations.empty() ? std::string() : doll.locations.front()->archive.path;
     std::vector<CnfCandidate> found = tolven::choose_cnf_in_archive(doll, "*.cnf");
     // An archive without a configuration may hold pictures that open as dolls.
     if (found.empty() && !archive_path.empty()) found = pictures_in_archive(doll, archive_path);
@@ -203,8 +204,8 @@ int load_doll(Frame& f, const std::string& name) {
         // is not always the current directory.
         std::error_code ec;
         fs::path full = fs::path(name);
-        if (full.is_relative() && doll.locations) {
-            const Storage* front = doll.locations;
+        if (full.is_relative() && !doll.locations.empty()) {
+            const Storage* front = doll.locations.front().get();
             fs::path base = front->kind == kStorageFolder
                                 ? fs::path(front->folder)
                                 : fs::path(front->archive.path).parent_path();
@@ -258,7 +259,7 @@ void open_cmdline(Frame& f) {
     trace_printf(doll, "open_cmdline: %s\n", shell.cnf_name.c_str());
     doll.load_mode = 0;
     shell.archive_nesting = 0;
-    Storage* front = doll.locations;
+    Storage* front = first_location(doll);
     if (front) {
         if (front->kind == kStorageFolder)
             change_directory(front->folder);
@@ -335,7 +336,7 @@ void open_dropped(Frame& f) {
 
 void dde_open(Frame& f, const std::string& path) {
     if (QApplication::activeModalWidget() || !f.isEnabled()) return;
-    const Storage* front = f.stage().doll.locations;
+    const Storage* front = first_location(f.stage().doll);
     bool on_show = false;
     if (front && shell.doll_loaded) {
         if (front->kind == kStorageArchive)

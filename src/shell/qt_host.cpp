@@ -52,6 +52,8 @@ bool show_message_box(Frame* frame, const std::string& text, int32_t kind) {
 QtHost::QtHost(Frame& frame) : frame_(frame) {
     clock_.start();
     timer_.setSingleShot(true);
+    // Alarms wait on this timer to the millisecond instead of polling the clock.
+    timer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
         // The callback may arm the timer again, which replaces fire_: run a copy.
         std::function<void()> fire = fire_;

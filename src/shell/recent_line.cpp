@@ -14,7 +14,8 @@ std::string quoted_if_spaced(const std::string& s) {
 
 std::string build_recent_line(const Doll& d, const std::string& name) {
     std::string line;
-    for (const Storage* st = d.locations_last; st; st = st->prev) {
+    for (auto it = d.locations.rbegin(); it != d.locations.rend(); ++it) {
+        const Storage* st = it->get();
         if (st->temp_depth != 0) continue;
         const std::string& path = st->kind == kStorageArchive ? st->archive.path : st->folder;
         line += quoted_if_spaced(path) + " ";

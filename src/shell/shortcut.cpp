@@ -43,7 +43,8 @@ constexpr UiText kTextShortcutNotUtf8 = {
 // each is quoted by the launcher's own rules.
 std::vector<std::string> reopen_arguments(const Doll& d, const std::string& name) {
     std::vector<std::string> args;
-    for (const Storage* st = d.locations_last; st; st = st->prev) {
+    for (auto it = d.locations.rbegin(); it != d.locations.rend(); ++it) {
+        const Storage* st = it->get();
         if (st->temp_depth != 0) continue;
         args.push_back(st->kind == kStorageArchive ? st->archive.path : st->folder);
     }

@@ -202,7 +202,9 @@ void ViewWidget::invalidate(const Rect& r) {
 }
 
 void ViewWidget::paint_now() {
-    viewport()->repaint();
+    // Every invalidated area is already queued (invalidate); the window system joins them
+    // and paints them in its next frame. Painting the viewport here, at once, would paint it
+    // whole after every event.
 }
 
 void ViewWidget::set_background(QColor c) {

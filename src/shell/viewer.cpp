@@ -33,7 +33,9 @@ Frame& Viewer::make_frame() {
 }
 
 bool frame_alarm_step(Viewer& v) {
-    return v.frame && alarm_step(v.frame->stage());
+    // While an alarm is merely close, the one-shot timer wakes the loop when it falls due
+    // rather than the loop spinning until then.
+    return v.frame && alarm_step(v.frame->stage()) && alarm_sleep_until_due(v.frame->stage());
 }
 
 } // namespace tolven::shell

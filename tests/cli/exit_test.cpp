@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,8 +68,14 @@ TEST(CliExit, AStartRemovesOnlyTheFoldersOfGoneRuns) {
     // This process's own folder, recorded as private_temp_dir records it.
     fs::create_directory(t + "tolven-live01");
     ASSERT_TRUE(temp_owner_record(t + "tolven-live01/"));
-    // Without a record the folder may be one being made: left alone.
+    // Without a record the folder may be one being made: left alone...
     fs::create_directory(t + "tolven-norec1");
+    // ...unless it was made longer ago than any run takes to write its record (killed first).
+    fs::create_directory(t + "tolven-norec2");
+    std::ofstream(t + "tolven-norec2/member.cel") << "extracted";
+    const struct timeval old[2] = {{::time(nullptr) - 2 * kTempRecordGraceSeconds, 0},
+                                   {::time(nullptr) - 2 * kTempRecordGraceSeconds, 0}};
+    ASSERT_EQ(::utimes((t + "tolven-norec2").c_str(), old), 0);
     // A link is never followed, and a file or another name is not a folder of ours.
     write_record(elsewhere.path + "/target", std::to_string(gone_pid()) + " 12345\n");
     fs::create_directory_symlink(elsewhere.path + "/target", t + "tolven-link01");
@@ -82,6 +89,7 @@ TEST(CliExit, AStartRemovesOnlyTheFoldersOfGoneRuns) {
     EXPECT_FALSE(fs::exists(t + "tolven-reuse1"));
     EXPECT_TRUE(fs::exists(t + "tolven-live01"));
     EXPECT_TRUE(fs::exists(t + "tolven-norec1"));
+    EXPECT_FALSE(fs::exists(t + "tolven-norec2"));
     EXPECT_TRUE(fs::is_symlink(t + "tolven-link01"));
     EXPECT_TRUE(fs::exists(elsewhere.path + "/target/member.cel"));
     EXPECT_TRUE(fs::exists(t + "tolven-file01"));

@@ -17,6 +17,7 @@
 #include "model/trace.h"
 #include "platform/headless_host.h"
 #include "play/stage.h"
+#include "render/offscreen.h"
 #include "script_doll.h"
 
 namespace tolven::test {
@@ -96,6 +97,20 @@ TEST_F(DispatchTest, UnmapOfAnObjectRedrawsOnlyTheCelsThatChange) {
     action_apply(st, a, &quiet, 0);
     EXPECT_TRUE(quiet.empty());
     for (const char* n : {"c1.cel", "c2.cel", "c3.cel"}) EXPECT_FALSE(cel(n)->flags & kCelUnmapped);
+}
+
+// A handler whose actions change the picture paints once; run again, when they change
+// nothing, it paints nothing at all.
+TEST_F(DispatchTest, AHandlerPaintsOnlyWhenItChangedThePicture) {
+    Stage& st = test_stage();
+    load_ok(";@begin() unmap(\"c1.cel\")\n");
+    ASSERT_TRUE(offscreen_create(st));
+    for (uint64_t want : {1u, 0u}) {
+        test_host().clear();
+        raise_event(st, kEvBegin);
+        EXPECT_EQ(test_host().paint_count, want);
+        EXPECT_EQ(test_host().invalidated.size(), want);
+    }
 }
 
 TEST_F(DispatchTest, TransparentLimitsOpacityAndStopsAtTheFirstUnchangedCel) {
@@ -262,8 +277,8 @@ TEST_F(DispatchTest, TextsGoToTheMascotThenTheTraceOrAMessageBox) {
     load_ok(";@begin() debug(\"d\\n\") notify(\"n\") shell(\"echo hi\")\n");
     raise_event(st, kEvBegin);
     EXPECT_EQ(trace_text, "d\necho hi\n");
-    std::vector<std::string> want = {"tell_mascot d\n", "tell_mascot n", "message_box 0 n",
-                                     "paint_now"};
+    // Nothing on screen changed, so nothing is painted.
+    std::vector<std::string> want = {"tell_mascot d\n", "tell_mascot n", "message_box 0 n"};
     EXPECT_EQ(test_host().calls, want);
 }
 
@@ -289,11 +304,10 @@ TEST_F(DispatchTest, SoundAndMusicAreRequestsToTheHost) {
     st.runtime.sound_sync_mode = true;
     raise_event(st, kEvBegin);
     const std::string x = dir.path + "/x.WAV", y = dir.path + "/y.mid", z = dir.path + "/z.mid";
-    std::vector<std::string> want = {
-        "play_wave " + x,   "play_wave ",      "play_media " + y,      "play_media loop " + z,
-        "play_media loop ", "paint_now",       "play_media ",          "play_wave wait " + x,
-        "play_wave ",       "play_media " + y, "play_media loop " + z, "play_media loop ",
-        "paint_now"};
+    std::vector<std::string> want = {"play_wave " + x,       "play_wave ",       "play_media " + y,
+                                     "play_media loop " + z, "play_media loop ", "play_media ",
+                                     "play_wave wait " + x,  "play_wave ",       "play_media " + y,
+                                     "play_media loop " + z, "play_media loop "};
     EXPECT_EQ(test_host().calls, want);
 }
 

@@ -94,7 +94,7 @@ TEST_F(ArchiveChoice, ConfigurationsOfTheArchiveItself) {
     EXPECT_EQ(found[0].dir, "");
     EXPECT_EQ(found[1].entry, 3);
     EXPECT_EQ(found[1].dir, "DOLL\\");
-    EXPECT_EQ(doll.location_count, 1);
+    EXPECT_EQ(doll.locations.size(), 1u);
 }
 
 TEST_F(ArchiveChoice, NestedArchivesAreExtractedAndOnlyTheInnermostStays) {
@@ -105,12 +105,12 @@ TEST_F(ArchiveChoice, NestedArchivesAreExtractedAndOnlyTheInnermostStays) {
     auto found = choose(outer);
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[1].name, "two.cnf");
-    ASSERT_EQ(doll.location_count, 2);
-    const Storage* front = doll.locations;
+    ASSERT_EQ(doll.locations.size(), 2u);
+    const Storage* front = doll.locations.front().get();
     EXPECT_EQ(front->temp_depth, 2);
     EXPECT_EQ(front->archive.path.rfind(doll.extract_dir, 0), 0u) << "copies live in our folder";
-    EXPECT_EQ(doll.cur_archive, &doll.locations->archive);
-    EXPECT_EQ(doll.locations_last->archive.path, dir.path + "/outer.lzh");
+    EXPECT_EQ(doll.cur_archive, &doll.locations.front()->archive);
+    EXPECT_EQ(doll.locations.back()->archive.path, dir.path + "/outer.lzh");
     std::string copy = front->archive.path;
     EXPECT_TRUE(fs::exists(copy));
     int copies = 0;
@@ -130,9 +130,9 @@ TEST_F(ArchiveChoice, NestedArchivesAreExtractedAndOnlyTheInnermostStays) {
 
 TEST_F(ArchiveChoice, NothingToChooseRemovesTheLocation) {
     EXPECT_TRUE(choose(test::lzh_archive({text_member("a.cel", "x")})).empty());
-    EXPECT_EQ(doll.location_count, 0);
+    EXPECT_EQ(doll.locations.size(), 0u);
     EXPECT_TRUE(choose({'n', 'o', 't'}).empty()) << "not an archive";
-    EXPECT_EQ(doll.location_count, 0);
+    EXPECT_EQ(doll.locations.size(), 0u);
 }
 
 TEST_F(ArchiveChoice, UnsafeOrEndlessNestingGivesUp) {
@@ -140,14 +140,14 @@ TEST_F(ArchiveChoice, UnsafeOrEndlessNestingGivesUp) {
     std::string bad_name("in\0.lzh", 7);
     Bytes inner = test::lzh_archive({text_member("a.cnf", "a")});
     EXPECT_TRUE(choose(test::lzh_archive({archive_member(bad_name, inner)})).empty());
-    EXPECT_EQ(doll.location_count, 0);
+    EXPECT_EQ(doll.locations.size(), 0u);
 
     // Archives nested deeper than the limit.
     Bytes a = test::lzh_archive({text_member("deep.cnf", "d")});
     for (int i = 0; i < kMaxArchiveNesting + 2; ++i)
         a = test::lzh_archive({archive_member("n.lzh", a)});
     EXPECT_TRUE(choose(a).empty());
-    EXPECT_EQ(doll.location_count, 1) << "only the named archive is left";
+    EXPECT_EQ(doll.locations.size(), 1u) << "only the named archive is left";
     storage_clear(doll);
     for (const auto& e : fs::directory_iterator(doll.extract_dir))
         EXPECT_NE(e.path().filename().string().find("nested"), 0u) << e.path();

@@ -67,7 +67,7 @@ TEST_F(ArchiveDirectory, HeaderLevelsGiveTheSameEntries) {
              member("a-name-of-twenty.kcf", std::string(3000, 'p'), level, "-lh0-")});
         ASSERT_EQ(open(bytes), 0);
         EXPECT_TRUE(codes().empty());
-        ASSERT_EQ(a.entry_count, 3);
+        ASSERT_EQ(a.entry_count(), 3);
         EXPECT_EQ(a.file_size, static_cast<int32_t>(bytes.size()));
         ArchiveEntry* e = archive_entry(a, 1);
         EXPECT_EQ(e->full_name, "doll.cnf");
@@ -90,7 +90,7 @@ TEST_F(ArchiveDirectory, HeaderLevelsGiveTheSameEntries) {
         EXPECT_EQ(read_member(2), "cel bytes");
         EXPECT_EQ(read_member(3), std::string(3000, 'p'));
         EXPECT_EQ(archive_open(doll, a), 0) << "reading the directory again";
-        EXPECT_EQ(a.entry_count, 3);
+        EXPECT_EQ(a.entry_count(), 3);
     }
 }
 
@@ -108,7 +108,7 @@ TEST_F(ArchiveDirectory, PaddedLevel2HeaderStillFindsItsData) {
     LzhMember m = member("pad.txt", "padded header data", 2, "-lh0-");
     m.pad_level2 = true;
     ASSERT_EQ(open(test::lzh_archive({m, member("next.txt", "next", 2)})), 0);
-    EXPECT_EQ(a.entry_count, 2);
+    EXPECT_EQ(a.entry_count(), 2);
     EXPECT_EQ(read_member(1), "padded header data");
     EXPECT_EQ(read_member(2), "next");
 }
@@ -148,7 +148,7 @@ TEST_F(ArchiveDirectory, DamagedArchivesKeepTheirEntries) {
     // No end mark: the file ends where the next header should start.
     ASSERT_EQ(open(two), 0);
     EXPECT_EQ(codes(), std::vector<int32_t>{kWarnArchiveEnd});
-    EXPECT_EQ(a.entry_count, 2);
+    EXPECT_EQ(a.entry_count(), 2);
     EXPECT_EQ(read_member(2), "bbbb");
 
     // The last header is cut off.
@@ -158,7 +158,7 @@ TEST_F(ArchiveDirectory, DamagedArchivesKeepTheirEntries) {
         cut_off.insert(cut_off.end(), third.begin(), third.begin() + static_cast<long>(cut));
         ASSERT_EQ(open(cut_off), 0);
         EXPECT_EQ(codes(), std::vector<int32_t>{kWarnArchiveHeader});
-        EXPECT_EQ(a.entry_count, 2);
+        EXPECT_EQ(a.entry_count(), 2);
     }
 
     // An unknown header level after a good header.
@@ -175,7 +175,7 @@ TEST_F(ArchiveDirectory, DamagedArchivesKeepTheirEntries) {
     long_name.insert(long_name.end(), l.begin(), l.end());
     ASSERT_EQ(open(long_name), 0);
     EXPECT_EQ(codes(), std::vector<int32_t>{kWarnArchiveHeader});
-    EXPECT_EQ(a.entry_count, 2);
+    EXPECT_EQ(a.entry_count(), 2);
 }
 
 TEST_F(ArchiveDirectory, UnusableArchivesFailAndClose) {
@@ -187,7 +187,7 @@ TEST_F(ArchiveDirectory, UnusableArchivesFailAndClose) {
     for (const Bytes& b : {no_entries, text, bad}) {
         EXPECT_EQ(open(b), 2);
         EXPECT_EQ(a.path, "closed");
-        EXPECT_EQ(a.entry_count, 0);
+        EXPECT_EQ(a.entry_count(), 0);
         EXPECT_EQ(a.file, nullptr);
     }
     a = Archive{};
@@ -211,7 +211,7 @@ TEST_F(ArchiveDirectory, CorruptSizesEndTheDirectory) {
     bytes.insert(bytes.end(), b.begin(), b.end());
     ASSERT_EQ(open(bytes), 0);
     EXPECT_EQ(codes(), std::vector<int32_t>{kWarnArchiveHeader});
-    EXPECT_EQ(a.entry_count, 1);
+    EXPECT_EQ(a.entry_count(), 1);
 
     // An extended header whose size cannot hold its own fields.
     Bytes c = test::lzh_member_bytes(member("c.cel", "c", 2));
@@ -240,13 +240,14 @@ TEST_F(ArchiveDirectory, SelectingByNameHonoursTheDirectory) {
     ASSERT_EQ(open(test::lzh_archive({other, mine, root})), 0);
 
     ASSERT_EQ(archive_select_name(a, "a.cel", "DOLL\\"), 0);
-    EXPECT_EQ(a.current, archive_entry(a, 2));
+    EXPECT_EQ(a.current_entry(), archive_entry(a, 2));
     ASSERT_EQ(archive_select_name(a, "a.cel", "doll\\"), 0) << "letter case is ignored";
-    EXPECT_EQ(a.current, archive_entry(a, 2));
+    EXPECT_EQ(a.current_entry(), archive_entry(a, 2));
     ASSERT_EQ(archive_select_name(a, "a.cel", nullptr), 0);
-    EXPECT_EQ(a.current, archive_entry(a, 1)) << "without a directory the first of any directory";
+    EXPECT_EQ(a.current_entry(), archive_entry(a, 1))
+        << "without a directory the first of any directory";
     ASSERT_EQ(archive_select_name(a, "A.cel", ""), 0);
-    EXPECT_EQ(a.current, archive_entry(a, 1));
+    EXPECT_EQ(a.current_entry(), archive_entry(a, 1));
     EXPECT_EQ(archive_select_name(a, "a.cel", "NONE\\"), -1);
     EXPECT_EQ(archive_select_name(a, "b.cel", nullptr), -1);
     EXPECT_EQ(archive_select(a, 4), -1);
@@ -274,14 +275,14 @@ TEST_F(ArchiveDirectory, EnsureOpenReadsTheDirectoryOrReportsError6) {
     doll.from_archive = false;
     EXPECT_TRUE(archive_ensure_open(doll));
     EXPECT_TRUE(doll.from_archive);
-    EXPECT_EQ(b.entry_count, 1);
+    EXPECT_EQ(b.entry_count(), 1);
     std::fclose(b.file);
     b.file = nullptr;
     EXPECT_TRUE(archive_ensure_open(doll)) << "the file is reopened";
     EXPECT_NE(b.file, nullptr);
     archive_release(b);
     EXPECT_EQ(b.file, nullptr);
-    EXPECT_EQ(b.entry_count, 0);
+    EXPECT_EQ(b.entry_count(), 0);
 
     Archive missing;
     missing.path = dir.path + "/none.lzh";

@@ -60,7 +60,7 @@ TEST(ArchiveRealDolls, EveryMemberEqualsWhatLhasaExtracts) {
         Archive a;
         a.path = path;
         ASSERT_EQ(archive_open(d, a), 0);
-        ASSERT_GT(a.entry_count, 0);
+        ASSERT_GT(a.entry_count(), 0);
         for (int n = 1; ArchiveEntry* e = archive_entry(a, n); ++n) {
             SCOPED_TRACE(e->full_name);
             ASSERT_EQ(archive_select(a, n), 0);

@@ -358,7 +358,7 @@ TEST_F(Hostile, IncludeOpensOnlyArchivesInsideTheFolder) {
             EXPECT_TRUE(r.has(c.warning)) << r.warning_text;
         }
         EXPECT_EQ(doll.cels_loaded, c.appended ? 1 : 0) << r.warning_text;
-        EXPECT_EQ(doll.location_count, c.appended ? 2 : 1);
+        EXPECT_EQ(doll.locations.size(), static_cast<size_t>(c.appended ? 2 : 1));
     }
 }
 
@@ -377,7 +377,7 @@ TEST_F(Hostile, ShiftJisNamesWithABackslashByteStayOneName) {
         Archive a;
         a.path = path;
         ASSERT_EQ(archive_open(doll, a), 0);
-        ASSERT_EQ(a.entry_count, 2);
+        ASSERT_EQ(a.entry_count(), 2);
         EXPECT_EQ(archive_entry(a, 2)->full_name, cel);
         EXPECT_FALSE(archive_entry(a, 2)->dir.has_value());
         archive_close(a);

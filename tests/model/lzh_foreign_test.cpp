@@ -20,7 +20,7 @@ TEST(LzhForeign, JlhaArchivesDecode) {
         Archive a;
         a.path = dir.write("j.lzh", s.archive);
         ASSERT_EQ(archive_open(test::test_stage().doll, a), 0);
-        ASSERT_EQ(a.entry_count, 1);
+        ASSERT_EQ(a.entry_count(), 1);
         EXPECT_STREQ(archive_entry(a, 1)->method, s.method.c_str());
         EXPECT_EQ(archive_entry(a, 1)->full_name, "sample6000");
         ASSERT_EQ(archive_select(a, 1), 0);

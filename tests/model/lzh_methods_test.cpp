@@ -79,7 +79,7 @@ TEST_P(LzhMethods, RoundTripThroughLhasaAndTheMemberStream) {
     Archive a;
     a.path = path;
     ASSERT_EQ(archive_open(test::test_stage().doll, a), 0);
-    ASSERT_EQ(a.entry_count, 3);
+    ASSERT_EQ(a.entry_count(), 3);
     for (int n = 1; n <= 3; ++n) {
         SCOPED_TRACE(n);
         EXPECT_STREQ(archive_entry(a, n)->method, mc.method);

@@ -86,7 +86,7 @@ TEST_F(Storage, FoldersAreSearchedInOrder) {
     storage_push_front(doll, dir.path.c_str(), kStorageFolder, 0);
     EXPECT_EQ(cnf_read_for_test(), 1);
     EXPECT_EQ(doll.cels_loaded, 1);
-    EXPECT_EQ(doll.cnf_location, doll.locations);
+    EXPECT_EQ(doll.cnf_location, doll.locations.front().get());
 }
 
 TEST_F(Storage, AskerAddsLocations) {
@@ -124,11 +124,10 @@ TEST_F(Storage, IncludeGroupsAreUsedNewestFirst) {
     test::fresh_doll();
     storage_push_front(doll, dir.path.c_str(), kStorageFolder, 0);
     cnf_read_for_test();
-    ASSERT_EQ(doll.location_count, 3);
-    EXPECT_EQ(doll.locations->next->archive.path, dir.path + "/sub/two.lzh")
+    ASSERT_EQ(doll.locations.size(), 3u);
+    EXPECT_EQ(doll.locations.at(1)->archive.path, dir.path + "/sub/two.lzh")
         << "the readable candidate of the newest group";
-    EXPECT_EQ(doll.locations->next->next->archive.path, dir.path + "/one.lzh")
-        << "then the older group";
+    EXPECT_EQ(doll.locations.at(2)->archive.path, dir.path + "/one.lzh") << "then the older group";
     EXPECT_TRUE(doll.include_groups.empty());
 }
 
@@ -156,11 +155,11 @@ TEST_F(Storage, PopFrontRemovesTemporaryCopiesOnly) {
     test::fresh_doll();
     storage_push_front(doll, keep.c_str(), kStorageArchive, 1);
     storage_push_front(doll, copy.c_str(), kStorageArchive, 1);
-    EXPECT_EQ(doll.cur_archive, &doll.locations->archive);
+    EXPECT_EQ(doll.cur_archive, &doll.locations.front()->archive);
     storage_clear(doll);
     EXPECT_FALSE(std::filesystem::exists(copy));
     EXPECT_TRUE(std::filesystem::exists(keep)) << "only files inside extract_dir are deleted";
-    EXPECT_EQ(doll.location_count, 0);
+    EXPECT_EQ(doll.locations.size(), 0u);
     EXPECT_EQ(doll.cur_archive, nullptr);
     doll.extract_dir.clear();
 }

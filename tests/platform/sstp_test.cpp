@@ -36,6 +36,9 @@ TEST(SstpRequest, HostileTextsStayInsideTheScriptLine) {
         {"a trail byte that is a backslash", "\x95\x5c", "\x95\x5c"},
         {"a lead byte without its trail", "ab\x82", "ab"},
         {"a lead byte before a line break", "\x82\nz", "\\nz"},
+        {"a backslash is text, not a command", "x\\-y\\e", "x\\\\-y\\\\e"},
+        {"a percent sign is text, not a variable", "100%username%", "100\\%username\\%"},
+        {"a backslash as a trail byte stays one", "\x95\x5c\\", "\x95\x5c\\\\"},
         {"empty", "", ""},
     };
     for (const Case& c : cases) {
@@ -62,6 +65,7 @@ TEST(SstpRequest, ALongTextIsCutAtACharacterBoundaryAndKeepsItsEnd) {
          }(),
          1, 2},
         {"line breaks", std::string(3000, '\n'), 0, 2},
+        {"backslashes", std::string(3000, '\\'), 0, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -21,7 +21,7 @@ using tolven::test::ScratchDir;
 // The locations from front to back as "D:path" or "A:path".
 std::vector<std::string> locations(const Doll& doll) {
     std::vector<std::string> out;
-    for (const Storage* s = doll.locations; s; s = s->next)
+    for (const auto& s : doll.locations)
         out.push_back(s->kind == kStorageArchive ? "A:" + s->archive.path : "D:" + s->folder);
     return out;
 }

@@ -71,7 +71,7 @@ TEST_F(FrameTest, ArchiveInsideAnArchiveOffersItsConfigurations) {
     choice_answer = 0;
     open_by_dialog(outer);
     EXPECT_EQ(choices.size(), 2u);
-    for (const Storage* s = doll().locations; s; s = s->next) EXPECT_EQ(s->temp_depth, 0);
+    for (const auto& s : doll().locations) EXPECT_EQ(s->temp_depth, 0);
 }
 
 TEST_F(FrameTest, AddSearchesTheNewFolderFirstAndKeepsTheOthers) {
@@ -84,8 +84,8 @@ TEST_F(FrameTest, AddSearchesTheNewFolderFirstAndKeepsTheOthers) {
     add_chosen(f, extra);
     settle();
     EXPECT_EQ(shell.shown_name, "extra.cnf");
-    EXPECT_EQ(doll().location_count, 2);
-    EXPECT_EQ(doll().locations->folder, b.path);
+    EXPECT_EQ(doll().locations.size(), 2u);
+    EXPECT_EQ(doll().locations.front()->folder, b.path);
     EXPECT_EQ(doll().cels_loaded, 2);
 }
 
@@ -103,13 +103,13 @@ TEST_F(FrameTest, RecentEntriesStandInTheFileMenuAndClear) {
     // Entry 2 opens the other doll.
     f.action(command_at(kRecent0, 1))->trigger();
     settle();
-    EXPECT_EQ(doll().locations->folder, b.path);
+    EXPECT_EQ(doll().locations.front()->folder, b.path);
     f.action(kClearHistory)->trigger();
     EXPECT_TRUE(shell.recent.empty());
     EXPECT_EQ(f.action(kRecent0), nullptr);
     EXPECT_EQ(f.action(kClearHistory), nullptr);
     f.command(kReload); // with no entry: nothing happens
-    EXPECT_EQ(doll().locations->folder, b.path);
+    EXPECT_EQ(doll().locations.front()->folder, b.path);
 }
 
 TEST_F(FrameTest, GammaAt100PercentPaintsThroughTheGammaTable) {
@@ -321,8 +321,8 @@ TEST_F(FrameTest, NamesWithSpacesReopenFromTheRecentEntry) {
     settle();
     EXPECT_EQ(shell.shown_name, "my doll.cnf");
     EXPECT_EQ(doll().cels_loaded, 2);
-    ASSERT_NE(doll().locations, nullptr);
-    EXPECT_EQ(doll().locations->folder, folder);
+    ASSERT_FALSE(doll().locations.empty());
+    EXPECT_EQ(doll().locations.front()->folder, folder);
 }
 
 } // namespace

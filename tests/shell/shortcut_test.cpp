@@ -216,8 +216,8 @@ TEST_F(ShortcutTest, OnTheDesktopNamedAfterTheTitleReopeningTheDoll) {
     Switches sw;
     read_cmdline(std::vector<std::string>(got.begin() + 1, got.end()), scratch, state, sw);
     EXPECT_EQ(state.cnf_name, "doll.cnf");
-    ASSERT_NE(scratch.locations, nullptr);
-    EXPECT_EQ((fs::path(scratch.locations->folder) / "").lexically_normal(),
+    ASSERT_FALSE(scratch.locations.empty());
+    EXPECT_EQ((fs::path(scratch.locations.front()->folder) / "").lexically_normal(),
               (fs::path(doll_dir) / "").lexically_normal());
     EXPECT_TRUE(boxes.empty());
 }

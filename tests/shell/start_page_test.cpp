@@ -90,7 +90,8 @@ TEST_F(StartPageTest, TheRecentDollsAreListedAndOpen) {
     QTest::mouseClick(older, Qt::LeftButton);
     settle();
     EXPECT_FALSE(page_shown());
-    EXPECT_EQ(doll().locations->folder.rfind(a.path, 0), 0u) << doll().locations->folder;
+    EXPECT_EQ(doll().locations.front()->folder.rfind(a.path, 0), 0u)
+        << doll().locations.front()->folder;
 }
 
 std::string viewer(const std::string& env, const std::string& args, int* status) {

@@ -255,9 +255,9 @@ void stream_reset(MemberStream& s) {
 
 int member_start(Archive& a) {
     MemberStream& s = stream_of(a);
-    if (s.entry != a.current || s.archive != &a) s.starts = 0;
+    if (s.entry != a.current_entry() || s.archive != &a) s.starts = 0;
     s.archive = &a;
-    s.entry = a.current;
+    s.entry = a.current_entry();
     stream_reset(s);
     ++s.starts;
     if (!s.entry) {
