@@ -12,10 +12,9 @@
 #include "shell/frame.h"
 #include "shell/help.h"
 #include "shell/shell_state.h"
+#include "shell/viewer.h"
 
 namespace tolven::shell {
-
-std::function<void(ExtensionsDialog&)> extensions_dialog_answer;
 
 namespace {
 
@@ -23,7 +22,7 @@ constexpr int kListMax = 255;
 
 } // namespace
 
-ExtensionsDialog::ExtensionsDialog(const ShellSettings& s, bool english, QWidget* parent)
+ExtensionsDialog::ExtensionsDialog(const ShellSettings& s, bool english, Viewer& v, QWidget* parent)
     : QDialog(parent) {
     setWindowTitle(english ? "Extensions" : "拡張子の設定");
     include_ = new QRadioButton(english ? "Treat these extensions as documents (&I):"
@@ -44,7 +43,8 @@ ExtensionsDialog::ExtensionsDialog(const ShellSettings& s, bool english, QWidget
     help_ = buttons->addButton(english ? "&Help" : "ヘルプ(&H)", QDialogButtonBox::HelpRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(help_, &QPushButton::clicked, this, [this] { show_help(this, HelpTopic::extensions); });
+    connect(help_, &QPushButton::clicked, this,
+            [this, &v] { show_help(v, this, HelpTopic::extensions); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(include_);
@@ -61,14 +61,13 @@ void ExtensionsDialog::store(ShellSettings& s) const {
 }
 
 void extensions_dialog(Frame& f) {
-    ExtensionsDialog dlg(shell.settings, shell.english_ui, &f);
+    ShellState& shell = f.state();
+    ExtensionsDialog dlg(shell.settings, shell.english_ui, f.viewer(), &f);
     int r = QDialog::Rejected;
-    if (extensions_dialog_answer) {
-        extensions_dialog_answer(dlg);
+    if (f.viewer().answers->extensions_dialog(dlg))
         r = dlg.result();
-    } else {
+    else
         r = dlg.exec();
-    }
     if (r == QDialog::Accepted) {
         dlg.store(shell.settings);
         trace_printf(f.stage().doll, "IDOK!\n");

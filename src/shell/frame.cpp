@@ -104,8 +104,8 @@ Frame::Frame(Viewer& v) : viewer_(v) {
     stage_ = std::make_unique<Stage>(*host_);
     setWindowTitle("TOLVEN");
     // The recent list, then the settings: the menus, bars and pointer start from them.
-    recent_load(shell);
-    settings_load(shell);
+    recent_load(viewer_.state);
+    settings_load(viewer_.state);
     // Each stage extracts archive members into a folder of its own.
     std::string extract = private_temp_subdir();
     stage_->doll.extract_dir = extract.empty() ? private_temp_dir() : extract;
@@ -173,8 +173,9 @@ void Frame::build_menus() {
     for (const MenuEntry& e : menu_table()) {
         switch (e.kind) {
         case kMenuPopup: {
-            QMenu* m = stack.empty() ? menuBar()->addMenu(menu_text(e, viewer_.state.english_ui))
-                                     : stack.back()->addMenu(menu_text(e, viewer_.state.english_ui));
+            QMenu* m = stack.empty()
+                           ? menuBar()->addMenu(menu_text(e, viewer_.state.english_ui))
+                           : stack.back()->addMenu(menu_text(e, viewer_.state.english_ui));
             if (e.flags & kMenuGrayed) m->setEnabled(false);
             if (stack.empty()) submenus_.push_back(m);
             if (stack.size() == 1 && stack.back() == submenus_[0] &&
@@ -235,7 +236,9 @@ void Frame::build_toolbar() {
 void Frame::install_callbacks() {
     Stage& st = *stage_;
     install_message_sinks(st.doll, viewer_);
-    st.doll.ask_location_default = ask_for_archive;
+    st.doll.ask_location_default = [this](Doll& d, const char* name) {
+        return ask_for_archive(*this, d, name);
+    };
     // "windowsize" and "viewport" go through the view's bars; alarms and collisions run.
     st.window_view = true;
     st.alarms_on = true;
@@ -281,7 +284,7 @@ void Frame::command(Command id) {
         set_shown(st.current_set, current_group(st));
         return;
     }
-    if (int32_t n = index_in(id, static_cast<Command>(kFirstDocument), doc_count()); n >= 0) {
+    if (int32_t n = index_in(id, static_cast<Command>(kFirstDocument), doc_count(*this)); n >= 0) {
         doc_open(*this, n);
         return;
     }
@@ -429,7 +432,7 @@ void Frame::command(Command id) {
         show_help(viewer_, this, HelpTopic::contents);
         break;
     case kAbout:
-        about_show(this);
+        about_show(*this);
         break;
     case kDollInfo:
         doll_info_show(*this);
@@ -650,7 +653,8 @@ void Frame::refresh_modified_mark() {
 }
 
 void Frame::set_shown(int32_t set, int32_t group) {
-    for (int s = 0; s < kSets; ++s) check(command_at(kSet0, s), viewer_.state.doll_loaded && s == set);
+    for (int s = 0; s < kSets; ++s)
+        check(command_at(kSet0, s), viewer_.state.doll_loaded && s == set);
     color_menu_check(viewer_.state.doll_loaded ? group : -1);
     border_color_apply();
 }
@@ -724,7 +728,8 @@ void Frame::rebuild_recent_menu() {
     QAction* line = file->insertSeparator(exit_action_);
     line->setData(0);
     recent_actions_.push_back(line);
-    auto* clear = new QAction(viewer_.state.english_ui ? "&Clear history" : "履歴のクリア(&C)", file);
+    auto* clear =
+        new QAction(viewer_.state.english_ui ? "&Clear history" : "履歴のクリア(&C)", file);
     clear->setData(static_cast<int>(kClearHistory));
     connect(clear, &QAction::triggered, this, [this] { command(kClearHistory); });
     file->insertAction(exit_action_, clear);
@@ -866,16 +871,21 @@ void Frame::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
+    shut_down();
+    e->accept();
+}
+
+void Frame::shut_down() {
+    if (closing_) return;
     closing_ = true;
     edit_reset(edit_);
-    settings_save(shell);
+    settings_save(viewer_.state, viewer_.answers.get());
     // The doll's last sounds may play out for a while: the window goes first.
     hide();
     doll_unload(*this);
     storage_clear(stage_->doll);
     msg_window_close(viewer_.messages);
     viewer_.open_service.reset();
-    e->accept();
 }
 
 void Frame::dragEnterEvent(QDragEnterEvent* e) {

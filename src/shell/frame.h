@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "edit/edit_mode.h"
+#include "shell/document_menu.h"
 #include "shell/menu_table.h"
 
 class QAction;
@@ -52,8 +53,10 @@ class Frame : public QMainWindow {
     // The six submenus by position: 0 File ... 5 Help.
     QMenu* submenu(int position) const;
     QToolBar* toolbar() const { return toolbar_; }
-    // The View menu's Document submenu.
+    // The View menu's Document submenu, its items and the document open from it.
     QMenu* document_menu() const { return document_menu_; }
+    DocumentMenuState& documents() { return docs_; }
+    const DocumentMenuState& documents() const { return docs_; }
     // The toolbar button's action for a command (Open, Save, the sets), or none.
     QAction* toolbar_action(Command id) const;
 
@@ -113,6 +116,11 @@ class Frame : public QMainWindow {
     // The border colour of the doll, for the full-screen background.
     void border_color_apply();
 
+    // What closing does after the question about unsaved changes: the settings and the
+    // recent list written, the window hidden, the doll unloaded, its locations cleared, the
+    // message window and the open service ended. Once only.
+    void shut_down();
+
   protected:
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
@@ -152,6 +160,7 @@ class Frame : public QMainWindow {
     std::vector<QMenu*> submenus_;
     QMenu* shortcut_popup_ = nullptr;
     QMenu* document_menu_ = nullptr;
+    DocumentMenuState docs_;
     QAction* exit_action_ = nullptr;
     std::vector<QAction*> recent_actions_;
     int32_t color_mark_ = -1;

@@ -13,13 +13,12 @@
 #include <filesystem>
 
 #include "model/text.h"
+#include "shell/answers.h"
 #include "shell/shell_state.h"
 
 namespace tolven::shell {
 
 using enum Command;
-
-std::function<bool()> settings_replace_hook;
 
 namespace {
 
@@ -210,7 +209,7 @@ std::vector<std::string> merge_recent(const std::vector<std::string>& mine,
     return out;
 }
 
-bool settings_save(const ShellState& s) {
+bool settings_save(const ShellState& s, Answers* answers) {
     const QString path = q(settings_file_path());
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath())) return false;
@@ -271,7 +270,7 @@ bool settings_save(const ShellState& s) {
         if (ini.status() != QSettings::NoError) return false;
     }
     if (!sync_file(tmp_path)) return false;
-    if (settings_replace_hook && !settings_replace_hook()) return false;
+    if (answers && !answers->settings_may_replace()) return false;
     if (std::rename(QFile::encodeName(tmp_path).constData(), QFile::encodeName(path).constData()) !=
         0)
         return false;

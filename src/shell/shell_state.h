@@ -44,6 +44,8 @@ struct ShellState {
     std::string cnf_request; // as requested, before any choice; goes into the recent line
     std::string file_title;  // bare name of the last file named
     int32_t archive_nesting = 0;
+    bool adding = false;  // the Add command opens a file: a picture then joins the doll on show
+    bool loading = false; // a doll is being read (its boxes may run event loops)
 
     // What the window shows
     std::string shown_name; // configuration file name on show (raw doll bytes)

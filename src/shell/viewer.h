@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "shell/answers.h"
+#include "shell/crash_log.h"
 #include "shell/message_window.h"
 #include "shell/shell_state.h"
 
@@ -44,8 +45,12 @@ struct Viewer {
     // The step the idle turn runs (the frame's alarm step unless a test put its own); true
     // means busy (run again at once).
     std::function<bool()> idle_step;
-    // The exit signal that ended the event loop, or 0.
+    // The exit signal that came, or 0; and whether the frame is to be shut down as File >
+    // Exit does once the event loop has ended (exit_on_signal.h).
     int exit_signal = 0;
+    bool shut_down_after_loop = false;
+    // Where the crash log goes.
+    CrashLog crash_log;
     // The open service (per-user local socket), while it runs.
     std::unique_ptr<LocalServer> open_service;
     // The filter that centres every message box as it is shown.

@@ -39,7 +39,6 @@ struct CmdlineCase {
 class CmdlineTest : public ::testing::TestWithParam<CmdlineCase> {
   protected:
     void SetUp() override {
-        shell = ShellState{};
         dir.write("a.cnf", std::string("(10,10)\n"));
         dir.write("doll.lzh", std::string("x"));
         dir.write("noext", std::string("x"));
@@ -49,6 +48,7 @@ class CmdlineTest : public ::testing::TestWithParam<CmdlineCase> {
     }
     void TearDown() override { fs::current_path(old_cwd); }
     Doll doll;
+    ShellState shell;
     ScratchDir dir;
     fs::path old_cwd;
 };

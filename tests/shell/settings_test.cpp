@@ -246,12 +246,12 @@ TEST_F(SettingsTest, ACutWriteLeavesTheOldFileWhole) {
     f.recent_add("/dolls/new.lzh *.cnf");
     f.command(kStatusbar);
     int calls = 0;
-    settings_replace_hook = [&calls] {
+    answers.settings_replace_hook = [&calls] {
         ++calls;
         return false;
     };
     close_frame();
-    settings_replace_hook = nullptr;
+    answers.settings_replace_hook = nullptr;
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(file_bytes(), before);
     // No half-written file is left beside it.
