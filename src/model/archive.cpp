@@ -1,5 +1,6 @@
-// LZH archive directories: finding the first header (also behind a self-extracting program),
-// reading headers of levels 0, 1 and 2 with their extended headers, and selecting members.
+// Archive directories (ZIP ones are read in model/zip). LZH ones: finding the first header (also
+// behind a self-extracting program), reading headers of levels 0, 1 and 2 with their extended
+// headers, and selecting members.
 #include "model/archive.h"
 
 #include <climits>
@@ -12,6 +13,7 @@
 #include "model/lzh/stream.h"
 #include "model/messages.h"
 #include "model/text.h"
+#include "model/zip/zip_archive.h"
 #include "platform/regular_file.h"
 
 namespace tolven {
@@ -203,6 +205,7 @@ int read_header(FILE* f, int64_t start, ArchiveEntry& e, int64_t* next) {
 }
 
 void free_entries(Archive& a) {
+    a.zip.reset();
     a.by_name.clear();
     a.by_path.clear();
     a.entries.clear();
@@ -243,6 +246,23 @@ int read_directory(Archive& a) {
 
 } // namespace
 
+bool archive_extension(std::string_view path) {
+    if (path.size() < 4) return false;
+    std::string_view ext = path.substr(path.size() - 4);
+    return ascii_iequal(ext, ".lzh") || ascii_iequal(ext, ".lha") || ascii_iequal(ext, ".zip");
+}
+
+bool archive_file_signature(const char* path) {
+    FILE* f = open_regular_file(path);
+    if (!f) return false;
+    unsigned char h[7];
+    bool ok = std::fread(h, 1, sizeof h, f) == sizeof h &&
+              ((h[2] == '-' && h[3] == 'l' && (h[4] == 'h' || h[4] == 'z') && h[6] == '-') ||
+               zip_signature(f));
+    std::fclose(f);
+    return ok;
+}
+
 int archive_open(Doll& d, Archive& a) {
     // Reading the directory again starts from nothing (the path stays as it is).
     member_abandon(a);
@@ -253,7 +273,17 @@ int archive_open(Doll& d, Archive& a) {
     }
     // A closed archive keeps the text "closed" as its path; never open a file of that name.
     if (a.path == "closed" || !open_regular(a)) return 2;
+    if (zip_signature(a.file)) {
+        if (zip_read_directory(a) == 0) return 0;
+        archive_close(a);
+        return 2;
+    }
     int r = read_directory(a);
+    if (r == kHeaderMalformed && a.entry_count() == 0) {
+        // No LZH header near the start: a ZIP behind a self-extracting program, perhaps.
+        free_entries(a);
+        if (zip_read_directory(a) == 0) return 0;
+    }
     if (r == kHeaderEof)
         report(d, kWarnArchiveEnd);
     else if (r == kHeaderMalformed && a.entry_count() > 0)
@@ -281,6 +311,7 @@ void archive_release(Archive& a) {
         return;
     }
     member_abandon(a);
+    a.zip.reset();
     if (a.file) std::fclose(a.file);
     a.file = nullptr;
 }

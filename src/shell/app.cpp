@@ -92,11 +92,12 @@ uint32_t display_scale_for(double logical_dpi) {
 
 namespace {
 
-// The viewer's run after the application object exists: the crash log, the sweep, the
-// switches, the frame with the command line's locations, the open service, the idle turn,
+// The viewer's run after the application object exists, with the switches read before it:
+// the crash log, the sweep, the frame with the command line's locations, the open service, the idle turn,
 // the command line's doll (queued, so that it loads inside the event loop), the loop, and
 // after an exit signal the shutdown of File > Exit. The exit code.
-int run_viewer(Viewer& viewer, QApplication& app, const std::vector<std::string>& args) {
+int run_viewer(Viewer& viewer, QApplication& app, const std::vector<std::string>& args,
+               const Switches& sw, bool uninstall) {
     ShellState& shell = viewer.state;
     crash_log_install(viewer.crash_log);
     // Folders of earlier runs that were killed before they could remove theirs.
@@ -104,19 +105,8 @@ int run_viewer(Viewer& viewer, QApplication& app, const std::vector<std::string>
     if (QScreen* s = QGuiApplication::primaryScreen())
         shell.display_scale = display_scale_for(s->logicalDotsPerInchY());
 
-    // The switches decide the language of the frame's menus (and whether it is made at all):
-    // a first reading for them alone, into a doll that goes away; the frame's stage reads the
-    // locations afterwards.
-    Switches sw;
-    {
-        Doll scratch;
-        ShellState unused;
-        if (read_cmdline(args, scratch, unused, sw) == CmdlineResult::kEnd) {
-            if (sw.english_set) shell.english_ui = sw.english;
-            return run_uninstaller(viewer);
-        }
-    }
     if (sw.english_set) shell.english_ui = sw.english;
+    if (uninstall) return run_uninstaller(viewer);
 
     Frame& frame = viewer.make_frame();
     Stage& st = frame.stage();
@@ -151,6 +141,23 @@ int tolven_main(int argc, char** argv) {
     exit_signals_install();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (int status = early_option(args, stdout); status >= 0) return status;
+    // The switches decide the language of the frame's menus (and whether it is made at all):
+    // a first reading for them alone, into a doll that goes away; the frame's stage reads the
+    // locations afterwards. A switch that means nothing ends the run before any window.
+    Switches sw;
+    bool uninstall = false;
+    if (!is_message_window_command_line(args)) {
+        Doll scratch;
+        ShellState unused;
+        uninstall = read_cmdline(args, scratch, unused, sw) == CmdlineResult::kEnd;
+        if (!sw.unknown.empty()) {
+            std::fprintf(stderr, "tolven: unknown option %s (tolven --help lists them)\n",
+                         sw.unknown.c_str());
+            return 2;
+        }
+        for (const std::string& m : sw.missing)
+            std::fprintf(stderr, "tolven: %s: no such file or folder\n", m.c_str());
+    }
     if (std::string line = missing_display_line(); !line.empty()) {
         std::fprintf(stderr, "%s\n", line.c_str());
         return 1;
@@ -180,7 +187,7 @@ int tolven_main(int argc, char** argv) {
     int sig = 0;
     {
         Viewer viewer(english_from_locale());
-        code = run_viewer(viewer, app, args);
+        code = run_viewer(viewer, app, args, sw, uninstall);
         sig = viewer.exit_signal;
     }
     if (sig) {
