@@ -93,8 +93,8 @@ uint32_t display_scale_for(double logical_dpi) {
 namespace {
 
 // The viewer's run after the application object exists, with the switches read before it:
-// the crash log, the sweep, the frame with the command line's locations, the open service, the idle turn,
-// the command line's doll (queued, so that it loads inside the event loop), the loop, and
+// the crash log, the sweep, the frame with the command line's locations, the open service, the idle
+// turn, the command line's doll (queued, so that it loads inside the event loop), the loop, and
 // after an exit signal the shutdown of File > Exit. The exit code.
 int run_viewer(Viewer& viewer, QApplication& app, const std::vector<std::string>& args,
                const Switches& sw, bool uninstall) {
