@@ -159,6 +159,14 @@ OpenResult open_doll(const OpenRequest& req, Doll& d) {
     return result;
 }
 
+LoadMessage no_memory_message() {
+    LoadMessage m;
+    m.code = kErrNoMemory;
+    m.error = true;
+    m.text = message_text(m.code, english_messages());
+    return m;
+}
+
 std::string format_message(const LoadMessage& m) {
     return terminal_text(message_line(m, english_messages()));
 }
