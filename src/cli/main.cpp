@@ -70,11 +70,8 @@ int run_guarded(const Command& c, int argc, char** argv) {
     try {
         return c.run(argc, argv);
     } catch (const std::bad_alloc&) {
-        tolven::LoadMessage m;
-        m.code = tolven::kErrNoMemory;
-        m.error = true;
-        m.text = tolven::message_text(m.code, tolven::cli::english_messages());
-        std::fprintf(stderr, "%s\n", tolven::cli::format_message(m).c_str());
+        std::fprintf(stderr, "%s\n",
+                     tolven::cli::format_message(tolven::cli::no_memory_message()).c_str());
         return 1;
     }
 }

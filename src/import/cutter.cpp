@@ -382,14 +382,13 @@ CutResult cut_picture(Doll& d, PictureScan& s, CelNamer& namer) {
             // The doll's cels together stay within its pixel budget.
             int64_t bytes = int64_t(cel->pixels.size());
             for (const Cel* c : copies) bytes += int64_t(c->pixels.size());
-            if (d.pixel_bytes + bytes > d.pixel_budget) {
+            if (!doll_take_pixels(d, bytes)) {
                 cel_destroy(cel);
                 for (Cel* c : copies) cel_destroy(c);
                 report(d, kWarnPixelBudget);
                 result.stopped = true;
                 break;
             }
-            d.pixel_bytes += bytes;
             if (cel->w == 0 && !copies.empty()) {
                 // Every pixel went to a key colour's copy: no empty cel is kept.
                 cel_destroy(cel);
@@ -436,12 +435,11 @@ Cel* cut_whole_picture(Doll& d, PictureScan& s, const std::string& name,
     }
     spread_positions(obj);
     take_pixels(s, *cel, dx, dy);
-    if (d.pixel_bytes + int64_t(cel->pixels.size()) > d.pixel_budget) {
+    if (!doll_take_pixels(d, int64_t(cel->pixels.size()))) {
         cel_destroy(cel);
         report(d, kWarnPixelBudget);
         return nullptr;
     }
-    d.pixel_bytes += int64_t(cel->pixels.size());
     cel_attach(d, cel, obj, true);
     return cel;
 }

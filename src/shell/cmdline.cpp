@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "model/archive.h"
 #include "model/doll.h"
 #include "model/dollfile.h"
 #include "model/text.h"
@@ -116,7 +117,7 @@ CmdlineResult read_cmdline(const std::vector<std::string>& tokens, Doll& d, Shel
             std::string p = full_path(t);
             storage_push_front(d, p.c_str(), kStorageFolder, 0);
             trace_printf(d, "DIR: %s\n", p.c_str());
-        } else if (ascii_iequal(extension_of(t), ".lzh")) {
+        } else if (archive_extension(t)) {
             if (!exists(t)) sw.missing.push_back(t);
             std::string p = full_path(t);
             storage_push_front(d, p.c_str(), kStorageArchive, 0);

@@ -31,7 +31,7 @@ bool is_notepad_command_line(const std::vector<std::string>& args);
 // Reads the tokens after the program name: switches into `sw` (d..., --debug, e..., j...,
 // uninst; nodibsection is accepted and changes nothing; the first other switch is kept in
 // `sw.unknown`); folders (ending in "/" or
-// "\", or existing directories) and ".lzh" archives are pushed in front of the locations by
+// "\", or existing directories) and ".lzh"/".zip" archives are pushed in front of the locations by
 // full path; any other path is a configuration name (".cnf" appended when it has no
 // extension and no file of that exact name exists; its folder pushed); afterwards a location
 // without a name gives "*.cnf", a name without a location pushes the current folder. Traces
