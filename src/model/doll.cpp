@@ -93,6 +93,7 @@ void doll_free(Doll& d) {
     remove_extracted_media(d, d.extended_events, events, actions);
     d.events.clear();
     d.extended_events.clear();
+    d.script_tables = ScriptTables{};
     ++d.script_revision;
     trace_printf(d, "total exevents/actions = %d/%d\n", events, actions);
 
