@@ -1,7 +1,9 @@
 // Opening a 1 MiB code page 932 read-me in the document window: from reading the file to
 // the first painted text on Qt's offscreen platform (goal: under 100 ms), and the encoding's
-// detection and decoding alone.
+// detection and decoding alone, and the decoding beside its peer: one iconv call over the
+// whole text into a buffer made large enough beforehand.
 #include <benchmark/benchmark.h>
+#include <iconv.h>
 
 #include <cstdio>
 #include <string>
@@ -40,6 +42,34 @@ void BM_DetectAndDecodeCp932(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 BENCHMARK(BM_DetectAndDecodeCp932)->Unit(benchmark::kMillisecond);
+
+// The decoding alone, the encoding being known.
+void BM_DecodeCp932(benchmark::State& state) {
+    const std::string text = cp932_readme();
+    for (auto _ : state) {
+        std::string out = tolven::text_to_utf8(text, tolven::TextEncoding::cp932);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_DecodeCp932)->Unit(benchmark::kMillisecond);
+
+// The peer: iconv_open, one iconv call over the whole text, iconv_close.
+void BM_DecodeCp932_IconvOneCall(benchmark::State& state) {
+    const std::string text = cp932_readme();
+    std::string out(text.size() * 3, '\0');
+    for (auto _ : state) {
+        iconv_t cd = iconv_open("UTF-8", "CP932");
+        char* src = const_cast<char*>(text.data());
+        size_t left = text.size(), room = out.size();
+        char* dst = out.data();
+        iconv(cd, &src, &left, &dst, &room);
+        iconv_close(cd);
+        benchmark::DoNotOptimize(dst);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_DecodeCp932_IconvOneCall)->Unit(benchmark::kMillisecond);
 
 #if defined(TOLVEN_HAVE_SHELL)
 QApplication& app() {

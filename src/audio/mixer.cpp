@@ -1,72 +1,73 @@
-// SDL2_mixer behind the host's media calls.
+// The mixer facade: loads the player library at the first request that plays something and
+// forwards every call to it.
 #include "audio/mixer.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
 #include <dlfcn.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <climits>
+#include <vector>
 
 namespace tolven::audio {
 
 namespace {
 
-constexpr int kWaveChannel = 0;
-constexpr uint64_t kCacheBytes = 64 << 20; // decoded waves kept for the next "sound"
-
-// A regular file no larger than kMaxMediaBytes: its size and modification time.
-bool playable_file(const std::string& path, int64_t* size, int64_t* mtime_ns) {
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    if (st.st_size > kMaxMediaBytes) return false;
-    *size = st.st_size;
-    *mtime_ns = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    return true;
+// The folder of the running program, empty when it cannot be told.
+std::string program_folder() {
+    char buf[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return {};
+    std::string path(buf, static_cast<size_t>(n));
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-void alsa_silent(const char*, int, const char*, int, const char*, ...) {}
+// Where the library may lie, in the order tried: beside the program (a build folder), the
+// build folder it was built in (the tests and benchmarks), the installed library folder.
+std::vector<std::string> library_candidates() {
+    std::vector<std::string> out;
+    std::string here = program_folder();
+    if (!here.empty()) out.push_back(here + "/" + kPlayerLibrary);
+#if defined(TOLVEN_AUDIO_BUILD_DIR)
+    out.push_back(std::string(TOLVEN_AUDIO_BUILD_DIR) + "/" + kPlayerLibrary);
+#endif
+#if defined(TOLVEN_AUDIO_INSTALL_DIR)
+    out.push_back(std::string(TOLVEN_AUDIO_INSTALL_DIR) + "/" + kPlayerLibrary);
+#endif
+    return out;
+}
 
-// Without a sound card the ALSA library writes its own complaints to standard error, several
-// lines for each attempt; the one line we trace says it all. The library that SDL loads is
-// the one loaded here, so its error handler is set before SDL tries it.
-void quiet_alsa() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    void* lib = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
-    if (!lib) return;
-    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-    using SetHandler = int (*)(Handler);
-    if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler")))
-        set(alsa_silent);
-    // The library stays loaded for SDL.
+// The library's factory, loading it on the first call; none when no library loads. The
+// library stays loaded to the end of the process (its threads and exit handlers may run).
+PlayerFactory player_factory(std::string* problem) {
+    static PlayerFactory factory = nullptr;
+    static std::string failure;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        for (const std::string& path : library_candidates()) {
+            if (access(path.c_str(), R_OK) != 0) continue;
+            void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+            if (!lib) {
+                const char* e = dlerror();
+                failure = e ? e : path;
+                continue;
+            }
+            factory = reinterpret_cast<PlayerFactory>(dlsym(lib, kPlayerFactory));
+            if (factory) break;
+            failure = path + " has no player";
+        }
+        if (!factory && failure.empty()) failure = std::string(kPlayerLibrary) + " not found";
+    }
+    if (!factory) *problem = failure;
+    return factory;
 }
 
 } // namespace
 
-std::string midi_sound_font() {
-    const char* env = std::getenv("SDL_SOUNDFONTS");
-    if (env && *env) return env;
-    for (const char* font :
-         {"/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2"})
-        if (access(font, R_OK) == 0) return font;
-    return {};
-}
-
 Mixer::Mixer(std::function<void(const std::string&)> trace) : trace_(std::move(trace)) {}
 
-Mixer::~Mixer() {
-    if (!opened_) return;
-    Mix_HaltChannel(-1);
-    stop_stream();
-    for (CachedWave& w : waves_) Mix_FreeChunk(w.chunk);
-    waves_.clear();
-    Mix_CloseAudio();
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-}
+Mixer::~Mixer() = default;
 
 void Mixer::trace(const std::string& line) {
     if (trace_) trace_(line);
@@ -75,143 +76,49 @@ void Mixer::trace(const std::string& line) {
 bool Mixer::open() {
     if (tried_) return opened_;
     tried_ = true;
-    quiet_alsa();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        trace(std::string("audio: no device (") + SDL_GetError() + "), playing without sound");
+    std::string problem;
+    if (PlayerFactory make = player_factory(&problem)) {
+        make(kPlayerInterface, trace_, &player_);
+        if (!player_) problem = std::string(kPlayerLibrary) + " is of another version";
+    }
+    if (!player_) {
+        trace("audio: no player (" + problem + "), playing without sound");
         return false;
     }
-    Mix_Init(MIX_INIT_MID | MIX_INIT_OGG | MIX_INIT_FLAC | MIX_INIT_MP3 | MIX_INIT_MOD |
-             MIX_INIT_OPUS);
-    // SDL_SOUNDFONTS, when set, is the mixer's own choice; setting fonts here would override it.
-    const char* env = std::getenv("SDL_SOUNDFONTS");
-    if (!env || !*env) {
-        std::string font = midi_sound_font();
-        if (!font.empty()) Mix_SetSoundFonts(font.c_str());
-    }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        trace(std::string("audio: no device (") + Mix_GetError() + "), playing without sound");
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
-    Mix_AllocateChannels(1);
-    opened_ = true;
-    apply_volume();
-    return true;
+    player_->set_muted(muted_);
+    opened_ = player_->open();
+    return opened_;
 }
 
-void Mixer::apply_volume() {
-    if (!opened_) return;
-    const int v = muted_ ? 0 : MIX_MAX_VOLUME;
-    Mix_Volume(-1, v);
-    Mix_VolumeMusic(v);
+bool Mixer::play_wave(const std::string& path, bool wait) {
+    if (path.empty() && !opened_) return false; // nothing plays that could be stopped
+    return open() && player_->play_wave(path, wait);
+}
+
+bool Mixer::play_media(const std::string& path, bool loop) {
+    if (path.empty() && !opened_) return false;
+    return open() && player_->play_media(path, loop);
+}
+
+void Mixer::wait_sounds(uint32_t max_ms) {
+    if (opened_) player_->wait_sounds(max_ms);
 }
 
 void Mixer::set_muted(bool muted) {
     muted_ = muted;
-    apply_volume();
-}
-
-void Mixer::stop_stream() {
-    if (!stream_) return;
-    Mix_HaltMusic();
-    Mix_FreeMusic(stream_);
-    stream_ = nullptr;
-    stream_is_music_ = false;
-}
-
-Mix_Chunk* Mixer::wave_chunk(const std::string& path) {
-    int64_t size = 0, mtime = 0;
-    if (!playable_file(path, &size, &mtime)) {
-        trace("audio: cannot play " + path);
-        return nullptr;
-    }
-    for (auto it = waves_.begin(); it != waves_.end(); ++it) {
-        if (it->path != path) continue;
-        if (it->size == size && it->mtime_ns == mtime) {
-            waves_.splice(waves_.begin(), waves_, it);
-            return waves_.front().chunk;
-        }
-        cached_bytes_ -= it->bytes;
-        Mix_FreeChunk(it->chunk);
-        waves_.erase(it);
-        break;
-    }
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-    if (!chunk) {
-        trace("audio: cannot play " + path + " (" + Mix_GetError() + ")");
-        return nullptr;
-    }
-    waves_.push_front(CachedWave{path, size, mtime, chunk, chunk->alen});
-    cached_bytes_ += chunk->alen;
-    // The wave channel is halted, so no evicted chunk is playing.
-    while (cached_bytes_ > kCacheBytes && waves_.size() > 1) {
-        cached_bytes_ -= waves_.back().bytes;
-        Mix_FreeChunk(waves_.back().chunk);
-        waves_.pop_back();
-    }
-    return chunk;
-}
-
-bool Mixer::play_wave(const std::string& path, bool) {
-    if (opened_) Mix_HaltChannel(kWaveChannel);
-    if (path.empty() || !open()) return false;
-    Mix_Chunk* chunk = wave_chunk(path);
-    if (!chunk) return false;
-    if (Mix_PlayChannel(kWaveChannel, chunk, 0) < 0) {
-        trace("audio: cannot play " + path + " (" + Mix_GetError() + ")");
-        return false;
-    }
-    return true;
-}
-
-bool Mixer::play_media(const std::string& path, bool loop) {
-    if (path.empty()) {
-        if (stream_ && stream_is_music_ == loop) stop_stream();
-        return false;
-    }
-    if (!open()) return false;
-    if (!loop && music_playing()) {
-        trace("audio: the music plays, no room for " + path);
-        return false;
-    }
-    int64_t size = 0, mtime = 0;
-    if (!playable_file(path, &size, &mtime)) {
-        trace("audio: cannot play " + path);
-        return false;
-    }
-    Mix_Music* m = Mix_LoadMUS(path.c_str());
-    if (!m) {
-        trace("audio: cannot play " + path + " (" + Mix_GetError() + ")");
-        return false;
-    }
-    stop_stream();
-    if (Mix_PlayMusic(m, loop ? -1 : 0) != 0) {
-        trace("audio: cannot play " + path + " (" + Mix_GetError() + ")");
-        Mix_FreeMusic(m);
-        return false;
-    }
-    stream_ = m;
-    stream_is_music_ = loop;
-    return true;
+    if (player_) player_->set_muted(muted);
 }
 
 bool Mixer::wave_playing() const {
-    return opened_ && Mix_Playing(kWaveChannel) != 0;
+    return opened_ && player_->wave_playing();
 }
 
 bool Mixer::sound_playing() const {
-    return opened_ && stream_ && !stream_is_music_ && Mix_PlayingMusic() != 0;
+    return opened_ && player_->sound_playing();
 }
 
 bool Mixer::music_playing() const {
-    return opened_ && stream_ && stream_is_music_ && Mix_PlayingMusic() != 0;
-}
-
-void Mixer::wait_sounds(uint32_t max_ms) {
-    if (!opened_ || muted_) return;
-    const uint64_t end = SDL_GetTicks64() + max_ms;
-    while ((wave_playing() || sound_playing()) && SDL_GetTicks64() < end) SDL_Delay(5);
+    return opened_ && player_->music_playing();
 }
 
 } // namespace tolven::audio

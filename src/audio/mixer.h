@@ -6,29 +6,21 @@
 // MIDI sound font, and whatever else the mixer reads (Ogg, MP3, FLAC, module files). The music
 // has the stream first; a one-off media sound uses it only while no music plays.
 //
-// The device is opened at the first request. Having none (a server, CI) is normal: the
-// failure is traced once and every later request plays nothing at once. Not thread-safe: one
+// The player itself is a library of its own (player.h), loaded and its device opened at the
+// first request that plays something; a missing library counts as a missing device. Having
+// none (a server, CI) is normal: the failure is traced once and every later request plays
+// nothing at once. Not thread-safe: one
 // thread (the viewer's) makes every call; the mixer's own thread touches no doll state.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <list>
+#include <memory>
 #include <string>
 
-struct Mix_Chunk;
-typedef struct _Mix_Music Mix_Music;
+#include "audio/player.h"
 
 namespace tolven::audio {
-
-// Files larger than this play nothing: a doll's sound is a few megabytes at most, and a
-// wave is held in memory whole.
-inline constexpr int64_t kMaxMediaBytes = 64 << 20;
-
-// The sound font for MIDI: the environment's SDL_SOUNDFONTS when set, else the larger
-// General MIDI font of Debian's fluid-soundfont-gm when installed, else timgm6mb-soundfont's.
-// Empty when none is there. Cannot fail.
-std::string midi_sound_font();
 
 class Mixer {
   public:
@@ -59,25 +51,11 @@ class Mixer {
     bool music_playing() const;
 
   private:
-    struct CachedWave {
-        std::string path;
-        int64_t size = 0, mtime_ns = 0;
-        Mix_Chunk* chunk = nullptr;
-        uint64_t bytes = 0;
-    };
-
-    Mix_Chunk* wave_chunk(const std::string& path);
     void trace(const std::string& line);
-    void apply_volume();
-    void stop_stream();
 
     std::function<void(const std::string&)> trace_;
     bool tried_ = false, opened_ = false, muted_ = false;
-    std::list<CachedWave> waves_; // most recently used first
-    uint64_t cached_bytes_ = 0;
-    Mix_Chunk* playing_wave_ = nullptr;
-    Mix_Music* stream_ = nullptr; // what plays on the music stream
-    bool stream_is_music_ = false;
+    std::unique_ptr<Player> player_; // made by the library once it is loaded
 };
 
 } // namespace tolven::audio

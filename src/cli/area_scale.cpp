@@ -51,20 +51,38 @@ void fit_size(int32_t width, int32_t height, int32_t size, int32_t& out_w, int32
 
 std::vector<uint8_t> area_scale_rgb(const uint8_t* src, int32_t src_w, int32_t src_h, int32_t dst_w,
                                     int32_t dst_h) {
+    if (!src) return {};
+    return area_scale_rows(src_w, src_h, dst_w, dst_h, [&](int32_t y, uint8_t* rgb) {
+        std::copy_n(src + static_cast<size_t>(y) * src_w * 3, static_cast<size_t>(src_w) * 3, rgb);
+    });
+}
+
+std::vector<uint8_t> area_scale_rows(int32_t src_w, int32_t src_h, int32_t dst_w, int32_t dst_h,
+                                     const std::function<void(int32_t y, uint8_t* rgb)>& row) {
     std::vector<uint8_t> out;
-    if (!src || src_w < 1 || src_h < 1 || dst_w < 1 || dst_h < 1 || dst_w > src_w || dst_h > src_h)
+    if (src_w < 1 || src_h < 1 || dst_w < 1 || dst_h < 1 || dst_w > src_w || dst_h > src_h)
         return out;
     const std::vector<Tap> across = area_taps(src_w, dst_w);
     const std::vector<Tap> down = area_taps(src_h, dst_h);
-
-    // Across first: every source row reduced to dst_w samples, kept in floats.
-    std::vector<float> rows(static_cast<size_t>(src_h) * dst_w * 3);
-    for (int32_t y = 0; y < src_h; ++y) {
-        const uint8_t* in = src + static_cast<size_t>(y) * src_w * 3;
-        float* o = rows.data() + static_cast<size_t>(y) * dst_w * 3;
+    const size_t row_len = static_cast<size_t>(dst_w) * 3;
+    out.resize(row_len * static_cast<size_t>(dst_h));
+    std::vector<uint8_t> line(static_cast<size_t>(src_w) * 3);
+    std::vector<float> reduced(row_len);
+    // An output row covers at least one source row, so a source row falls into at most two
+    // output rows: the one being summed (acc[0]) and the next (acc[1]).
+    std::vector<float> acc[2] = {std::vector<float>(row_len), std::vector<float>(row_len)};
+    int32_t cur = 0;
+    auto last_of = [&](int32_t i) {
+        const Tap& t = down[static_cast<size_t>(i)];
+        return t.first + static_cast<int32_t>(t.weights.size()) - 1;
+    };
+    for (int32_t y = 0; y < src_h && cur < dst_h; ++y) {
+        row(y, line.data());
+        // Across: the row reduced to dst_w samples.
+        float* o = reduced.data();
         for (const Tap& t : across) {
             float r = 0, g = 0, b = 0;
-            const uint8_t* p = in + static_cast<size_t>(t.first) * 3;
+            const uint8_t* p = line.data() + static_cast<size_t>(t.first) * 3;
             for (float w : t.weights) {
                 r += w * p[0];
                 g += w * p[1];
@@ -75,21 +93,21 @@ std::vector<uint8_t> area_scale_rgb(const uint8_t* src, int32_t src_w, int32_t s
             *o++ = g;
             *o++ = b;
         }
-    }
-    // Then down the columns.
-    out.resize(static_cast<size_t>(dst_w) * dst_h * 3);
-    const size_t row_len = static_cast<size_t>(dst_w) * 3;
-    std::vector<float> acc(row_len);
-    uint8_t* o = out.data();
-    for (const Tap& t : down) {
-        std::fill(acc.begin(), acc.end(), 0.0f);
-        const float* in = rows.data() + static_cast<size_t>(t.first) * row_len;
-        for (float w : t.weights) {
-            for (size_t i = 0; i < row_len; ++i) acc[i] += w * in[i];
-            in += row_len;
+        // Down: into each output row whose span holds this row.
+        for (int k = 0; k < 2 && cur + k < dst_h; ++k) {
+            const Tap& t = down[static_cast<size_t>(cur + k)];
+            if (y < t.first || y > last_of(cur + k)) continue;
+            const float w = t.weights[static_cast<size_t>(y - t.first)];
+            for (size_t i = 0; i < row_len; ++i) acc[k][i] += w * reduced[i];
         }
-        for (size_t i = 0; i < row_len; ++i)
-            *o++ = static_cast<uint8_t>(std::clamp(acc[i] + 0.5f, 0.0f, 255.0f));
+        while (cur < dst_h && y >= last_of(cur)) {
+            uint8_t* q = out.data() + static_cast<size_t>(cur) * row_len;
+            for (size_t i = 0; i < row_len; ++i)
+                q[i] = static_cast<uint8_t>(std::clamp(acc[0][i] + 0.5f, 0.0f, 255.0f));
+            std::swap(acc[0], acc[1]);
+            std::fill(acc[1].begin(), acc[1].end(), 0.0f);
+            ++cur;
+        }
     }
     return out;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace tolven::cli {
@@ -18,5 +19,11 @@ void fit_size(int32_t width, int32_t height, int32_t size, int32_t& out_w, int32
 // dst_w * dst_h * 3 bytes; empty when a size is out of range.
 std::vector<uint8_t> area_scale_rgb(const uint8_t* src, int32_t src_w, int32_t src_h, int32_t dst_w,
                                     int32_t dst_h);
+
+// The same from a picture read one row at a time, top to bottom: `row(y, rgb)` writes source
+// row y into `rgb` (src_w * 3 bytes). Besides the result it holds one source row and two
+// output rows, so a large picture is never copied whole.
+std::vector<uint8_t> area_scale_rows(int32_t src_w, int32_t src_h, int32_t dst_w, int32_t dst_h,
+                                     const std::function<void(int32_t y, uint8_t* rgb)>& row);
 
 } // namespace tolven::cli

@@ -78,6 +78,10 @@ std::vector<uint8_t> cel_rgba(const Doll& doll, const Cel& c, int group) {
 
 } // namespace
 
+void cel_usage(FILE* out) {
+    std::fputs(kUsage, out);
+}
+
 int cmd_cel(int argc, char** argv) {
     OpenRequest req;
     std::vector<std::string> rest;
@@ -107,7 +111,7 @@ int cmd_cel(int argc, char** argv) {
         }
     }
     if (!ok || name.empty() || out.empty()) {
-        std::fputs(kUsage, stderr);
+        cel_usage(stderr);
         return 2;
     }
     Doll doll;

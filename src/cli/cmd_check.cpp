@@ -6,13 +6,17 @@
 
 namespace tolven::cli {
 
+void check_usage(FILE* out) {
+    std::fputs("usage: tolven-cli check PATH [--cnf NAME] [--debug]\n", out);
+}
+
 // check PATH [--cnf NAME] [--debug]: the load's messages, one per line; exit 0 without
 // errors, 1 with errors, 2 when no configuration could be read.
 int cmd_check(int argc, char** argv) {
     OpenRequest req;
     std::vector<std::string> rest;
     if (!parse_open_args(argc, argv, req, rest) || !rest.empty()) {
-        std::fprintf(stderr, "usage: tolven-cli check PATH [--cnf NAME] [--debug]\n");
+        check_usage(stderr);
         return 2;
     }
     Doll doll;

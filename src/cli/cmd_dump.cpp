@@ -7,6 +7,10 @@
 
 namespace tolven::cli {
 
+void dump_usage(FILE* out) {
+    std::fputs("usage: tolven-cli dump --json PATH [--cnf NAME] [--debug]\n", out);
+}
+
 // dump --json PATH [--cnf NAME] [--debug]: the doll after loading as one JSON object.
 int cmd_dump(int argc, char** argv) {
     OpenRequest req;
@@ -22,7 +26,7 @@ int cmd_dump(int argc, char** argv) {
         }
     }
     if (req.path.empty() || !json) {
-        std::fprintf(stderr, "usage: tolven-cli dump --json PATH [--cnf NAME] [--debug]\n");
+        dump_usage(stderr);
         return 2;
     }
     Doll doll;

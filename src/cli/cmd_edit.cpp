@@ -30,13 +30,6 @@ namespace tolven::cli {
 
 namespace {
 
-void usage() {
-    std::fputs("usage: tolven-cli edit PATH OUTDIR [--cnf NAME] [--debug] [--set N] [--in-place]"
-               " [COMMAND ...]\ncommands:\n",
-               stderr);
-    for (const EditCommand& c : edit_commands()) std::fprintf(stderr, "  %s\n", c.usage);
-}
-
 bool same_folder(const std::string& a, const std::string& b) {
     struct stat sa, sb;
     return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
@@ -44,6 +37,13 @@ bool same_folder(const std::string& a, const std::string& b) {
 }
 
 } // namespace
+
+void edit_usage(FILE* out) {
+    std::fputs("usage: tolven-cli edit PATH OUTDIR [--cnf NAME] [--debug] [--set N] [--in-place]"
+               " [COMMAND ...]\ncommands:\n",
+               out);
+    for (const EditCommand& c : edit_commands()) std::fprintf(out, "  %s\n", c.usage);
+}
 
 int cmd_edit(int argc, char** argv) {
     OpenRequest req;
@@ -64,7 +64,7 @@ int cmd_edit(int argc, char** argv) {
             char* end = nullptr;
             long v = std::strtol(argv[++i], &end, 10);
             if (*end || v < 0 || v >= kSets) {
-                usage();
+                edit_usage(stderr);
                 return 2;
             }
             set = static_cast<int>(v);
@@ -79,12 +79,12 @@ int cmd_edit(int argc, char** argv) {
     std::vector<EditStep> steps;
     std::string error;
     if (req.path.empty() || outdir.empty()) {
-        usage();
+        edit_usage(stderr);
         return 2;
     }
     if (!edit_parse(words, steps, error)) {
         std::fprintf(stderr, "tolven-cli edit: %s\n", error.c_str());
-        usage();
+        edit_usage(stderr);
         return 2;
     }
 

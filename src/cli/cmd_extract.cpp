@@ -11,6 +11,7 @@
 #include "cli/commands.h"
 #include "cli/language.h"
 #include "cli/shown_name.h"
+#include "cli/tool_archive.h"
 #include "model/archive.h"
 #include "model/doll.h"
 #include "model/member_extract.h"
@@ -21,10 +22,6 @@
 namespace tolven::cli {
 
 namespace {
-
-void to_stderr(void*, const char* text) {
-    std::fputs(text, stderr);
-}
 
 enum class WriteResult { ok, failed, over_limit };
 
@@ -70,12 +67,17 @@ WriteResult write_member(Archive& a, const std::string& path, bool force, int64_
 
 } // namespace
 
-// extract ARCHIVE DIR [--force]: writes every member, decoded through the member stream,
-// into DIR under the last component of its name. Names that are empty, "." or "..", hold a
-// control byte, or repeat an earlier member's file are refused; a file already in DIR is
-// kept unless --force. All members together stop at kExtractLimit bytes. A member whose CRC
-// or size is wrong is written and reported. Exit 0, 1 when some member was refused, damaged
-// or could not be written, 2 when the archive cannot be read or the command is wrong.
+void extract_usage(FILE* out) {
+    std::fputs("usage: tolven-cli extract ARCHIVE DIR [--force]\n", out);
+}
+
+// extract ARCHIVE DIR [--force]: writes every member of an LZH or ZIP archive, decoded through the
+// member stream, into DIR under the last component of its name. Names that are empty, "." or "..",
+// hold a control byte, or repeat an earlier member's file are refused, and so are symbolic links; a
+// file already in DIR is kept unless --force. All members together stop at kExtractLimit bytes. A
+// member whose CRC or size is wrong is written and reported. Exit 0, 1 when some member was
+// refused, damaged or could not be written, 2 when the archive cannot be read or the command is
+// wrong.
 int cmd_extract(int argc, char** argv) {
     bool force = false;
     std::vector<const char*> args;
@@ -86,7 +88,7 @@ int cmd_extract(int argc, char** argv) {
             args.push_back(argv[i]);
     }
     if (args.size() != 2 || !*args[1]) {
-        std::fprintf(stderr, "usage: tolven-cli extract ARCHIVE DIR [--force]\n");
+        extract_usage(stderr);
         return 2;
     }
     std::string out_dir = args[1];
@@ -95,22 +97,22 @@ int cmd_extract(int argc, char** argv) {
         std::fprintf(stderr, "tolven-cli: cannot make folder %s\n", shown_name(out_dir).c_str());
         return 2;
     }
-    Doll d;
-    d.english = english_messages();
-    d.warning_sink = {to_stderr, nullptr};
-    d.error_sink = {to_stderr, nullptr};
-    Archive a;
-    a.path = args[0];
-    if (archive_open(d, a) != 0) {
-        std::fprintf(stderr, "tolven-cli: cannot read archive %s\n", shown_name(args[0]).c_str());
-        return 2;
-    }
+    ToolArchive t;
+    if (!open_tool_archive(t, args[0])) return 2;
+    Doll& d = t.doll;
+    Archive& a = t.archive;
     int status = 0;
     int64_t total = 0;
     std::set<std::string> written;
     for (int n = 1; const ArchiveEntry* e = archive_entry(a, n); ++n) {
         if (std::strcmp(e->method, "-lhd-") == 0) continue; // a directory entry
         std::string shown = shown_name(e->full_name);
+        if (e->link) {
+            std::fprintf(stderr, "tolven-cli: member %d: %s is a symbolic link; skipped\n", n,
+                         shown.c_str());
+            status = 1;
+            continue;
+        }
         std::string safe = safe_member_name(e->full_name);
         if (safe.empty()) {
             std::fprintf(stderr, "tolven-cli: refusing member %d with the unsafe name \"%s\"\n", n,
@@ -146,7 +148,6 @@ int cmd_extract(int argc, char** argv) {
         if (report_member_check(d, a)) status = 1;
         std::printf("%s\n", shown_name(path).c_str());
     }
-    archive_close(a);
     return status;
 }
 

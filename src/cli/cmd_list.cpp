@@ -5,6 +5,7 @@
 #include "cli/commands.h"
 #include "cli/language.h"
 #include "cli/shown_name.h"
+#include "cli/tool_archive.h"
 #include "model/archive.h"
 #include "model/doll.h"
 #include "model/member_extract.h"
@@ -12,15 +13,12 @@
 
 namespace tolven::cli {
 
-namespace {
-
-void to_stderr(void*, const char* text) {
-    std::fputs(text, stderr);
+void list_usage(FILE* out) {
+    std::fputs("usage: tolven-cli list ARCHIVE [--check]\n", out);
 }
 
-} // namespace
-
-// list ARCHIVE [--check]: one line per member: number, method, packed and unpacked size,
+// list ARCHIVE [--check]: one line per member of an LZH or ZIP archive: number, method (as
+// the archive names it), packed and unpacked size,
 // directory ("-" for the root) and name, names shown in UTF-8 with control bytes escaped.
 // With --check every member is decoded and a last column says "ok" or "BAD" (CRC, size or
 // data wrong, with a warning naming it). Exit 0, 1 when a checked member is damaged, 2 when
@@ -32,20 +30,14 @@ int cmd_list(int argc, char** argv) {
         argv[0] = argv[1];
     }
     if (argc < 1 || argc > 2 || (argc == 2 && !check)) {
-        std::fprintf(stderr, "usage: tolven-cli list ARCHIVE [--check]\n");
+        list_usage(stderr);
         return 2;
     }
-    Doll d;
-    d.english = english_messages();
-    d.warning_sink = {to_stderr, nullptr};
-    d.error_sink = {to_stderr, nullptr};
-    Archive a;
-    a.path = argv[0];
-    if (archive_open(d, a) != 0) {
-        std::fprintf(stderr, "tolven-cli: cannot read archive %s\n", shown_name(argv[0]).c_str());
-        return 2;
-    }
-    std::printf("%5s  %-5s  %10s  %10s  %-12s  %s%s\n", "#", "meth", "packed", "size", "directory",
+    ToolArchive t;
+    if (!open_tool_archive(t, argv[0])) return 2;
+    Doll& d = t.doll;
+    Archive& a = t.archive;
+    std::printf("%5s  %-7s  %10s  %10s  %-12s  %s%s\n", "#", "meth", "packed", "size", "directory",
                 "name", check ? "  check" : "");
     int status = 0;
     for (int n = 1; const ArchiveEntry* e = archive_entry(a, n); ++n) {
@@ -59,10 +51,9 @@ int cmd_list(int argc, char** argv) {
             }
             verdict = good ? "  ok" : "  BAD";
         }
-        std::printf("%5d  %-5s  %10d  %10d  %-12s  %s%s\n", n, e->method, e->packed_size,
+        std::printf("%5d  %-7s  %10d  %10d  %-12s  %s%s\n", n, e->method, e->packed_size,
                     e->unpacked_size, dir.c_str(), shown_name(e->full_name).c_str(), verdict);
     }
-    archive_close(a);
     return status;
 }
 

@@ -193,6 +193,10 @@ bool run_clock(Stage& st, HeadlessHost& host, uint32_t start, const PlayArgs& ar
 
 } // namespace
 
+void play_usage(FILE* out) {
+    std::fputs(kUsage, out);
+}
+
 int cmd_play(int argc, char** argv) {
     OpenRequest req;
     std::vector<std::string> rest;
@@ -200,7 +204,7 @@ int cmd_play(int argc, char** argv) {
     PointerScript pointer;
     if (!parse_open_args(argc, argv, req, rest) || !play_pointer_parse(rest, pointer) ||
         !parse_play_args(rest, args)) {
-        std::fputs(kUsage, stderr);
+        play_usage(stderr);
         return 2;
     }
     PlayHost host(args.trace, args.audio, args.mascot);

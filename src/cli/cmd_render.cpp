@@ -190,6 +190,10 @@ std::string picture_name(const std::string& path) {
 
 } // namespace
 
+void render_usage(FILE* out) {
+    std::fputs(kUsage, out);
+}
+
 int cmd_render(int argc, char** argv) {
     // Every argument that is not an option or an option's value is a doll.
     OpenRequest common;
@@ -213,7 +217,7 @@ int cmd_render(int argc, char** argv) {
     RenderArgs args;
     if (paths.empty() || !parse_render_args(rest, args) ||
         (paths.size() > 1 && args.out_dir.empty())) {
-        std::fputs(kUsage, stderr);
+        render_usage(stderr);
         return 2;
     }
 

@@ -9,10 +9,14 @@
 // 0 when written, 1 when the doll could not be opened or the picture not written (no file is
 // left behind), 2 for a wrong command line.
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -24,6 +28,8 @@
 #include "model/doll.h"
 #include "model/text.h"
 #include "platform/headless_host.h"
+#include "platform/memory_budget.h"
+#include "platform/tempdir.h"
 #include "play/stage.h"
 #include "render/blit.h"
 #include "render/offscreen.h"
@@ -34,39 +40,42 @@ namespace tolven::cli {
 
 namespace {
 
-const char kUsage[] = "usage: tolven-cli thumbnail IN OUT.png [--cnf NAME] [--size N]\n";
+const char kUsage[] =
+    "usage: tolven-cli thumbnail IN OUT.png [--cnf NAME] [--size N] [--time-limit SECONDS]\n";
 
 constexpr int32_t kDefaultSize = 256;
 constexpr int32_t kMaxSize = 4096;
+constexpr double kDefaultSeconds = 10;
 
-// The offscreen image as red-green-blue rows (8-bit images through the display colours).
-std::vector<uint8_t> offscreen_rgb(const Scene& s) {
+// Row y of the offscreen image as red-green-blue (8-bit images through the display colours).
+void offscreen_row_rgb(const Scene& s, int32_t y, uint8_t* o) {
     const Offscreen& off = s.offscreen;
-    std::vector<uint8_t> rgb(static_cast<size_t>(off.width) * off.height * 3);
-    uint8_t* o = rgb.data();
-    for (int32_t y = 0; y < off.height; ++y) {
-        const uint8_t* r = off.row(y);
-        if (off.depth == 24) {
-            for (int32_t x = 0; x < off.width; ++x, o += 3, r += 3) {
-                o[0] = r[2];
-                o[1] = r[1];
-                o[2] = r[0];
-            }
-        } else {
-            for (int32_t x = 0; x < off.width; ++x, o += 3) {
-                const Rgbx& c = s.display_colors.entries[r[x]];
-                o[0] = c.r;
-                o[1] = c.g;
-                o[2] = c.b;
-            }
+    const uint8_t* r = off.row(y);
+    if (off.depth == 24) {
+        for (int32_t x = 0; x < off.width; ++x, o += 3, r += 3) {
+            o[0] = r[2];
+            o[1] = r[1];
+            o[2] = r[0];
+        }
+    } else {
+        for (int32_t x = 0; x < off.width; ++x, o += 3) {
+            const Rgbx& c = s.display_colors.entries[r[x]];
+            o[0] = c.r;
+            o[1] = c.g;
+            o[2] = c.b;
         }
     }
-    return rgb;
 }
+
+// The file being written beside OUT, for the deadline to remove.
+std::mutex g_partial_mutex;
+std::string g_partial;
+bool g_written = false; // OUT is in place: the run is as good as done
 
 // Writes the PNG under a temporary name in OUT's folder, then renames it to OUT.
 bool write_whole(const std::string& out, int32_t w, int32_t h, const std::vector<uint8_t>& rgb,
                  std::string& error) {
+    std::lock_guard<std::mutex> lock(g_partial_mutex);
     std::string tmp = out + ".XXXXXX";
     int fd = mkstemp(tmp.data());
     if (fd < 0) {
@@ -74,17 +83,58 @@ bool write_whole(const std::string& out, int32_t w, int32_t h, const std::vector
         return false;
     }
     close(fd);
-    if (!png_write(tmp, w, h, 3, rgb.data(), static_cast<size_t>(w) * 3, error)) {
-        std::remove(tmp.c_str());
-        return false;
-    }
-    if (std::rename(tmp.c_str(), out.c_str()) != 0) {
-        std::remove(tmp.c_str());
+    g_partial = tmp;
+    bool ok = png_write(tmp, w, h, 3, rgb.data(), static_cast<size_t>(w) * 3, error);
+    if (ok && std::rename(tmp.c_str(), out.c_str()) != 0) {
         error = "cannot write " + out;
-        return false;
+        ok = false;
     }
-    return true;
+    g_written = ok;
+    if (!ok) std::remove(tmp.c_str());
+    g_partial.clear();
+    return ok;
 }
+
+// Ends the run with status 1 when the thumbnail is not done within its time, as a file
+// manager waiting for it would otherwise wait on a doll that takes for ever: the file being
+// written and the run's temporary folder are removed first.
+class Deadline {
+  public:
+    explicit Deadline(double seconds) {
+        thread_ = std::thread([this, seconds] {
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (cv_.wait_for(lock, std::chrono::duration<double>(seconds),
+                             [this] { return done_; }))
+                return;
+            {
+                // Waits for a file being written to be whole, then takes it away.
+                std::lock_guard<std::mutex> partial(g_partial_mutex);
+                if (g_written) return;
+                if (!g_partial.empty()) std::remove(g_partial.c_str());
+                std::fprintf(stderr, "tolven-cli: the thumbnail took longer than %g s; stopped\n",
+                             seconds);
+                private_temp_dir_remove();
+                std::_Exit(1);
+            }
+        });
+    }
+    ~Deadline() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        cv_.notify_all();
+        thread_.join();
+    }
+    Deadline(const Deadline&) = delete;
+    Deadline& operator=(const Deadline&) = delete;
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    bool done_ = false;
+    std::thread thread_;
+};
 
 namespace fs = std::filesystem;
 
@@ -135,11 +185,16 @@ std::vector<uint8_t> swatches(const Doll& d, int32_t size, int32_t& w, int32_t& 
 
 } // namespace
 
+void thumbnail_usage(FILE* out) {
+    std::fputs(kUsage, out);
+}
+
 int cmd_thumbnail(int argc, char** argv) {
     OpenRequest req;
     std::vector<std::string> rest;
     std::string out;
     int32_t size = kDefaultSize;
+    double seconds = kDefaultSeconds;
     bool ok = parse_open_args(argc, argv, req, rest);
     for (size_t i = 0; ok && i < rest.size(); ++i) {
         const std::string& k = rest[i];
@@ -148,6 +203,10 @@ int cmd_thumbnail(int argc, char** argv) {
             long n = std::strtol(rest[++i].c_str(), &end, 10);
             ok = !rest[i].empty() && !*end && n >= 1 && n <= kMaxSize;
             size = static_cast<int32_t>(n);
+        } else if (k == "--time-limit" && i + 1 < rest.size()) {
+            char* end = nullptr;
+            seconds = std::strtod(rest[++i].c_str(), &end);
+            ok = !rest[i].empty() && !*end && seconds > 0 && seconds <= 3600;
         } else if (out.empty() && k.compare(0, 1, "-") != 0) {
             out = k;
         } else {
@@ -155,9 +214,11 @@ int cmd_thumbnail(int argc, char** argv) {
         }
     }
     if (!ok || req.path.empty() || out.empty()) {
-        std::fputs(kUsage, stderr);
+        thumbnail_usage(stderr);
         return 2;
     }
+
+    const Deadline deadline(seconds);
 
     // A cel or palette file alone: a configuration made here stands for its doll.
     const std::string ext = lower_extension(req.path);
@@ -217,9 +278,15 @@ int cmd_thumbnail(int argc, char** argv) {
     }
     int32_t w = 0, h = 0;
     fit_size(off.width, off.height, size, w, h);
-    std::vector<uint8_t> rgb = offscreen_rgb(stage);
-    if (w != off.width || h != off.height)
-        rgb = area_scale_rgb(rgb.data(), off.width, off.height, w, h);
+    // Drawn from the playfield row by row: the rows and the result count against the budget.
+    MemoryHold scratch;
+    if (!scratch.grow(int64_t(off.width) * 3 + int64_t(w) * h * 3 + int64_t(w) * 3 * 4 * 3)) {
+        std::fprintf(stderr, "%s\n", format_message(no_memory_message()).c_str());
+        return 1;
+    }
+    std::vector<uint8_t> rgb =
+        area_scale_rows(off.width, off.height, w, h,
+                        [&](int32_t y, uint8_t* o) { offscreen_row_rgb(stage, y, o); });
     std::string error;
     if (rgb.empty() || !write_whole(out, w, h, rgb, error)) {
         std::fprintf(stderr, "tolven-cli: %s\n",

@@ -9,6 +9,7 @@
 #include "cli/shown_name.h"
 #include "fkiss/parser.h"
 #include "import/picture.h"
+#include "model/archive.h"
 #include "model/archive_choice.h"
 #include "model/cnf.h"
 #include "model/doll.h"
@@ -29,8 +30,7 @@ bool has_extension(const std::string& path, const char* ext) {
 }
 
 bool is_archive_path(const std::string& path) {
-    return has_extension(path, ".lzh") || has_extension(path, ".lha") ||
-           has_extension(path, ".exe");
+    return archive_extension(path) || has_extension(path, ".exe");
 }
 
 // The configuration files of a folder, sorted by name.
@@ -157,6 +157,14 @@ OpenResult open_doll(const OpenRequest& req, Doll& d) {
                                  [](const LoadMessage& m) { return m.error; });
     result.status = any_error ? 1 : 0;
     return result;
+}
+
+LoadMessage no_memory_message() {
+    LoadMessage m;
+    m.code = kErrNoMemory;
+    m.error = true;
+    m.text = message_text(m.code, english_messages());
+    return m;
 }
 
 std::string format_message(const LoadMessage& m) {

@@ -41,4 +41,7 @@ OpenResult open_doll(const OpenRequest& req, Doll& d);
 // The message as the message window shows it: class word, " file(line)", ": ", text.
 std::string format_message(const LoadMessage& m);
 
+// The numbered error for memory that ran out (or a budget that is spent) outside a load.
+LoadMessage no_memory_message();
+
 } // namespace tolven::cli

@@ -9,6 +9,7 @@
 #include "fkiss/event_index.h"
 #include "fkiss/keywords.h"
 #include "fkiss/runtime.h"
+#include "fkiss/script_flow.h"
 #include "fkiss/script_scene.h"
 #include "model/doll.h"
 #include "render/compositor.h"
@@ -47,6 +48,18 @@ bool handler_matches(const ScriptScene& st, const FkissEvent& ev, const EventArg
     case kEvVersion:
         *redraw = 0;
         return arg_is_number(ev.target) && arg.number >= arg_number(ev.target);
+    case kEvLabel:
+    case kEvKeyPress:
+    case kEvKeyRelease:
+        *redraw = 1;
+        return arg_is_number(ev.target) && arg_number(ev.target) == arg.number;
+    case kEvOverflow:
+        *redraw = 1;
+        return true;
+    case kEvMouseIn:
+    case kEvMouseOut:
+        // Raised for one handler at a time by the pointer's tracking (pointer_events.h).
+        return false;
     case kEvPress:
     case kEvRelease:
     case kEvCatch:
@@ -129,8 +142,15 @@ Rect extent_at(const DollObject& obj, int32_t x, int32_t y) {
 } // namespace
 
 void raise_event(ScriptScene& st, int32_t code, EventArg arg) {
-    if (st.runtime.dispatch_depth == 0) st.runtime.event_clock = st.host->clock_ms();
+    FkissRuntime& rt = st.runtime;
+    if (rt.dispatch_depth == 0) rt.event_clock = st.host->clock_ms();
+    // "letcatch" reads the object being dragged: from its catch until it is dropped.
+    if (code == kEvCatch || code == kEvFixCatch) {
+        DollObject* o = arg.object ? arg.object : arg.cel ? arg.cel->obj : nullptr;
+        if (o) rt.caught_object = o->number;
+    }
     dispatch(st, code, arg);
+    if (code == kEvDrop) rt.caught_object = -1;
 }
 
 void raise_event_nested(ScriptScene& st, int32_t code, EventArg arg) {
@@ -140,10 +160,7 @@ void raise_event_nested(ScriptScene& st, int32_t code, EventArg arg) {
 void run_actions(ScriptScene& st, const std::vector<FkissAction>& actions, int32_t redraw) {
     Rect pending;
     const uint64_t invalidations = st.invalidations;
-    for (const FkissAction& a : actions) {
-        trace_action(st, a);
-        action_apply(st, a, &pending, redraw);
-    }
+    run_script(st, actions, redraw, &pending);
     if (redraw == 1) {
         if (!pending.empty()) render_rect(st, pending);
         // Nothing on screen changed: nothing to paint.

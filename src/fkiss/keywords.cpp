@@ -65,6 +65,71 @@ const FkissKeyword fkiss_keywords[kFkissKeywordCount] = {
     {"setfix", kAcSetFix, {kTypeObject, kTypeInteger}},
 };
 
+const FkissLaterKeyword fkiss_later_keywords[kFkissLaterKeywordCount] = {
+    // Events
+    {"label", kEvLabel, 30, "L"},
+    {"overflow", kEvOverflow, 30, ""},
+    {"keypress", kEvKeyPress, 40, "K"},
+    {"keyrelease", kEvKeyRelease, 40, "K"},
+    {"mousein", kEvMouseIn, 40, "T"},
+    {"mouseout", kEvMouseOut, 40, "T"},
+    // Variables and arithmetic
+    {"let", kAcLet, 30, "VN"},
+    {"add", kAcAdd, 30, "VNN"},
+    {"sub", kAcSub, 30, "VNN"},
+    {"mul", kAcMul, 30, "VNN"},
+    {"div", kAcDiv, 30, "VNN"},
+    {"mod", kAcMod, 30, "VNN"},
+    {"random", kAcRandom, 30, "VNN"},
+    // Conditional blocks
+    {"ifequal", kAcIfEqual, 30, "NN"},
+    {"ifnotequal", kAcIfNotEqual, 30, "NN"},
+    {"ifgreaterthan", kAcIfGreaterThan, 30, "NN"},
+    {"iflessthan", kAcIfLessThan, 30, "NN"},
+    {"elseifequal", kAcElseIfEqual, 40, "NN"},
+    {"elseifnotequal", kAcElseIfNotEqual, 40, "NN"},
+    {"elseifgreaterthan", kAcElseIfGreaterThan, 40, "NN"},
+    {"elseiflessthan", kAcElseIfLessThan, 40, "NN"},
+    {"else", kAcElse, 30, ""},
+    {"endif", kAcEndIf, 30, ""},
+    // Labels
+    {"gosub", kAcGosub, 30, "L"},
+    {"goto", kAcGoto, 30, "L"},
+    {"gosubrandom", kAcGosubRandom, 30, "NLL"},
+    {"gotorandom", kAcGotoRandom, 30, "NLL"},
+    {"exitevent", kAcExitEvent, 30, ""},
+    // Queries
+    {"letobjectx", kAcLetObjectX, 30, "VT"},
+    {"letobjecty", kAcLetObjectY, 30, "VT"},
+    {"letfix", kAcLetFix, 30, "VT"},
+    {"letmapped", kAcLetMapped, 30, "VT"},
+    {"letset", kAcLetSet, 30, "V"},
+    {"letpal", kAcLetPal, 30, "V"},
+    {"letmousex", kAcLetMouseX, 30, "V"},
+    {"letmousey", kAcLetMouseY, 30, "V"},
+    {"letcatch", kAcLetCatch, 30, "V"},
+    {"letcollide", kAcLetCollide, 30, "VTT"},
+    {"letinside", kAcLetInside, 30, "VTT"},
+    {"lettransparent", kAcLetTransparent, 30, "VT"},
+    {"letinitx", kAcLetInitX, 40, "VT"},
+    {"letinity", kAcLetInitY, 40, "VT"},
+    {"letwidth", kAcLetWidth, 40, "VT"},
+    {"letheight", kAcLetHeight, 40, "VT"},
+    {"letkey", kAcLetKey, 40, "V"},
+    {"letkeymap", kAcLetKeymap, 40, "VK"},
+    {"lettimer", kAcLetTimer, 40, "VL"},
+    {"letframe", kAcLetFrame, 40, "VT"},
+    // Further actions
+    {"ghost", kAcGhost, 40, "TN"},
+    {"setframe", kAcSetFrame, 40, "TN"},
+};
+
+const FkissUnbuiltKeyword fkiss_unbuilt_keywords[kFkissUnbuiltCount] = {
+    {"detached", 40}, {"attach", 40},    {"glue", 40},       {"detach", 40},
+    {"letchild", 40}, {"letparent", 40}, {"letsibling", 40}, {"setkcf", 40},
+    {"letkcf", 40},   {"restrictx", 40}, {"restricty", 40},  {"repeat", 40},
+};
+
 const FkissKeyword* fkiss_keyword_find(std::string_view word, bool exact_case) {
     for (const FkissKeyword& k : fkiss_keywords) {
         if (exact_case ? word == k.word : ascii_iequal(word, k.word)) return &k;
@@ -76,6 +141,68 @@ const FkissKeyword* fkiss_keyword_of(int32_t code) {
     for (const FkissKeyword& k : fkiss_keywords)
         if (k.code == code) return &k;
     return nullptr;
+}
+
+const FkissLaterKeyword* fkiss_later_find(std::string_view word, bool exact_case) {
+    for (const FkissLaterKeyword& k : fkiss_later_keywords) {
+        if (exact_case ? word == k.word : ascii_iequal(word, k.word)) return &k;
+    }
+    return nullptr;
+}
+
+const FkissLaterKeyword* fkiss_later_of(int32_t code) {
+    for (const FkissLaterKeyword& k : fkiss_later_keywords)
+        if (k.code == code) return &k;
+    return nullptr;
+}
+
+int32_t fkiss_unbuilt_level(std::string_view word) {
+    for (const FkissUnbuiltKeyword& k : fkiss_unbuilt_keywords)
+        if (ascii_iequal(word, k.word)) return k.level;
+    return 0;
+}
+
+int32_t fkiss_code_level(int32_t code) {
+    if (const FkissLaterKeyword* k = fkiss_later_of(code)) return k->level;
+    switch (code) {
+    case kEvIn:
+    case kEvOut:
+    case kEvLeftSide:
+    case kEvRightSide:
+    case kEvUpSide:
+    case kEvDownSide:
+    case kEvStillIn:
+    case kEvStillOut:
+    case kAcMoveByX:
+    case kAcMoveByY:
+    case kAcMoveTo:
+    case kAcMusic:
+    case kAcNotify:
+        return 20;
+    case kEvVersion:
+    case kEvCollide:
+    case kEvApart:
+    case kAcTransparent:
+    case kAcIfFixed:
+    case kAcIfMapped:
+    case kAcIfMoved:
+    case kAcIfNotFixed:
+    case kAcIfNotMapped:
+    case kAcIfNotMoved:
+    case kAcMoveRandX:
+    case kAcMoveRandY:
+    case kAcMoveToRand:
+    case kAcSetFix:
+        return 21;
+    default:
+        return fkiss_keyword_of(code) ? 10 : 0;
+    }
+}
+
+const char* fkiss_code_word(int32_t code) {
+    if (const FkissKeyword* k = fkiss_keyword_of(code)) return k->word;
+    if (const FkissLaterKeyword* k = fkiss_later_of(code)) return k->word;
+    return "?";
 }
 
 } // namespace tolven

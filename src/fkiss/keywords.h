@@ -7,7 +7,7 @@
 namespace tolven {
 
 // Event and action codes. Bit 8 marks an event; events with bit 7 as well (384-511) are
-// extended events. Actions are 532-562.
+// extended events. Actions are 532-562, and from 563 those of the later levels.
 enum FkissCode : int16_t {
     kEvNever = 256,
     kEvInitialize = 257,
@@ -23,6 +23,12 @@ enum FkissCode : int16_t {
     kEvUnfix = 267,
     kEvSet = 268,
     kEvCol = 269,
+    kEvLabel = 270,
+    kEvOverflow = 271,
+    kEvKeyPress = 272,
+    kEvKeyRelease = 273,
+    kEvMouseIn = 274,
+    kEvMouseOut = 275,
     kEvVersion = 280,
     kEvIn = 398,
     kEvOut = 399,
@@ -66,6 +72,56 @@ enum FkissCode : int16_t {
     kAcMoveRandY = 560,
     kAcMoveToRand = 561,
     kAcSetFix = 562,
+
+    // Variables and arithmetic
+    kAcLet = 563,
+    kAcAdd = 564,
+    kAcSub = 565,
+    kAcMul = 566,
+    kAcDiv = 567,
+    kAcMod = 568,
+    kAcRandom = 569,
+    // Conditional blocks
+    kAcIfEqual = 570,
+    kAcIfNotEqual = 571,
+    kAcIfGreaterThan = 572,
+    kAcIfLessThan = 573,
+    kAcElseIfEqual = 574,
+    kAcElseIfNotEqual = 575,
+    kAcElseIfGreaterThan = 576,
+    kAcElseIfLessThan = 577,
+    kAcElse = 578,
+    kAcEndIf = 579,
+    // Labels
+    kAcGosub = 580,
+    kAcGoto = 581,
+    kAcGosubRandom = 582,
+    kAcGotoRandom = 583,
+    kAcExitEvent = 584,
+    // Queries
+    kAcLetObjectX = 585,
+    kAcLetObjectY = 586,
+    kAcLetFix = 587,
+    kAcLetMapped = 588,
+    kAcLetSet = 589,
+    kAcLetPal = 590,
+    kAcLetMouseX = 591,
+    kAcLetMouseY = 592,
+    kAcLetCatch = 593,
+    kAcLetCollide = 594,
+    kAcLetInside = 595,
+    kAcLetTransparent = 596,
+    kAcLetInitX = 597,
+    kAcLetInitY = 598,
+    kAcLetWidth = 599,
+    kAcLetHeight = 600,
+    kAcLetKey = 601,
+    kAcLetKeymap = 602,
+    kAcLetTimer = 603,
+    kAcLetFrame = 604,
+    // Further actions
+    kAcGhost = 605,
+    kAcSetFrame = 606,
 };
 
 // Argument-type bytes of the table: what each argument of a keyword names.
@@ -97,10 +153,11 @@ constexpr bool fkiss_is_event(int32_t code) {
     return (code & 0x100) != 0;
 }
 
-// An event whose handlers name a number (alarm, palette group, set): they are filed and
-// matched by that number.
+// An event whose handlers name a number (alarm, palette group, set, label, key): they are
+// filed and matched by that number.
 constexpr bool fkiss_is_number_event(int32_t code) {
-    return code == kEvAlarm || code == kEvCol || code == kEvSet;
+    return code == kEvAlarm || code == kEvCol || code == kEvSet || code == kEvLabel ||
+           code == kEvKeyPress || code == kEvKeyRelease;
 }
 
 // An event raised by the pointer or "setfix" for a cel or object: its handlers are filed and
@@ -120,11 +177,48 @@ constexpr bool fkiss_is_action(int32_t code) {
     return (code & 0x300) == 0x200;
 }
 
+// A command of the later levels: its word, code, level (times ten: 21, 30, 40) and the
+// arguments it reads, one letter each: V a variable it sets, N a number or variable, T a cel,
+// object, cel group or variable naming an object, L a label (number, name or variable),
+// K a quoted key text, S a quoted text.
+struct FkissLaterKeyword {
+    const char* word;
+    int16_t code;
+    int16_t level;
+    const char* args;
+};
+
+inline constexpr int kFkissLaterKeywordCount = 50;
+extern const FkissLaterKeyword fkiss_later_keywords[kFkissLaterKeywordCount];
+
+// Commands of the later levels that are known but not carried out here, with their level.
+struct FkissUnbuiltKeyword {
+    const char* word;
+    int16_t level;
+};
+inline constexpr int kFkissUnbuiltCount = 12;
+extern const FkissUnbuiltKeyword fkiss_unbuilt_keywords[kFkissUnbuiltCount];
+
 // Looks a command word up: ignoring ASCII case, or with exact case when `exact_case`.
 // The row, or none when the word is not a keyword.
 const FkissKeyword* fkiss_keyword_find(std::string_view word, bool exact_case);
 
 // The row of a code, or none.
 const FkissKeyword* fkiss_keyword_of(int32_t code);
+
+// The later-level row of a word (ASCII case ignored, or exact with `exact_case`), or none.
+const FkissLaterKeyword* fkiss_later_find(std::string_view word, bool exact_case);
+
+// The later-level row of a code, or none.
+const FkissLaterKeyword* fkiss_later_of(int32_t code);
+
+// The level (times ten) of a known but unbuilt command word, or 0.
+int32_t fkiss_unbuilt_level(std::string_view word);
+
+// The level (times ten: 10, 20, 21, 30, 40) that defines a code; 0 for an unknown code.
+int32_t fkiss_code_level(int32_t code);
+
+// The word of any code of either table, or "?".
+const char* fkiss_code_word(int32_t code);
 
 } // namespace tolven

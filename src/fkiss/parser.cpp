@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "fkiss/keywords.h"
+#include "fkiss/parser_later.h"
 #include "fkiss/script_text.h"
 #include "model/dollfile.h"
 #include "model/media_path.h"
@@ -44,10 +45,16 @@ void report_missing_object(Doll& d, int32_t number) {
     report(d, kWarnNoObject, static_cast<int>(number));
 }
 
+// A word no table has: kept with its line for the level report, and reported as unknown, or
+// as not supported when a later level defines it.
 void report_unknown_word(Doll& d, std::string_view word) {
     PendingAside aside(d);
+    ScriptTables& t = d.script_tables;
+    if (t.unknown.size() < kMaxUnknownKept) t.unknown.emplace_back(d.line_no, std::string(word));
     std::string text = cp932_to_utf8(word);
-    report(d, kWarnUnknownFkiss, text.c_str());
+    int32_t level = fkiss_unbuilt_level(word);
+    if (level) script_level_at_least(d, level);
+    report(d, level ? kWarnFkissUnbuilt : kWarnUnknownFkiss, text.c_str());
 }
 
 // The first cel with this name; a missing one is reported (by cel_find) at once.
@@ -87,6 +94,27 @@ void set_action_object(FkissAction& a, const EventTarget& t) {
         a.arg = std::monostate{};
 }
 
+// The object argument of a move: a target (a cel stands for its object), or a variable that
+// holds the object's number. False when there is neither.
+bool parse_object_target(Doll& d, const char*& p, FkissAction& a) {
+    EventTarget t;
+    const char* q = parse_target(d, p, &t);
+    if (q != p || !arg_missing(t)) {
+        p = q;
+        set_action_object(a, t);
+        return !arg_missing(a.arg);
+    }
+    std::string var;
+    q = read_script_name(p, &var);
+    if (q == p) return false;
+    p = q;
+    a.op[0].var = script_variable(d, var);
+    a.var_slots |= kSlotObject;
+    a.arg = NoArgument{};
+    script_level_at_least(d, 40);
+    return true;
+}
+
 // "map", "unmap", "altmap" and "transparent": '#' and a number directly, or a quoted cel name.
 // `report_object` says whether a missing object is reported.
 const char* parse_map_target(Doll& d, const char* p, bool report_object, FkissAction& a) {
@@ -104,6 +132,21 @@ const char* parse_map_target(Doll& d, const char* p, bool report_object, FkissAc
         }
         a.arg = obj;
         return p;
+    }
+    if (*p == '!' && a.code != kAcTransparent) {
+        std::string group;
+        const char* q = read_script_name(p + 1, &group);
+        if (q == p + 1) return p;
+        a.arg = CelGroupArg{script_group(d, group)};
+        return q;
+    }
+    std::string var;
+    if (const char* q = read_script_name(p, &var); q != p) {
+        a.op[0].var = script_variable(d, var);
+        a.var_slots |= kSlotObject;
+        a.arg = NoArgument{};
+        script_level_at_least(d, 40);
+        return q;
     }
     std::string name;
     p = read_quoted(p, &name);
@@ -131,9 +174,17 @@ const char* parse_event_args(Doll& d, const char* p, FkissEvent& ev) {
     case kEvCol:
     case kEvVersion: {
         int32_t n = 0;
-        p = read_decimal(p, &n);
+        const char* q = read_decimal(p, &n);
+        if (q == p && ev.code == kEvAlarm) {
+            std::string name;
+            if (const char* e = read_script_name(p, &name); e != p) {
+                script_level_at_least(d, 40);
+                ev.target = script_name_number(d, name);
+                return e;
+            }
+        }
         ev.target = n;
-        return p;
+        return q;
     }
     default:
         break;
@@ -154,12 +205,30 @@ const char* parse_event_args(Doll& d, const char* p, FkissEvent& ev) {
 // ---------------------------------------------------------------------------------------
 // 5. Action arguments
 
+// The operand a slot's variable is kept in.
+int slot_operand(uint8_t slot) {
+    return slot == kSlotArg ? 0 : slot == kSlotValue1 ? 1 : 2;
+}
+
 // Reads `count` integers (the first without a separator unless `first_separated`); the number
-// actually read.
-int read_integers(const char*& p, int32_t* values, int count, bool first_separated) {
+// actually read. With `var_slots`, a variable may stand for integer i: it is kept in the action's
+// operand of slots[i] and the value reads 0. Integer `alarm` (-1: none) names an alarm, which
+// may also be a symbolic name.
+int read_integers(Doll& d, const char*& p, int32_t* values, int count, bool first_separated,
+                  FkissAction* a = nullptr, const uint8_t* slots = nullptr, int alarm = -1) {
     for (int i = 0; i < count; ++i) {
-        const char* q = (i == 0 && !first_separated) ? read_integer(p, &values[i])
-                                                     : read_next_integer(p, &values[i]);
+        bool separated = i > 0 || first_separated;
+        const char* q = separated ? read_next_integer(p, &values[i]) : read_integer(p, &values[i]);
+        if (q == p && a && slots) {
+            ScriptOperand op;
+            q = i == alarm ? read_label(d, p, &op, separated) : read_operand(d, p, &op, separated);
+            if (q != p) {
+                ScriptOperand& kept = a->op[slot_operand(slots[i])];
+                kept = op;
+                a->var_slots |= slots[i];
+                values[i] = 0;
+            }
+        }
         if (q == p) return i;
         p = q;
     }
@@ -198,64 +267,79 @@ void parse_action_args(Doll& d, const char*& p, FkissAction& a) {
     case kAcTransparent:
         p = parse_map_target(d, p, false, a);
         // An amount left out changes nothing: it counts as 0.
-        if (read_integers(p, v, 1, true) == 1) a.value1 = low16(v[0]);
+        static constexpr uint8_t kAmount[] = {kSlotValue1};
+        if (read_integers(d, p, v, 1, true, &a, kAmount) == 1) a.value1 = low16(v[0]);
         return;
     case kAcMove:
     case kAcMoveTo:
     case kAcMoveRandX:
     case kAcMoveRandY: {
-        EventTarget t;
-        p = parse_target(d, p, &t);
-        int n = read_integers(p, v, 2, true);
-        if (n < 2) return;
-        set_action_object(a, t);
+        static constexpr uint8_t kSlots[] = {kSlotValue1, kSlotValue2};
+        bool target = parse_object_target(d, p, a);
+        int n = read_integers(d, p, v, 2, true, &a, kSlots);
+        if (n < 2 || !target) {
+            a.arg = std::monostate{};
+            return;
+        }
         a.value1 = low16(v[0]);
         a.value2 = low16(v[1]);
         return;
     }
-    case kAcMoveToRand: {
-        EventTarget t;
-        p = parse_target(d, p, &t);
-        set_action_object(a, t);
+    case kAcMoveToRand:
+        if (!parse_object_target(d, p, a)) a.arg = std::monostate{};
         return;
-    }
-    case kAcTimer:
-        if (read_integers(p, v, 2, false) < 2) return;
+    case kAcTimer: {
+        static constexpr uint8_t kSlots[] = {kSlotArg, kSlotValue1};
+        if (read_integers(d, p, v, 2, false, &a, kSlots, 0) < 2) return;
         a.arg = v[0];
         a.value1 = low16(v[1]);
         return;
-    case kAcRandomTimer:
-        if (read_integers(p, v, 3, false) < 3) return;
+    }
+    case kAcRandomTimer: {
+        static constexpr uint8_t kSlots[] = {kSlotArg, kSlotValue1, kSlotValue2};
+        if (read_integers(d, p, v, 3, false, &a, kSlots, 0) < 3) return;
         a.arg = v[0];
         a.value1 = low16(v[1]);
         a.value2 = low16(v[2]);
-        if (a.value2 == 0) a.value2 = 1;
+        if (a.value2 == 0 && !(a.var_slots & kSlotValue2)) a.value2 = 1;
         return;
+    }
     case kAcQuit:
         a.arg = NoArgument{};
         return;
     case kAcChangeSet:
-    case kAcChangeCol:
-        p = read_decimal(p, &v[0]);
+    case kAcChangeCol: {
+        static constexpr uint8_t kSlots[] = {kSlotArg};
+        const char* q = read_decimal(p, &v[0]);
+        if (q == p) read_integers(d, q, v, 1, false, &a, kSlots);
+        p = q;
         a.arg = v[0];
         return;
+    }
     case kAcWindowSize:
-    case kAcViewport:
-        if (read_integers(p, v, 2, false) < 2) return;
+    case kAcViewport: {
+        static constexpr uint8_t kSlots[] = {kSlotArg, kSlotValue1};
+        if (read_integers(d, p, v, 2, false, &a, kSlots) < 2) return;
         a.arg = v[0];
         a.value1 = low16(v[1]);
         d.strict_mode = true;
         return;
+    }
     case kAcMoveByX:
     case kAcMoveByY: {
-        EventTarget t, ref;
-        p = parse_target(d, p, &t);
+        static constexpr uint8_t kSlots[] = {kSlotValue2};
+        EventTarget ref;
+        bool target = parse_object_target(d, p, a);
         p = skip_script_blanks(p, true);
-        if (*p != ',') return;
+        if (*p != ',' || !target) {
+            a.arg = std::monostate{};
+            return;
+        }
         p = parse_target(d, p + 1, &ref);
-        if (read_integers(p, v, 1, true) < 1) return;
-        if (!target_owner(ref)) return;
-        set_action_object(a, t);
+        if (read_integers(d, p, v, 1, true, &a, kSlots) < 1 || !target_owner(ref)) {
+            a.arg = std::monostate{};
+            return;
+        }
         a.second = target_owner(ref);
         a.value2 = low16(v[0]);
         return;
@@ -266,9 +350,10 @@ void parse_action_args(Doll& d, const char*& p, FkissAction& a) {
     case kAcIfNotFixed:
     case kAcIfNotMapped:
     case kAcIfNotMoved: {
+        static constexpr uint8_t kSlots[] = {kSlotValue1, kSlotValue2};
         EventTarget t;
         p = parse_target(d, p, &t);
-        if (read_integers(p, v, 2, true) < 2) return;
+        if (read_integers(d, p, v, 2, true, &a, kSlots, 0) < 2) return;
         a.arg = as_arg(t);
         a.value1 = low16(v[0]);
         a.value2 = low16(v[1]);
@@ -280,7 +365,8 @@ void parse_action_args(Doll& d, const char*& p, FkissAction& a) {
         const char* q = read_decimal(p + 1, &number);
         if (q == p + 1) return;
         p = q;
-        if (read_integers(p, v, 1, true) < 1) return;
+        static constexpr uint8_t kSlots[] = {kSlotValue1};
+        if (read_integers(d, p, v, 1, true, &a, kSlots) < 1) return;
         DollObject* obj = object_find(d, number);
         if (!obj) return;
         a.arg = obj;
@@ -361,21 +447,25 @@ const char* fkiss_parse_line(Doll& d, const char* line) {
             ++p;
         }
         const FkissKeyword* k = fkiss_keyword_find(word, d.strict_mode);
-        if (!k) {
+        const FkissLaterKeyword* later = k ? nullptr : fkiss_later_find(word, d.strict_mode);
+        if (!k && !later) {
             report_unknown_word(d, word);
             while (*p && *p != ')') ++p;
             if (*p == ')') ++p;
             p = skip_script_blanks(p);
             continue;
         }
-        if (fkiss_is_event(k->code)) {
+        const int16_t code = k ? k->code : later->code;
+        if (fkiss_is_event(code)) {
             d.last_event_code = 0;
             auto ev = std::make_unique<FkissEvent>();
-            ev->code = k->code;
-            p = parse_event_args(d, p, *ev);
+            ev->code = code;
+            p = later ? parse_later_event(d, *later, p, *ev) : parse_event_args(d, p, *ev);
             if (d.pending_code != 0) return line_end(p);
             if (paren) p = close_paren(d, p);
             d.last_event_code = ev->code;
+            d.script_tables.open_blocks.clear();
+            script_level_at_least(d, fkiss_code_level(code));
             event_append(d, std::move(ev));
         } else {
             FkissEvent* owner = current_event(d);
@@ -384,10 +474,24 @@ const char* fkiss_parse_line(Doll& d, const char* line) {
                 return line_end(p);
             }
             FkissAction a;
-            a.code = k->code;
-            parse_action_args(d, p, a);
+            a.code = code;
+            a.line = d.line_no;
+            if (later)
+                p = parse_later_action(d, *later, p, a);
+            else
+                parse_action_args(d, p, a);
             if (paren) p = close_paren(d, p);
-            if (!arg_missing(a.arg)) owner->actions.push_back(std::move(a));
+            if (arg_missing(a.arg)) {
+                p = skip_script_blanks(p);
+                continue;
+            }
+            if ((block_opens(a.code) || block_continues(a.code) || a.code == kAcEndIf) &&
+                !link_block_action(d, *owner, a)) {
+                p = skip_script_blanks(p);
+                continue;
+            }
+            script_level_at_least(d, fkiss_code_level(code));
+            owner->actions.push_back(std::move(a));
         }
         p = skip_script_blanks(p);
     }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "fkiss/keys.h"
 #include "fkiss/keywords.h"
 #include "fkiss/runtime.h"
 #include "fkiss/script_scene.h"
@@ -37,6 +38,7 @@ std::string describe(const ScriptArg& a) {
     if (arg_is_number(a)) return std::to_string(arg_number(a));
     if (std::holds_alternative<ScriptText>(a)) return quoted(arg_text(a));
     if (std::holds_alternative<NoArgument>(a)) return {};
+    if (auto* g = std::get_if<CelGroupArg>(&a)) return "!" + std::to_string(g->index);
     return "?";
 }
 
@@ -47,6 +49,32 @@ const char* word_of(int32_t code, size_t* count) {
     if (!k) return "?";
     while (*count < 4 && k->types[*count] != kTypeEnd) ++*count;
     return k->word;
+}
+
+// The name a doll gave a label or alarm number, or none.
+const std::string* name_of_number(const Doll& d, int32_t number) {
+    if (number < kScriptNameBase) return nullptr;
+    for (const auto& [name, n] : d.script_tables.names)
+        if (n == number) return &name;
+    return nullptr;
+}
+
+std::string operand_text(const Doll& d, const ScriptOperand& op) {
+    if (const std::string* name = name_of_number(d, op.value)) return *name;
+    if (op.var >= 0 && static_cast<size_t>(op.var) < d.script_tables.variables.size())
+        return d.script_tables.variables[static_cast<size_t>(op.var)];
+    return std::to_string(op.value);
+}
+
+std::string target_text(const Doll& d, const ScriptArg& a, const ScriptOperand& op) {
+    if (auto* g = std::get_if<CelGroupArg>(&a)) {
+        const auto& groups = d.script_tables.groups;
+        return static_cast<size_t>(g->index) < groups.size()
+                   ? "!" + groups[static_cast<size_t>(g->index)]
+                   : "!?";
+    }
+    if (std::holds_alternative<NoArgument>(a) && op.var >= 0) return operand_text(d, op);
+    return describe(a);
 }
 
 std::string call(const char* word, const std::vector<std::string>& parts, size_t count) {
@@ -77,12 +105,76 @@ std::string describe_action(const FkissAction& a) {
     return call(word, parts, count);
 }
 
+std::string describe_action(const Doll& d, const FkissAction& a) {
+    const FkissLaterKeyword* k = fkiss_later_of(a.code);
+    if (!k) {
+        if (!a.var_slots && !std::holds_alternative<CelGroupArg>(a.arg)) return describe_action(a);
+        // An older action with variables: the variables by name where they stand.
+        size_t count = 0;
+        const char* word = word_of(a.code, &count);
+        std::vector<std::string> parts;
+        bool object = std::holds_alternative<CelGroupArg>(a.arg) || (a.var_slots & kSlotObject);
+        if (a.var_slots & kSlotArg)
+            parts.push_back(operand_text(d, a.op[0]));
+        else
+            parts.push_back(object ? target_text(d, a.arg, a.op[0]) : describe(a.arg));
+        if (a.code == kAcMoveByX || a.code == kAcMoveByY) {
+            parts.push_back(a.second ? "#" + std::to_string(a.second->number) : "?");
+            parts.push_back((a.var_slots & kSlotValue2) ? operand_text(d, a.op[2])
+                                                        : std::to_string(a.value2));
+        } else {
+            parts.push_back((a.var_slots & kSlotValue1) ? operand_text(d, a.op[1])
+                                                        : std::to_string(a.value1));
+            parts.push_back((a.var_slots & kSlotValue2) ? operand_text(d, a.op[2])
+                                                        : std::to_string(a.value2));
+        }
+        return call(word, parts, count);
+    }
+    std::vector<std::string> parts;
+    bool first_target = true;
+    for (int pos = 0; pos < 3 && k->args[pos]; ++pos) {
+        switch (k->args[pos]) {
+        case 'T':
+            if (first_target)
+                parts.push_back(target_text(d, a.arg, a.op[pos]));
+            else
+                parts.push_back(arg_missing(a.arg2) ? operand_text(d, a.op[pos])
+                                                    : describe(as_arg(a.arg2)));
+            first_target = false;
+            break;
+        case 'K':
+        case 'S':
+            parts.push_back(quoted(arg_text(a.arg)));
+            break;
+        default:
+            parts.push_back(operand_text(d, a.op[pos]));
+            break;
+        }
+    }
+    return call(k->word, parts, parts.size());
+}
+
+std::string describe_event(const Doll& d, const FkissEvent& ev) {
+    const FkissLaterKeyword* k = fkiss_later_of(ev.code);
+    if (!k) return describe_event(ev);
+    std::string arg;
+    if (ev.code == kEvLabel) {
+        const std::string* name = name_of_number(d, arg_number(ev.target));
+        arg = name ? *name : std::to_string(arg_number(ev.target));
+    } else if (ev.code == kEvKeyPress || ev.code == kEvKeyRelease) {
+        arg = quoted(fkiss_key_name(arg_number(ev.target)));
+    } else if (ev.code != kEvOverflow) {
+        arg = describe(as_arg(ev.target));
+    }
+    return std::string(k->word) + "(" + arg + ")";
+}
+
 void trace_handler(const ScriptScene& st, const FkissEvent& ev) {
-    if (st.runtime.script_trace) st.runtime.script_trace("event " + describe_event(ev));
+    if (st.runtime.script_trace) st.runtime.script_trace("event " + describe_event(st.doll, ev));
 }
 
 void trace_action(const ScriptScene& st, const FkissAction& a) {
-    if (st.runtime.script_trace) st.runtime.script_trace("action " + describe_action(a));
+    if (st.runtime.script_trace) st.runtime.script_trace("action " + describe_action(st.doll, a));
 }
 
 } // namespace tolven

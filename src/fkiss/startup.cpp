@@ -1,10 +1,12 @@
 #include "fkiss/startup.h"
 
 #include "fkiss/alarms.h"
+#include "fkiss/cel_groups.h"
 #include "fkiss/dispatch.h"
 #include "fkiss/keywords.h"
 #include "fkiss/runtime.h"
 #include "fkiss/script_scene.h"
+#include "fkiss/script_values.h"
 #include "fkiss/set_switch.h"
 #include "fkiss/sound.h"
 #include "fkiss/viewport.h"
@@ -23,10 +25,15 @@ void doll_start(ScriptScene& st, bool fresh) {
     if (fresh) switch_set(st, first_used_set(d));
 
     if (fresh) {
+        variables_sync(st, true);
+        st.runtime.caught_object = -1;
+        apply_cel_tags(st);
         // Nothing may be drawn before the first full composite below.
         st.render_gate = false;
         raise_event(st, kEvInitialize);
-        raise_event(st, kEvVersion, EventArg::of_number(3));
+        // "version(N)" runs for every level up to the one raised: 3 for the scripts of the
+        // first levels, as always, and 4 for a doll that uses the fourth.
+        raise_event(st, kEvVersion, EventArg::of_number(d.script_tables.level >= 40 ? 4 : 3));
     }
     st.render_gate = true;
 

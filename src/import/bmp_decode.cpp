@@ -79,11 +79,10 @@ bool bmp_decode(const uint8_t* p, size_t size, DecodedPicture& out, PictureProbl
 
     const int px = bpp <= 8 ? 1 : 4;
     out.depth = bpp <= 8 ? 8 : 32;
-    try {
-        out.pixels.assign(size_t(width) * size_t(height) * px, 0);
-    } catch (const std::exception&) {
-        return fail(why, kErrNoMemory);
-    }
+    // Rows are stored as they are: a file byte stands for at most two decoded bytes.
+    const uint64_t decoded = uint64_t(width) * uint64_t(height) * px;
+    if (!backed_by_data(decoded, available, 2)) return fail(why, kErrPictureTruncated);
+    if (!picture_allocate(out, decoded, 0, why)) return false;
     bool any_alpha = false;
     for (int64_t r = 0; r < height; ++r) {
         int64_t file_row = top_down ? r : height - 1 - r;

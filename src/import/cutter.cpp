@@ -382,12 +382,11 @@ CutResult cut_picture(Doll& d, PictureScan& s, CelNamer& namer) {
             // The doll's cels together stay within its pixel budget.
             int64_t bytes = int64_t(cel->pixels.size());
             for (const auto& c : copies) bytes += int64_t(c->pixels.size());
-            if (d.pixel_bytes + bytes > d.pixel_budget) {
+            if (!doll_take_pixels(d, bytes)) {
                 report(d, kWarnPixelBudget);
                 result.stopped = true;
                 break;
             }
-            d.pixel_bytes += bytes;
             if (cel->w == 0 && !copies.empty()) {
                 // Every pixel went to a key colour's copy: no empty cel is kept.
                 cel.reset();
@@ -428,11 +427,10 @@ Cel* cut_whole_picture(Doll& d, PictureScan& s, const std::string& name,
     if (cel->w == 0 || cel->h == 0) return nullptr;
     spread_positions(obj);
     take_pixels(s, *cel, dx, dy);
-    if (d.pixel_bytes + int64_t(cel->pixels.size()) > d.pixel_budget) {
+    if (!doll_take_pixels(d, int64_t(cel->pixels.size()))) {
         report(d, kWarnPixelBudget);
         return nullptr;
     }
-    d.pixel_bytes += int64_t(cel->pixels.size());
     return cel_attach(d, std::move(cel), obj, true);
 }
 

@@ -7,11 +7,24 @@
 #include <string>
 #include <vector>
 
+#include "platform/memory_budget.h"
+
 namespace tolven {
 
 // Largest picture side and largest decoded size accepted from any file.
 inline constexpr int64_t kMaxPictureSide = 16384;
 inline constexpr int64_t kMaxPictureBytes = int64_t(1) << 30;
+
+// Pictures up to this many decoded bytes are made whatever data backs them.
+inline constexpr uint64_t kSmallPictureBytes = uint64_t(4) << 20;
+
+// Whether `decoded` bytes may be made from `present` bytes of file data that can each stand
+// for at most `ratio` decoded bytes (the most the format's coding can make of one byte): a
+// size the file claims without the data to fill it would cost memory for nothing, so a
+// decoder checks this before it allocates.
+constexpr bool backed_by_data(uint64_t decoded, uint64_t present, uint64_t ratio) {
+    return decoded <= kSmallPictureBytes || (decoded + ratio - 1) / ratio <= present;
+}
 
 // The decoded picture: rows top-down without padding, one byte per pixel (a colour index) for
 // indexed pictures, blue, green, red, alpha for 32-bit ones.
@@ -23,6 +36,7 @@ struct DecodedPicture {
     int colors = 0;              // indexed: entries in the table (16 or 256)
     int background = -1;         // indexed: the background index; -1: the top-left pixel's
     bool truncated = false;      // the file ended early; the missing pixels are background
+    MemoryHold hold;             // `pixels` as taken from the process's memory budget
 };
 
 // Why a decoder gave up: a numbered message and its argument.
@@ -35,6 +49,11 @@ struct PictureProblem {
 // Checks a picture's size against the bounds (each side 1..kMaxPictureSide, the decoded
 // pixels at most kMaxPictureBytes at `pixel_bytes` per pixel); false with the problem set.
 bool picture_size_ok(int64_t width, int64_t height, int pixel_bytes, PictureProblem& why);
+
+// Makes `out.pixels` `bytes` long filled with `fill`, taken from the process's memory budget
+// first; false with the problem set (kErrPictureTooLarge when the budget is spent,
+// kErrNoMemory when the system has no memory) and nothing allocated.
+bool picture_allocate(DecodedPicture& out, uint64_t bytes, uint8_t fill, PictureProblem& why);
 
 // Decoders: each reads the whole file from memory and checks every offset and count against
 // its size. False with the problem set when the picture cannot be used.

@@ -2,6 +2,7 @@
 // its transparent index (from the graphic control block before it) is the background.
 #include <gif_lib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -31,7 +32,11 @@ std::string gif_error(int code) {
     return std::string("GIF: ") + (t ? t : "error");
 }
 
-bool decode(GifFileType* gif, DecodedPicture& out, PictureProblem& why) {
+// The most pixels one byte of LZW data can stand for: 4096 per code of at least 3 bits.
+constexpr uint64_t kLzwMostPerByte = 4096 * 8 / 3 + 1;
+
+bool decode(GifFileType* gif, const MemoryReader& reader, DecodedPicture& out,
+            PictureProblem& why) {
     if (!picture_size_ok(gif->SWidth, gif->SHeight, 1, why)) return false;
     const int32_t sw = gif->SWidth, sh = gif->SHeight;
     int transparent = -1;
@@ -97,16 +102,32 @@ bool decode(GifFileType* gif, DecodedPicture& out, PictureProblem& why) {
     // Outside the frame the screen shows the transparent index, or the background colour.
     const uint8_t fill =
         static_cast<uint8_t>(transparent >= 0 ? transparent : gif->SBackGroundColor & 0xFF);
-    out.pixels.assign(size_t(sw) * size_t(sh), fill);
+    // The frame's pixels come from the LZW data that follows: a code of at least 3 bits
+    // stands for at most 4096 pixels. The screen around a frame is only fill: when the data
+    // could not fill the screen either, the picture ends at the frame's right and bottom
+    // edges, which keeps every pixel the file holds.
+    const uint64_t present = reader.size - reader.pos;
+    if (!backed_by_data(uint64_t(im.Width) * uint64_t(im.Height), present, kLzwMostPerByte)) {
+        why = {kErrPictureTruncated, {}};
+        return false;
+    }
+    if (!backed_by_data(uint64_t(sw) * uint64_t(sh), present, kLzwMostPerByte)) {
+        out.width =
+            std::clamp<int32_t>(int32_t(std::min<int64_t>(sw, int64_t(im.Left) + im.Width)), 1, sw);
+        out.height =
+            std::clamp<int32_t>(int32_t(std::min<int64_t>(sh, int64_t(im.Top) + im.Height)), 1, sh);
+    }
+    const int32_t ow = out.width, oh = out.height;
+    if (!picture_allocate(out, uint64_t(ow) * uint64_t(oh), fill, why)) return false;
 
     std::vector<uint8_t> line(size_t(im.Width));
     auto put_row = [&](int32_t r) {
         int32_t y = im.Top + r;
-        if (y < 0 || y >= sh) return;
+        if (y < 0 || y >= oh) return;
         for (int32_t c = 0; c < im.Width; ++c) {
             int32_t x = im.Left + c;
-            if (x < 0 || x >= sw) continue;
-            out.pixels[size_t(y) * sw + x] = line[size_t(c)];
+            if (x < 0 || x >= ow) continue;
+            out.pixels[size_t(y) * ow + x] = line[size_t(c)];
         }
     };
     auto read_row = [&](int32_t r) {
@@ -142,7 +163,7 @@ bool gif_decode(const uint8_t* bytes, size_t size, DecodedPicture& out, PictureP
     }
     bool ok = false;
     try {
-        ok = decode(gif, out, why);
+        ok = decode(gif, reader, out, why);
     } catch (const std::exception&) {
         why = {kErrNoMemory, {}};
     }

@@ -93,17 +93,24 @@ bool mag_decode(const uint8_t* p, size_t size, DecodedPicture& out, PictureProbl
     // data bytes, then expanded to one byte per pixel.
     const int32_t row_bytes = colors256 ? width : width / 2;
     const int32_t units = row_bytes / 2;
+    Section a = section(p, size, header, flag_a);
+    Section b = section(p, size, header, flag_b);
+    Section d = section(p, size, header, data);
+    // Every row takes one bit of flag A per flag byte: the rows a file claims beyond its flags
+    // would be made of nothing.
+    const uint64_t decoded = uint64_t(width) * uint64_t(height);
+    if (!backed_by_data(decoded, a.n, uint64_t(8) * uint64_t(pixels_per_flag))) {
+        why = {kErrPictureTruncated, {}};
+        return false;
+    }
     std::vector<uint8_t> packed;
     try {
         packed.assign(size_t(row_bytes) * size_t(height), 0);
-        out.pixels.assign(size_t(width) * size_t(height), 0);
     } catch (const std::exception&) {
         why = {kErrNoMemory, {}};
         return false;
     }
-    Section a = section(p, size, header, flag_a);
-    Section b = section(p, size, header, flag_b);
-    Section d = section(p, size, header, data);
+    if (!picture_allocate(out, decoded, 0, why)) return false;
     uint8_t flags[kFlagRow] = {};
     int bit = 0;
     uint8_t abyte = 0;

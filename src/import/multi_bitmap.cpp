@@ -72,6 +72,17 @@ int multi_bitmap_load(Doll& d, const uint8_t* bytes, size_t size) {
     trace_printf(d, "(%d,%d)\n", int(W), int(H));
     trace_printf(d, "wb=%d, height=%d", int(row), int(H));
     trace_printf(d, "nBitmap: %d\n", int(N));
+    // A run of the coding makes at most 255 bytes of three: a size the file's bytes cannot
+    // fill is refused before the buffers are made.
+    if (!backed_by_data(uint64_t(row) * uint64_t(H), size - kHeader - kPalette, 85)) {
+        report(d, kErrPictureTruncated);
+        return -1;
+    }
+    MemoryHold buffer_hold;
+    if (!buffer_hold.grow(int64_t(row) * H)) {
+        report(d, kErrPictureTooLarge, std::to_string(W) + " x " + std::to_string(H));
+        return -1;
+    }
     std::vector<uint8_t> buffer(row * size_t(H), 0);
     uint8_t rgb[256 * 3];
     for (int i = 0; i < 256; ++i) {
@@ -136,7 +147,10 @@ int multi_bitmap_load(Doll& d, const uint8_t* bytes, size_t size) {
         pic.width = int32_t(W);
         pic.height = int32_t(H);
         pic.depth = 8;
-        pic.pixels.resize(size_t(W) * size_t(H));
+        if (!picture_allocate(pic, uint64_t(W) * uint64_t(H), 0, why)) {
+            report(d, why.code, why.text);
+            break;
+        }
         for (int64_t y = 0; y < H; ++y) // bottom row first in the file
             std::memcpy(pic.pixels.data() + size_t(y) * size_t(W),
                         buffer.data() + size_t(H - 1 - y) * row, size_t(W));

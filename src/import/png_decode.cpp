@@ -19,7 +19,11 @@ struct MemoryReader {
     const uint8_t* bytes;
     size_t size;
     size_t pos;
+    uint64_t image_data = 0; // bytes in the file's IDAT chunks
 };
+
+// The most bytes deflate makes of one byte of its data.
+constexpr uint64_t kDeflateMostPerByte = 1032;
 
 void read_memory(png_structp png, png_bytep into, png_size_t n) {
     auto* m = static_cast<MemoryReader*>(png_get_io_ptr(png));
@@ -103,9 +107,12 @@ bool decode(PngRun& run, MemoryReader& reader, DecodedPicture& out, PictureProbl
         std::snprintf(run.message, sizeof run.message, "unexpected row size");
         return false;
     }
-    // The pixels are made here, once the size is known; a failed allocation throws past this
-    // frame, which holds nothing to destroy.
-    out.pixels.assign(want * h, 0);
+    // The pixels are made here, once the size is known and the image data can fill them.
+    if (!backed_by_data(uint64_t(want) * h, reader.image_data, kDeflateMostPerByte)) {
+        why = {kErrPictureTruncated, {}};
+        return false;
+    }
+    if (!picture_allocate(out, uint64_t(want) * h, 0, why)) return false;
     for (int pass = 0; pass < passes; ++pass)
         for (png_uint_32 r = 0; r < h; ++r)
             png_read_row(run.png, out.pixels.data() + size_t(r) * row, nullptr);
@@ -121,11 +128,14 @@ bool decode(PngRun& run, MemoryReader& reader, DecodedPicture& out, PictureProbl
 
 // Whether every chunk fits in the file: libpng allocates a chunk's claimed length before it
 // reads the data, so a few bytes could otherwise ask for a gigabyte.
-bool chunks_fit(const uint8_t* bytes, size_t size) {
+// Sums the IDAT chunks' lengths into `image_data`.
+bool chunks_fit(const uint8_t* bytes, size_t size, uint64_t& image_data) {
     size_t pos = 8;
+    image_data = 0;
     while (size - pos >= 12) {
         const uint32_t length = be32(bytes + pos);
         if (length > size - pos - 12) return false;
+        if (std::memcmp(bytes + pos + 4, "IDAT", 4) == 0) image_data += length;
         if (std::memcmp(bytes + pos + 4, "IEND", 4) == 0) return true;
         pos += 12 + size_t(length);
     }
@@ -139,7 +149,8 @@ bool png_decode(const uint8_t* bytes, size_t size, DecodedPicture& out, PictureP
         why = {kErrPictureFormat, "PNG"};
         return false;
     }
-    if (!chunks_fit(bytes, size)) {
+    MemoryReader reader{bytes, size, 0};
+    if (!chunks_fit(bytes, size, reader.image_data)) {
         why = {kErrPictureDecode, "PNG: a chunk is longer than the file"};
         return false;
     }
@@ -150,7 +161,6 @@ bool png_decode(const uint8_t* bytes, size_t size, DecodedPicture& out, PictureP
         return false;
     }
     run.info = png_create_info_struct(run.png);
-    MemoryReader reader{bytes, size, 0};
     bool ok = false;
     try {
         ok = run.info && decode(run, reader, out, why);

@@ -258,6 +258,12 @@ int img_psd_read(Doll& d, const uint8_t* bytes, size_t size) {
         report(d, why.code, why.text);
         return -1;
     }
+    // The canvas becomes the playfield; a file holds its merged image (PackBits at best, 64
+    // pixels of a channel for one byte), so a canvas its bytes could not hold is refused.
+    if (!backed_by_data(uint64_t(4 * width * height), size, 256)) {
+        report(d, kErrPictureTruncated);
+        return -1;
+    }
     trace_printf(d, "Image size: %d x %d\n", int(width), int(height));
     const bool adding = d.modified;
     d.map_width = adding ? std::max<int32_t>(d.map_width, int32_t(width)) : int32_t(width);
@@ -304,9 +310,18 @@ int img_psd_read(Doll& d, const uint8_t* bytes, size_t size) {
         const int64_t w = int64_t(L.right) - L.left, h = int64_t(L.bottom) - L.top;
         trace_printf(d, "pos = %08X\n", unsigned(at));
         trace_printf(d, "%d: %ld x %ld (%ld bytes)\n", int(j), long(w), long(h), long(w * h));
-        bool damaged =
-            w < 0 || h < 0 || w > kMaxPictureSide || h > kMaxPictureSide || 4 * w * h > budget;
+        // A layer's pixels come from its channels' data: PackBits makes at most 128 bytes of
+        // two, into one byte of each four-byte pixel.
+        uint64_t present = 0;
+        for (const Channel& ch : L.channels) present += ch.length;
+        bool damaged = w < 0 || h < 0 || w > kMaxPictureSide || h > kMaxPictureSide ||
+                       4 * w * h > budget || !backed_by_data(uint64_t(4 * w * h), present, 256);
         std::vector<uint8_t> px;
+        MemoryHold px_hold;
+        if (!damaged && !px_hold.grow(4 * w * h)) {
+            report(d, kWarnPixelBudget);
+            break;
+        }
         if (!damaged) {
             budget -= 4 * w * h;
             px.assign(size_t(4 * w * h), 0);
@@ -376,12 +391,15 @@ int img_psd_read(Doll& d, const uint8_t* bytes, size_t size) {
             obj.y[k] = static_cast<int16_t>(oy);
         }
         cel->pixels.resize(0);
+        if (!doll_take_pixels(d, int64_t(4) * cel->w * cel->h)) {
+            report(d, kWarnPixelBudget);
+            break;
+        }
         std::vector<uint8_t> own(size_t(4) * cel->w * cel->h);
         for (int32_t y = 0; y < cel->h; ++y)
             std::memcpy(own.data() + size_t(4) * cel->w * y, first + size_t(4 * w) * y,
                         size_t(4) * cel->w);
         cel->pixels = std::move(own);
-        d.pixel_bytes += int64_t(cel->pixels.size());
         cel->data = cel->pixels.data();
         cel->stride = 4 * cel->w;
         cel->x = cel->y = 0;

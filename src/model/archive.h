@@ -1,14 +1,22 @@
-// LZH archives: the directory read from the headers and the one decompressed member stream.
+// LZH and ZIP archives: the directory and the one decompressed member stream.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "model/storage.h"
 
 namespace tolven {
 
 struct Doll;
+
+// True when the name ends in an archive's extension: ".lzh", ".lha" or ".zip" (ASCII case
+// ignored). Which kind the file is, its first bytes say (archive_open). Never fails.
+bool archive_extension(std::string_view path);
+
+// True when the file at `path` is a regular file that begins as an LZH or a ZIP archive.
+bool archive_file_signature(const char* path);
 
 // Opens the archive file at `a.path` and reads its directory. 0 on success (a missing end
 // mark or a malformed header after some entries are warnings 0x101E / 0x1021 and still

@@ -88,6 +88,7 @@ std::vector<CnfCandidate> choose_cnf_in_archive(Doll& d, const std::string& patt
             return out;
         }
         std::vector<int> inner = archive_matches(a, "*.lzh");
+        if (inner.empty()) inner = archive_matches(a, "*.zip");
         if (inner.empty() || nesting >= kMaxArchiveNesting) return give_up(d);
 
         // The inner archive goes into our private folder under its last path component; the

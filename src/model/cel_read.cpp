@@ -100,16 +100,6 @@ bool cel_read(Doll& d, Cel& cel) {
         return false;
     }
 
-    if (static_cast<int64_t>(x) + width > d.map_width ||
-        static_cast<int64_t>(y) + height > d.map_height) {
-        report(d, kWarnMapEnlarged);
-        if (static_cast<int32_t>(x + width) > d.map_width)
-            d.map_width = static_cast<int32_t>(x + width);
-        if (static_cast<int32_t>(y + height) > d.map_height)
-            d.map_height = static_cast<int32_t>(y + height);
-    }
-    if (bpp == 32) d.rgb_required = true;
-
     uint64_t row = bpp == 4 ? (width + 1) / 2 : bpp == 8 ? width : 4ull * width;
     uint64_t length = bpp == 32 && data_length != 0 ? data_length : row * height;
     uint64_t mem = (bpp == 32 ? 4ull : 1ull) * width * height;
@@ -133,14 +123,18 @@ bool cel_read(Doll& d, Cel& cel) {
         set_pending(d, kWarnCelData);
         return false;
     }
-    // The doll's pixels (and the file bytes read for this cel) stay within its budget.
+    // The doll's pixels (and the file bytes read for this cel) stay within its budget and the
+    // process's; what a failing cel took is given back.
     uint64_t wanted = mem + (compressed ? length : 0);
-    if (static_cast<uint64_t>(d.pixel_bytes) + wanted > static_cast<uint64_t>(d.pixel_budget)) {
+    if (static_cast<uint64_t>(d.pixel_bytes) + wanted > static_cast<uint64_t>(d.pixel_budget) ||
+        !doll_take_pixels(d, static_cast<int64_t>(mem))) {
         set_pending(d, kWarnPixelBudget);
         return false;
     }
+    auto give_back = [&d, mem] { doll_give_pixels(d, static_cast<int64_t>(mem)); };
 
     if (!try_resize(cel.pixels, mem)) {
+        give_back();
         set_pending(d, kWarnNoMemory);
         return false;
     }
@@ -160,10 +154,18 @@ bool cel_read(Doll& d, Cel& cel) {
     uint8_t* src = cel.pixels.data();
     if (!in_place) {
         if (scratch.size() < length) {
+            if (!d.scratch_hold.hold(static_cast<int64_t>(length))) {
+                give_back();
+                cel.pixels.clear();
+                set_pending(d, kWarnPixelBudget);
+                return false;
+            }
             try {
                 scratch.resize(static_cast<size_t>(length));
             } catch (const std::exception&) {
                 scratch = {};
+                d.scratch_hold.release();
+                give_back();
                 cel.pixels.clear();
                 set_pending(d, kWarnNoMemory);
                 return false;
@@ -179,11 +181,23 @@ bool cel_read(Doll& d, Cel& cel) {
         if (bpp == 4 && got + 3 * row >= length) {
             report(d, kWarnShortCel); // the missing rows stay 0, transparent
         } else {
+            give_back();
             cel.pixels.clear();
             set_pending(d, kWarnCelData);
             return false;
         }
     }
+
+    // Only a cel that was read enlarges the playfield.
+    if (static_cast<int64_t>(x) + width > d.map_width ||
+        static_cast<int64_t>(y) + height > d.map_height) {
+        report(d, kWarnMapEnlarged);
+        if (static_cast<int32_t>(x + width) > d.map_width)
+            d.map_width = static_cast<int32_t>(x + width);
+        if (static_cast<int32_t>(y + height) > d.map_height)
+            d.map_height = static_cast<int32_t>(y + height);
+    }
+    if (bpp == 32) d.rgb_required = true;
 
     uint8_t* out = cel.pixels.data();
     if (bpp != 32) {
@@ -220,7 +234,6 @@ bool cel_read(Doll& d, Cel& cel) {
         cel.colors = d.shared_tables;
         if (compressed) picture_cel_decode(d, cel, src, static_cast<size_t>(length));
     }
-    d.pixel_bytes += static_cast<int64_t>(mem);
     return true;
 }
 

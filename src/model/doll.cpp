@@ -92,6 +92,7 @@ void doll_free(Doll& d) {
     remove_extracted_media(d, d.extended_events, events, actions);
     d.events.clear();
     d.extended_events.clear();
+    d.script_tables = ScriptTables{};
     ++d.script_revision;
     trace_printf(d, "total exevents/actions = %d/%d\n", events, actions);
 
@@ -104,6 +105,22 @@ void doll_free(Doll& d) {
     d.media_paths.clear();
     d.extracted_bytes = 0;
     d.pixel_bytes = 0;
+    d.pixel_hold.release();
+    d.read_scratch = {};
+    d.scratch_hold.release();
+}
+
+bool doll_take_pixels(Doll& d, int64_t bytes) {
+    if (bytes < 0 || bytes > d.pixel_budget - d.pixel_bytes) return false;
+    if (!d.pixel_hold.grow(bytes)) return false;
+    d.pixel_bytes += bytes;
+    return true;
+}
+
+void doll_give_pixels(Doll& d, int64_t bytes) {
+    bytes = std::min(bytes, d.pixel_bytes);
+    d.pixel_bytes -= bytes;
+    d.pixel_hold.hold(d.pixel_hold.bytes() - bytes);
 }
 
 std::unique_ptr<Cel> cel_create(const char* name, const Cel& tmpl) {

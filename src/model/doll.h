@@ -28,6 +28,7 @@
 #include "model/fkiss_records.h"
 #include "model/messages.h"
 #include "model/storage.h"
+#include "platform/memory_budget.h"
 
 namespace tolven {
 
@@ -59,6 +60,7 @@ enum CelFlags : uint8_t {
     kCelHasFile = 1 << 1,     // the image exists as a file
     kCelRegenLine = 1 << 2,   // the configuration line must be regenerated
     kCelRewriteHead = 1 << 3, // the cel file's header offset must be rewritten
+    kCelGhost = 1 << 4,       // drawn, but the pointer passes through it (scripts' "ghost")
 };
 
 // ---------------------------------------------------------------------------------------
@@ -189,6 +191,7 @@ struct Doll {
     EventList events;          // the handlers of ordinary events, in configuration order
     EventList extended_events; // collision and position handlers
     int32_t last_event_code = 0;
+    ScriptTables script_tables;   // variables, names, groups and levels of the later levels
     uint64_t script_revision = 0; // changes whenever an event is added or the lists are freed
     int32_t max_fix = 0;
     int32_t named_max_fix = 0;
@@ -250,12 +253,14 @@ struct Doll {
     int32_t palette_count_at_end = 0;
     std::vector<IncludeGroup> include_groups; // a stack: the back is the most recent
     std::vector<uint8_t> read_scratch;        // file bytes of the cel being read
+    MemoryHold scratch_hold;                  // read_scratch's share of the process budget
     int64_t extracted_bytes = 0;              // written to disk for this doll (member_extract.h)
     std::vector<std::string>
         extracted_files; // members extracted for the doll, deleted by doll_free
     std::map<std::string, std::string> media_paths; // sound and music names already resolved
     int64_t pixel_bytes = 0;                        // decoded cel pixels held (kPixelBudget)
     int64_t pixel_budget = kPixelBudget;            // the most pixel_bytes may reach
+    MemoryHold pixel_hold; // pixel_bytes as taken from the process's budget
 
     // Every message reported (up to kMaxKeptMessages), in order; the opener empties it
     // before a load and reads it after.
@@ -276,6 +281,13 @@ struct Doll {
 // Prepares the doll for a fresh load: counters, flags, the map and the palette state go
 // back to their starting values. Frees nothing; the lists must already be empty.
 void doll_reset(Doll& d);
+
+// Counts `bytes` more of cel pixels against the doll's budget and the process's: false,
+// counting nothing, when either would be passed (the caller reports kWarnPixelBudget).
+bool doll_take_pixels(Doll& d, int64_t bytes);
+
+// Gives back pixels counted by doll_take_pixels whose buffer was not kept.
+void doll_give_pixels(Doll& d, int64_t bytes);
 
 // Empties the doll: frees every cel, object, private colour table, event and action, the
 // configuration text and pending INCLUDE groups. Leaves the locations alone. Cannot fail.

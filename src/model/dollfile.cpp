@@ -137,17 +137,6 @@ std::string include_path(const Doll& d, const std::string& candidate) {
     return join(base, name);
 }
 
-// True when `path` is a regular file that begins with an LZH header (its method field).
-bool lzh_file(const std::string& path) {
-    FILE* f = open_regular(path);
-    if (!f) return false;
-    unsigned char h[7];
-    bool ok = std::fread(h, 1, sizeof h, f) == sizeof h && h[2] == '-' && h[3] == 'l' &&
-              (h[4] == 'h' || h[4] == 'z') && h[6] == '-';
-    std::fclose(f);
-    return ok;
-}
-
 // Reports that a name reaching outside the doll was refused, keeping a pending code.
 void refuse_name(Doll& d, int32_t code, const std::string& name) {
     int32_t saved = d.pending_code;
@@ -157,7 +146,7 @@ void refuse_name(Doll& d, int32_t code, const std::string& name) {
 }
 
 // The archive an INCLUDE group makes searchable: its first candidate that names a file with
-// an LZH header inside the doll's folder, else its first candidate inside the folder that
+// an LZH or ZIP signature inside the doll's folder, else its first candidate inside the folder that
 // does not exist (its opening then fails as any missing archive does). Candidates that are
 // absolute, climb out of the folder or are not archives are refused with a warning. Empty
 // when none qualifies.
@@ -169,7 +158,7 @@ std::string include_choice(Doll& d, const IncludeGroup& group) {
             continue;
         }
         std::string path = include_path(d, c);
-        if (lzh_file(path)) return path;
+        if (archive_file_signature(path.c_str())) return path;
         struct stat st;
         if (stat(path.c_str(), &st) == 0)
             refuse_name(d, kWarnNotArchive, c);

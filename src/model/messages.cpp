@@ -105,6 +105,14 @@ const MessageEntry kMessages[] = {
     {0x1034, "Photoshopのレイヤー%dを読めません。", "Photoshop layer %d cannot be read."},
     {0x1035, "ビットマップ%dに透明でない画素がありません。", "Bitmap %d has no visible pixel."},
     {0x1036, "枠が閉じていないので切り出しを終えます。", "An incomplete frame; cutting stops."},
+    {0x1050, "このfkiss命令には対応していません: %s", "This fkiss command is not supported: %s"},
+    {0x1051, "1つのイベントのアクションが%d個を超えたので、イベントを止めます。",
+     "An event ran more than %d actions; it stops here."},
+    {0x1052, "gosubの入れ子が%d段を超えたので、イベントを止めます。",
+     "gosub nested more than %d deep; the event stops here."},
+    {0x1053, "shellはプログラムを実行しません: %s", "shell runs no program: %s"},
+    {0x1054, "対応するifがありません: %s", "No if for this command: %s"},
+    {0x1055, "キーの名前がわかりません: %s", "Unknown key name: %s"},
 };
 
 constexpr int kReportBuffer = 256;

@@ -78,6 +78,13 @@ enum MessageCode : int32_t {
     kWarnPsdLayer = 0x1034,
     kWarnEmptyBitmap = 0x1035,
     kWarnFrameIncomplete = 0x1036,
+    // Scripts of the later levels.
+    kWarnFkissUnbuilt = 0x1050,
+    kWarnScriptActionLimit = 0x1051,
+    kWarnScriptGosubDepth = 0x1052,
+    kWarnShellRefused = 0x1053,
+    kWarnScriptBlock = 0x1054,
+    kWarnScriptKeyName = 0x1055,
 };
 
 // Syntax errors are 0x100-0x1FF; the low byte is the first character of the line.

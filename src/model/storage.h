@@ -13,20 +13,23 @@ namespace tolven {
 
 // One member of an archive. Entries are numbered from 1 in archive order.
 struct MemberStream;
+struct ZipArchive;
 
 struct ArchiveEntry {
     char short_name[14] = {}; // first 13 characters of the name, always terminated
-    char method[6] = {};      // five-character method identifier, terminated
+    char method[12] = {};     // the method as the archive names it ("-lh5-", "deflate"), terminated
     int32_t unpacked_size = 0;
     int32_t data_offset = 0; // file offset of the compressed data
     int32_t packed_size = 0;
-    uint16_t crc = 0;               // CRC-16 of the decoded bytes, when the header carries one
-    bool has_crc = false;           // every header level carries one; a cut-short level 0 may not
+    uint16_t crc = 0;     // CRC-16 of the decoded bytes, when the header carries one
+    bool has_crc = false; // every header level carries one; a cut-short level 0 may not
+    // A symbolic link (a ZIP member made on Unix): never looked up by name nor extracted.
+    bool link = false;
     std::optional<std::string> dir; // the member's directory, none for the root
     std::string full_name;          // the member's whole name (raw bytes)
 };
 
-// An LZH archive file and its directory.
+// An LZH or ZIP archive file and its directory.
 struct Archive {
     Archive() = default;
     // The member stream belongs to one archive: an archive moves, it is not copied.
@@ -54,6 +57,8 @@ struct Archive {
     std::unordered_map<std::string, int32_t> by_path;
     // The decompressed stream of the selected member (lzh_stream.cpp); one per archive.
     mutable std::shared_ptr<MemberStream> stream;
+    // A ZIP archive's library handle, member table and stream (model/zip); none for LZH.
+    std::shared_ptr<ZipArchive> zip;
 };
 
 // A folder's names by their lower-case form. Dolls name hundreds of files in one folder,

@@ -7,9 +7,12 @@ namespace tolven {
 
 namespace {
 
-// Converts with iconv, replacing what does not convert; `bad` is the replacement.
+// Converts with iconv, replacing what does not convert; `bad` is the replacement. The output
+// is converted in place into the string, sized for the whole input at once (`growth` output
+// bytes per input byte, enough for every character but replacements), so the text passes
+// through iconv in one call unless it holds bytes that do not convert.
 std::string convert(const char* to, const char* from, std::string_view in, std::string_view bad,
-                    size_t bad_input_len) {
+                    size_t bad_input_len, size_t growth) {
     std::string out;
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) {
@@ -18,28 +21,31 @@ std::string convert(const char* to, const char* from, std::string_view in, std::
     }
     char* src = const_cast<char*>(in.data());
     size_t left = in.size();
-    char buf[1024];
+    size_t used = 0;
+    out.resize(in.size() * growth + 16);
     while (left > 0) {
-        char* dst = buf;
-        size_t room = sizeof buf;
+        char* dst = out.data() + used;
+        size_t room = out.size() - used;
         size_t rc = iconv(cd, &src, &left, &dst, &room);
-        out.append(buf, static_cast<size_t>(dst - buf));
-        if (rc == static_cast<size_t>(-1)) {
-            if (errno == E2BIG) continue;
-            // An invalid or incomplete sequence: replace one character and go on.
-            out.append(bad);
-            size_t skip = bad_input_len;
-            if (bad_input_len == 0) { // one UTF-8 character
-                skip = 1;
-                while (skip < left && (static_cast<unsigned char>(src[skip]) & 0xC0) == 0x80)
-                    ++skip;
-            }
-            if (skip > left) skip = left;
-            src += skip;
-            left -= skip;
+        used = static_cast<size_t>(dst - out.data());
+        if (rc != static_cast<size_t>(-1)) continue;
+        if (errno == E2BIG || out.size() - used < bad.size()) {
+            out.resize(out.size() + out.size() / 2 + 16);
+            continue;
         }
+        // An invalid or incomplete sequence: replace one character and go on.
+        out.replace(used, bad.size(), bad);
+        used += bad.size();
+        size_t skip = bad_input_len;
+        if (bad_input_len == 0) { // one UTF-8 character
+            skip = 1;
+            while (skip < left && (static_cast<unsigned char>(src[skip]) & 0xC0) == 0x80) ++skip;
+        }
+        if (skip > left) skip = left;
+        src += skip;
+        left -= skip;
     }
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    out.resize(used);
     iconv_close(cd);
     return out;
 }
@@ -54,11 +60,11 @@ std::string cp932_to_utf8(std::string_view bytes) {
             break;
         }
     if (ascii) return std::string(bytes);
-    return convert("UTF-8", "CP932", bytes, "\xEF\xBF\xBD", 1);
+    return convert("UTF-8", "CP932", bytes, "\xEF\xBF\xBD", 1, 3);
 }
 
 std::string utf8_to_cp932(std::string_view text) {
-    return convert("CP932", "UTF-8", text, "?", 0);
+    return convert("CP932", "UTF-8", text, "?", 0, 1);
 }
 
 namespace {

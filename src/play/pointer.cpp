@@ -6,6 +6,7 @@
 #include "fkiss/dispatch.h"
 #include "fkiss/drag_history.h"
 #include "fkiss/keywords.h"
+#include "fkiss/pointer_events.h"
 #include "fkiss/startup.h"
 #include "model/trace.h"
 #include "play/hit_test.h"
@@ -153,6 +154,7 @@ void left_down(Stage& st, int32_t x, int32_t y, bool shift) {
 
 void mouse_move(Stage& st, int32_t x, int32_t y, bool left_held) {
     Point p = client_to_playfield(st, x, y);
+    script_pointer_moved(st, p.x, p.y);
     if (st.pointer.select_mode) {
         st.host->select_point(SelectPhase::kMove, p.x, p.y);
         return;
@@ -354,6 +356,10 @@ void auto_adjust(Stage& st, DollObject* obj) {
 }
 
 void pointer_press(Stage& st, const PointerEvent& e) {
+    {
+        Point at = client_to_playfield(st, e.x, e.y);
+        script_pointer_moved(st, at.x, at.y);
+    }
     if (e.button == PointerButton::kLeft) {
         left_down(st, e.x, e.y, e.shift);
         return;

@@ -18,6 +18,7 @@ int32_t offscreen_stride(int32_t width, int32_t depth) {
 
 void offscreen_free(Offscreen& o) {
     o.bits.reset();
+    o.hold.release();
     o.size = 0;
     o.first_row = nullptr;
 }
@@ -51,10 +52,15 @@ bool offscreen_create(Scene& s) {
     size_t rows = static_cast<size_t>(o.height) + (o.depth == 24 ? 1 : 0);
     size_t size = rows * static_cast<size_t>(stride);
     if (size > kOffscreenMaxBytes) return fail(s);
-    // A playfield's image may be large (up to kOffscreenMaxBytes): running short of memory
-    // for it is a message, not the end of the program.
+    // A playfield's image may be large (up to kOffscreenMaxBytes) and counts against the
+    // process's memory budget with the cels: running short of either is a message, not the
+    // end of the program.
+    if (!o.hold.grow(int64_t(size))) return fail(s);
     uint8_t* mem = new (std::nothrow) uint8_t[size];
-    if (!mem) return fail(s);
+    if (!mem) {
+        o.hold.release();
+        return fail(s);
+    }
     std::memset(mem, 0, size);
     o.bits.reset(mem);
     o.size = size;

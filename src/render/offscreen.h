@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/memory_budget.h"
+
 namespace tolven {
 
 struct Offscreen {
@@ -17,6 +19,7 @@ struct Offscreen {
     // write back four bytes at the last pixel of any row.
     std::unique_ptr<uint8_t[]> bits;
     size_t size = 0;              // bytes of `bits`
+    MemoryHold hold;              // `size` as taken from the process's memory budget
     uint8_t* first_row = nullptr; // image row 0; none while no image exists
 
     uint8_t* row(int32_t y) const { return first_row + static_cast<ptrdiff_t>(y) * pitch; }

@@ -94,6 +94,23 @@ int tolven_main(int argc, char** argv) {
     exit_signals_install();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (int status = early_option(args, stdout); status >= 0) return status;
+    // The switches decide the language of the frame's menus (and whether it is made at all):
+    // a first reading for them alone, into a doll that goes away; the frame's stage reads the
+    // locations afterwards. A switch that means nothing ends the run before any window.
+    Switches sw;
+    bool uninstall = false;
+    if (!is_notepad_command_line(args)) {
+        Doll scratch;
+        ShellState unused;
+        uninstall = read_cmdline(args, scratch, unused, sw) == CmdlineResult::kEnd;
+        if (!sw.unknown.empty()) {
+            std::fprintf(stderr, "tolven: unknown option %s (tolven --help lists them)\n",
+                         sw.unknown.c_str());
+            return 2;
+        }
+        for (const std::string& m : sw.missing)
+            std::fprintf(stderr, "tolven: %s: no such file or folder\n", m.c_str());
+    }
     if (std::string line = missing_display_line(); !line.empty()) {
         std::fprintf(stderr, "%s\n", line.c_str());
         return 1;
@@ -125,17 +142,9 @@ int tolven_main(int argc, char** argv) {
     if (QScreen* s = QGuiApplication::primaryScreen())
         shell.display_scale = display_scale_for(s->logicalDotsPerInchY());
 
-    // The switches decide the language of the frame's menus (and whether it is made at all):
-    // a first reading for them alone, into a doll that goes away; the frame's stage reads the
-    // locations afterwards.
-    Switches sw;
-    {
-        Doll scratch;
-        ShellState unused;
-        if (read_cmdline(args, scratch, unused, sw) == CmdlineResult::kEnd) {
-            if (sw.english_set) shell.english_ui = sw.english;
-            return run_uninstaller();
-        }
+    if (uninstall) {
+        if (sw.english_set) shell.english_ui = sw.english;
+        return run_uninstaller();
     }
     if (sw.english_set) shell.english_ui = sw.english;
 

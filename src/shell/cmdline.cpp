@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "model/archive.h"
 #include "model/doll.h"
 #include "model/dollfile.h"
 #include "model/text.h"
@@ -36,37 +37,50 @@ std::string full_path(std::string path) {
     return out;
 }
 
-// Handles a switch (text after its "/" or "-"); true for "uninst".
-bool read_switch(const std::string& text, Switches& sw) {
-    if (ascii_iequal(text, "uninst")) return true;
-    if (text.empty()) return false;
+enum class SwitchKind { kKnown, kUninstall, kUnknown };
+
+// Handles a switch (text after its "/" or "-"): the first letter counts for d, e and j.
+SwitchKind read_switch(const std::string& text, Switches& sw) {
+    if (ascii_iequal(text, "uninst")) return SwitchKind::kUninstall;
+    // The bottom-up image switch of old: accepted, with nothing left for it to change.
+    if (ascii_iequal(text, "nodibsection")) return SwitchKind::kKnown;
+    if (text == "-debug") {
+        sw.debug = true;
+        return SwitchKind::kKnown;
+    }
+    if (text.empty()) return SwitchKind::kUnknown;
     switch (text[0]) {
     case 'd':
     case 'D':
         sw.debug = true;
-        break;
+        return SwitchKind::kKnown;
     case 'e':
     case 'E':
         sw.english_set = true;
         sw.english = true;
-        break;
+        return SwitchKind::kKnown;
     case 'j':
     case 'J':
         sw.english_set = true;
         sw.english = false;
-        break;
+        return SwitchKind::kKnown;
     default:
-        break;
+        return SwitchKind::kUnknown;
     }
-    return false;
 }
 
-void read_configuration(const std::string& path, Doll& d, ShellState& s) {
+bool exists(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
+void read_configuration(const std::string& path, Doll& d, ShellState& s, Switches& sw) {
     size_t slash = path.find_last_of("/\\");
     std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     std::error_code ec;
     if (extension_of(name).empty() && !fs::exists(path, ec)) name += ".cnf";
+    if (!exists(folder + name)) sw.missing.push_back(folder + name);
     s.cnf_name = name;
     trace_printf(d, "CNF: %s\n", s.cnf_name.c_str());
     if (!folder.empty()) storage_push_front(d, full_path(folder).c_str(), kStorageFolder, 0);
@@ -88,24 +102,28 @@ CmdlineResult read_cmdline(const std::vector<std::string>& tokens, Doll& d, Shel
             // that exists or holds a further separator, a switch otherwise.
             bool path_like = t[0] == '/' && (t.find('/', 1) != std::string::npos || fs::exists(t));
             if (!path_like) {
-                if (read_switch(t.substr(1), sw)) {
+                SwitchKind k = read_switch(t.substr(1), sw);
+                if (k == SwitchKind::kUninstall) {
                     sw.uninstall = true;
                     return CmdlineResult::kEnd;
                 }
+                if (k == SwitchKind::kUnknown && sw.unknown.empty()) sw.unknown = t;
                 continue;
             }
         }
         std::error_code ec;
         if (is_separator(t.back()) || fs::is_directory(t, ec)) {
+            if (!exists(t)) sw.missing.push_back(t);
             std::string p = full_path(t);
             storage_push_front(d, p.c_str(), kStorageFolder, 0);
             trace_printf(d, "DIR: %s\n", p.c_str());
-        } else if (ascii_iequal(extension_of(t), ".lzh")) {
+        } else if (archive_extension(t)) {
+            if (!exists(t)) sw.missing.push_back(t);
             std::string p = full_path(t);
             storage_push_front(d, p.c_str(), kStorageArchive, 0);
             trace_printf(d, "LZH: %s\n", p.c_str());
         } else {
-            read_configuration(t, d, s);
+            read_configuration(t, d, s, sw);
         }
     }
     if (!d.locations.empty() && s.cnf_name.empty()) s.cnf_name = "*.cnf";

@@ -10,15 +10,16 @@ namespace {
 
 const char kUsage[] =
     "usage: tolven [OPTION]... [DOLL]...\n"
+    "       tolven notepad\n"
     "Shows KiSS paper dolls: a configuration (.cnf), an LZH archive (.lzh) or a folder.\n"
     "\n"
     "  -e            English menus and messages\n"
     "  -j            Japanese menus and messages\n"
-    "  -d            print the program's traces on standard output\n"
-    "  -nodibsection draw without the system's image memory\n"
+    "  -d, --debug   print the program's traces on standard output\n"
     "  -uninst       close running viewers and remove the settings\n"
     "  --help        show this text and exit\n"
     "  --version     show the version and exit\n"
+    "  notepad       open the message window alone\n"
     "\n"
     "Options may also begin with '/'. Without a doll the window shows its start page.\n"
     "tolven-cli checks, renders and plays dolls without a window.\n";

@@ -64,13 +64,13 @@ std::string missing_file_filter(const std::string& name, bool english) {
             if (ext == k.extension) label = english ? k.en : k.ja;
         own = label + " (*." + ext + " *." + upper(ext) + ");;";
     }
-    if (english) return own + "LZH archives (*.lzh *.LZH *.lha *.LHA);;All files (*)";
-    return own + "書庫ファイル (*.lzh *.LZH *.lha *.LHA);;すべてのファイル (*)";
+    if (english) return own + "Archives (*.lzh *.LZH *.lha *.LHA *.zip *.ZIP);;All files (*)";
+    return own + "書庫ファイル (*.lzh *.LZH *.lha *.LHA *.zip *.ZIP);;すべてのファイル (*)";
 }
 
 bool chosen_file_is_archive(const std::string& path) {
     std::string ext = lower(extension(path));
-    return ext == "lzh" || ext == "lha";
+    return ext == "lzh" || ext == "lha" || ext == "zip";
 }
 
 } // namespace tolven::shell

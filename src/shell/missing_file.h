@@ -14,7 +14,7 @@ std::string missing_file_title(const std::string& name, bool english);
 // hold it, then all files.
 std::string missing_file_filter(const std::string& name, bool english);
 
-// True when the chosen file is an archive to search (.lzh or .lha, letter case ignored);
+// True when the chosen file is an archive to search (.lzh, .lha or .zip, letter case ignored);
 // any other file stands for the folder it lies in.
 bool chosen_file_is_archive(const std::string& path);
 

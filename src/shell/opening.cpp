@@ -50,8 +50,9 @@ std::function<int(const std::vector<std::string>& items)> select_cnf_answer;
 
 namespace {
 
-const char kFilter[] = "Kiss File (*.cnf *.lzh *.CNF *.LZH);;Kiss File (*.cnf *.CNF);;"
-                       "LZH File (*.lzh *.LZH);;"
+const char kFilter[] = "Kiss File (*.cnf *.lzh *.zip *.CNF *.LZH *.ZIP);;"
+                       "Kiss File (*.cnf *.CNF);;"
+                       "LZH File (*.lzh *.LZH);;ZIP File (*.zip *.ZIP);;"
                        "KISS 原画ファイル (*.mag *.bmp *.dib *.png *.gif *.psd *.dpx *.MAG *.BMP "
                        "*.DIB *.PNG *.GIF *.PSD *.DPX);;"
                        "すべてのﾌｧｲﾙ (*)";
@@ -292,7 +293,7 @@ void open_path(Frame& f) {
     doll.load_mode = 0;
     shell.archive_nesting = 0;
     const std::string path = shell.cnf_name;
-    if (!ascii_iequal(extension_of(path), ".lzh")) {
+    if (!archive_extension(path)) {
         fs::path p(path);
         std::string ext = extension_of(path);
         if (!ascii_iequal(ext, ".cnf")) doll.load_mode = detect_load_mode(path);
@@ -387,7 +388,7 @@ void add_chosen(Frame& f, const std::string& path) {
     // A picture added in edit mode joins the doll on show; anything else replaces it.
     const std::string ext = extension_of(path);
     const bool joins = f.stage().doll.edit_mode && shell.doll_loaded &&
-                       !ascii_iequal(ext, ".cnf") && !ascii_iequal(ext, ".lzh") &&
+                       !ascii_iequal(ext, ".cnf") && !archive_extension(path) &&
                        detect_load_mode(path) != 0;
     if (!joins && !confirm_unsaved(f)) return;
     shell.cnf_name = path;

@@ -137,6 +137,35 @@ TEST_F(CliOptions, PlayTraceShowsEachEventAndAction) {
         << "silent without --trace";
 }
 
+// The program's own options: the version, the whole help, one command's help, a wrong option.
+TEST_F(CliOptions, VersionHelpAndUnknownOptions) {
+    Outcome version = run("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "tolven-cli " TOLVEN_TEST_VERSION "\n");
+    Outcome help = run("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("Run 'tolven-cli COMMAND --help' for a command's options"),
+              std::string::npos)
+        << help.out;
+    EXPECT_NE(help.out.find("usage: tolven-cli render PATH [--cnf NAME] [--set N [--force]]"),
+              std::string::npos)
+        << "every command's options are in the whole help";
+    for (const char* args : {"render --help", "render doll.cnf -h"}) {
+        Outcome one = run(args);
+        EXPECT_EQ(one.status, 0) << args;
+        EXPECT_EQ(one.out.rfind("usage: tolven-cli render PATH", 0), 0u) << args << one.out;
+        EXPECT_EQ(one.out.find("tolven-cli check"), std::string::npos) << "that command alone";
+        EXPECT_EQ(one.err, "");
+    }
+    Outcome bogus = run("--bogus");
+    EXPECT_EQ(bogus.status, 2);
+    EXPECT_EQ(bogus.err.rfind("tolven-cli: unknown option '--bogus'\n", 0), 0u) << bogus.err;
+    Outcome none = run("");
+    EXPECT_EQ(none.status, 2);
+    EXPECT_EQ(none.out, "");
+    EXPECT_NE(none.err.find("tolven-cli COMMAND --help"), std::string::npos) << none.err;
+}
+
 // Every option a command's usage names is documented in the README.
 TEST_F(CliOptions, TheReadmeNamesEveryOptionOfEveryCommand) {
     const std::string readme = file_text(std::string(TOLVEN_SOURCE_DIR) + "/README.md");

@@ -94,6 +94,7 @@ const char* arg_kind_name(const ScriptArg& arg) {
         const char* operator()(int32_t) const { return "number"; }
         const char* operator()(const ScriptText&) const { return "text"; }
         const char* operator()(NoArgument) const { return "bare"; }
+        const char* operator()(CelGroupArg) const { return "group"; }
     };
     return std::visit(Name{}, arg);
 }

@@ -49,7 +49,7 @@ FkissEvent* nth_event(const EventList& list, int n);
 int count_events(const EventList& list);
 int count_actions(const FkissEvent* ev);
 
-// The kind of a script argument: "none", "cel", "object", "number", "text" or "bare".
+// The kind of a script argument: "none", "cel", "object", "number", "text", "bare" or "group".
 const char* arg_kind_name(const ScriptArg& arg);
 
 // The alarms waiting on a scene: number to due time.

@@ -101,16 +101,20 @@ TEST_F(CelRead, HeaderChecks) {
          {kWarnCkissDepth},
          true},
         {"data cut short", test::kiss_cel(8, 4, 4, 0, 0, {1, 1, 1}), {kWarnCelData}, false},
-        // A header claiming a huge image over a few bytes is refused without allocating it.
+        // A header claiming a huge image over a few bytes is refused without allocating it,
+        // and without enlarging the playfield for the cel that is not there.
         {"huge claim",
          test::kiss_cel(32, 65535, 65535, 0, 0, {1, 2, 3, 4}, 0x21),
-         {kWarnMapEnlarged, kWarnCelData},
+         {kWarnCelData},
          false},
     };
     for (const Case& c : cases) {
         LoadRun r = load_cel(c.file);
         EXPECT_EQ(r.codes(), c.codes) << c.what;
         EXPECT_EQ(!doll.cels.empty(), c.kept) << c.what;
+        if (!c.kept) {
+            EXPECT_EQ(doll.pixel_bytes, 0) << c.what << ": a refused cel holds nothing";
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless_host.h"
+#include "platform/memory_budget.h"
 #include "play/status.h"
 #include "render/compositor.h"
 #include "render/display_mode.h"
@@ -65,6 +66,25 @@ TEST_F(DisplayTest, OffscreenOfImpossibleSizeFailsWithTheMessage) {
         EXPECT_EQ(test_host().calls[0], "message_box 2 オフスクリーンの作成に失敗しました。");
         render_all(st); // must not touch the missing image
     }
+}
+
+TEST_F(DisplayTest, TheOffscreenImageCountsAgainstTheProcessBudget) {
+    // Whatever else holds the budget (another doll's cels, a picture being cut), an image
+    // that would pass it is not made, and the one made gives its share back when it goes.
+    Stage& st = test_stage();
+    render_set_map(1000, 1000);
+    const int64_t before = memory_reserved();
+    ASSERT_TRUE(render_make_image(false));
+    EXPECT_EQ(memory_reserved() - before, int64_t(st.offscreen.size));
+    offscreen_free(st.offscreen);
+    EXPECT_EQ(memory_reserved(), before);
+    ASSERT_TRUE(memory_reserve(kProcessMemoryBudget - before - 500 * 1000));
+    test_host().calls.clear();
+    EXPECT_FALSE(render_make_image(false));
+    EXPECT_EQ(st.offscreen.first_row, nullptr);
+    EXPECT_EQ(test_host().calls.size(), 1u) << "the failure is told";
+    memory_release(kProcessMemoryBudget - before - 500 * 1000);
+    EXPECT_TRUE(render_make_image(false));
 }
 
 TEST_F(DisplayTest, GammaTable) {

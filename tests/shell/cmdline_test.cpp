@@ -92,16 +92,46 @@ INSTANTIATE_TEST_SUITE_P(
                     {"D:@", "D:@/sub"}},
         CmdlineCase{"nothing", {}, "", {}},
         CmdlineCase{"switches_only", {"-d", "/e"}, "", {}, false, true, 1},
-        // The bottom-up image switch is gone: like any unknown switch it is ignored.
+        // The bottom-up image switch of old is still accepted and changes nothing.
         CmdlineCase{"nodibsection_is_ignored", {"-nodibsection", "/NODIBSECTION"}, "", {}},
-        CmdlineCase{"debug_words", {"-debug", "/Dump"}, "", {}, false, true},
+        CmdlineCase{"debug_words", {"-debug", "/Dump", "--debug"}, "", {}, false, true},
         CmdlineCase{"e_then_j", {"-e", "-J"}, "", {}, false, false, 0},
         CmdlineCase{"j_then_e", {"/j", "/English"}, "", {}, false, false, 1},
-        CmdlineCase{"nodib_is_no_switch", {"-nodib"}, "", {}},
         CmdlineCase{"uninst_ends_reading", {"-UNINST", "@/doll.lzh"}, "", {}, true},
         CmdlineCase{
             "switch_after_path", {"@/doll.lzh", "-e"}, "*.cnf", {"A:@/doll.lzh"}, false, false, 1}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// What the viewer names on standard error before it starts: the first switch that means
+// nothing (the run then ends), and every named path that does not exist.
+TEST_F(CmdlineTest, UnknownSwitchesAndMissingPaths) {
+    struct Case {
+        std::vector<std::string> tokens; // "@" stands for the scratch folder
+        std::string unknown;
+        std::vector<std::string> missing;
+    };
+    const Case cases[] = {
+        {{"-nodib"}, "-nodib", {}},
+        {{"--bogus", "-x", "-e"}, "--bogus", {}},
+        {{"-"}, "-", {}},
+        {{"/bogus"}, "/bogus", {}},
+        {{"-nodibsection", "--debug", "-e", "/J", "-dump"}, "", {}},
+        {{"@/a.cnf", "@/doll.lzh", "@/sub", "a", "noext"}, "", {}},
+        {{"@/gone/", "@/gone\\"}, "", {"@/gone/", "@/gone\\"}},
+        {{"@/gone.lzh", "@/gone.cnf", "@/sub/x"}, "", {"@/gone.lzh", "@/gone.cnf", "@/sub/x.cnf"}},
+        {{"gone"}, "", {"gone.cnf"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> tokens, missing;
+        for (const std::string& t : c.tokens) tokens.push_back(expand(t, dir.path));
+        for (const std::string& m : c.missing) missing.push_back(expand(m, dir.path));
+        Doll d;
+        Switches sw;
+        read_cmdline(tokens, d, shell, sw);
+        EXPECT_EQ(sw.unknown, c.unknown) << c.tokens[0];
+        EXPECT_EQ(sw.missing, missing) << c.tokens[0];
+    }
+}
 
 TEST(StartupTest, NotepadModeOnlyForExactlyThatWord) {
     EXPECT_TRUE(is_notepad_command_line({"notepad"}));

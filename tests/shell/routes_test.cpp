@@ -241,16 +241,17 @@ TEST_F(FrameTest, MissingCelAsksForTheArchiveThatHoldsIt) {
 
 TEST_F(FrameTest, MissingFileDialogOffersTheMissingKind) {
     EXPECT_EQ(missing_file_filter("gone.cel", true),
-              "KiSS cels (*.cel *.CEL);;LZH archives (*.lzh *.LZH *.lha *.LHA);;All files (*)");
+              "KiSS cels (*.cel *.CEL);;Archives (*.lzh *.LZH *.lha *.LHA *.zip *.ZIP);;"
+              "All files (*)");
     EXPECT_EQ(missing_file_filter("P.KCF", false),
-              "パレットファイル (*.kcf *.KCF);;書庫ファイル (*.lzh *.LZH *.lha *.LHA);;"
+              "パレットファイル (*.kcf *.KCF);;書庫ファイル (*.lzh *.LZH *.lha *.LHA *.zip *.ZIP);;"
               "すべてのファイル (*)");
     EXPECT_EQ(missing_file_filter("song.ogg", true).rfind("*.ogg files (*.ogg *.OGG);;", 0), 0u);
     // A name whose extension would break the filter list offers only archives and all files.
     EXPECT_EQ(missing_file_filter("x.a;;b)", true),
-              "LZH archives (*.lzh *.LZH *.lha *.LHA);;All files (*)");
+              "Archives (*.lzh *.LZH *.lha *.LHA *.zip *.ZIP);;All files (*)");
     EXPECT_EQ(missing_file_filter("noext", true),
-              "LZH archives (*.lzh *.LZH *.lha *.LHA);;All files (*)");
+              "Archives (*.lzh *.LZH *.lha *.LHA *.zip *.ZIP);;All files (*)");
 }
 
 TEST_F(FrameTest, ChoosingTheMissingFileItselfSearchesItsFolder) {

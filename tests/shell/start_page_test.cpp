@@ -104,8 +104,20 @@ TEST(ViewerCommandLine, HelpVersionAndNoDisplay) {
     std::string help = viewer("env -u DISPLAY -u WAYLAND_DISPLAY", "--help", &status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(help.rfind("usage: tolven [OPTION]... [DOLL]...\n", 0), 0u) << help;
-    for (const char* option : {"-e ", "-j ", "-d ", "-uninst", "--help", "--version"})
+    for (const char* option :
+         {"-e ", "-j ", "-d, --debug ", "-uninst", "--help", "--version", "notepad "})
         EXPECT_NE(help.find(option), std::string::npos) << option;
+    EXPECT_EQ(help.find("nodibsection"), std::string::npos) << help;
+    // An option that means nothing is named, before any window, and the run ends with 2.
+    EXPECT_EQ(viewer("env -u DISPLAY -u WAYLAND_DISPLAY", "-e --bogus", &status),
+              "tolven: unknown option --bogus (tolven --help lists them)\n");
+    EXPECT_EQ(status, 2);
+    // A doll that does not exist is named on standard error before anything else happens.
+    std::string missing = viewer("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM",
+                                 "/no/such/doll.cnf", &status);
+    EXPECT_EQ(missing.rfind("tolven: /no/such/doll.cnf: no such file or folder\n", 0), 0u)
+        << missing;
+    EXPECT_EQ(status, 1) << "no display here";
     EXPECT_EQ(viewer("", "-e --version", &status),
               std::string("tolven ") + TOLVEN_TEST_VERSION + "\n");
     EXPECT_EQ(status, 0);

@@ -23,6 +23,7 @@
 #include "model/lzh/lh3.h"
 #include "model/lzh/methods.h"
 #include "model/lzh/static_huffman.h"
+#include "model/zip/zip_archive.h"
 
 namespace tolven {
 
@@ -170,6 +171,20 @@ template <class Codec> uint32_t decode_block(MemberStream& s, Codec codec, uint3
             std::memcpy(dict + out, dict + from, n);
             out += n;
             from = (from + n) & mask;
+        } else if (from < out) {
+            // The match overlaps its own output: the bytes repeat with period out - from, so
+            // copying from the match's start in pieces that never reach past what is already
+            // written doubles the piece each time.
+            uint8_t* dst = dict + out;
+            const uint8_t* src = dict + from;
+            for (uint32_t left = n; left > 0;) {
+                uint32_t piece = std::min<uint32_t>(left, static_cast<uint32_t>(dst - src));
+                std::memcpy(dst, src, piece);
+                dst += piece;
+                left -= piece;
+            }
+            out += n;
+            from += n;
         } else {
             for (uint32_t i = 0; i < n; ++i) {
                 dict[out++] = dict[from];
@@ -254,6 +269,7 @@ void stream_reset(MemberStream& s) {
 } // namespace
 
 int member_start(Archive& a) {
+    if (a.zip) return zip_member_start(a);
     MemberStream& s = stream_of(a);
     if (s.entry != a.current_entry() || s.archive != &a) s.starts = 0;
     s.archive = &a;
@@ -319,6 +335,7 @@ int member_start(Archive& a) {
 }
 
 void member_abandon(const Archive& a) {
+    if (a.zip) zip_member_abandon(a);
     if (!a.stream) return;
     MemberStream& s = *a.stream;
     s.archive = nullptr;
@@ -343,12 +360,14 @@ MemberStreamInfo member_stream_info(const Archive& a) {
 // 5. Delivering and seeking
 
 int member_getc(Archive& a) {
+    if (a.zip) return zip_member_getc(a);
     MemberStream& s = stream_of(a);
     if (s.cursor >= s.block_len && !produce_block(s)) return -1;
     return s.dict[s.cursor++];
 }
 
 size_t member_read(Archive& a, void* buffer, size_t count) {
+    if (a.zip) return zip_member_read(a, buffer, count);
     MemberStream& s = stream_of(a);
     uint8_t* out = static_cast<uint8_t*>(buffer);
     size_t done = 0;
@@ -363,11 +382,13 @@ size_t member_read(Archive& a, void* buffer, size_t count) {
 }
 
 long member_tell(const Archive& a) {
+    if (a.zip) return zip_member_tell(a);
     const MemberStream& s = stream_of(a);
     return static_cast<long>(s.block_start + s.cursor);
 }
 
 MemberCheck member_check(const Archive& a) {
+    if (a.zip) return zip_member_check(a);
     if (!a.stream) return MemberCheck::unknown;
     const MemberStream& s = *a.stream;
     if (!s.entry) return MemberCheck::unknown;
@@ -376,6 +397,7 @@ MemberCheck member_check(const Archive& a) {
 }
 
 MemberCheck member_verify(Archive& a) {
+    if (a.zip) return zip_member_verify(a);
     MemberStream& s = stream_of(a);
     if (!s.entry) return MemberCheck::unknown;
     while (s.check == MemberCheck::unknown && produce_block(s)) s.cursor = s.block_len;
@@ -383,15 +405,18 @@ MemberCheck member_verify(Archive& a) {
 }
 
 bool member_claim_too_large(const Archive& a) {
+    if (a.zip) return zip_member_claim_too_large(a);
     return a.stream && a.stream->entry && a.stream->claim_too_large;
 }
 
 long member_size(const Archive& a) {
+    if (a.zip) return zip_member_size(a);
     const MemberStream& s = stream_of(a);
     return s.entry ? static_cast<long>(s.unpacked) : -1;
 }
 
 int member_seek(Archive& a, long offset, int whence) {
+    if (a.zip) return zip_member_seek(a, offset, whence);
     MemberStream& s = stream_of(a);
     if (!s.entry) return -1;
     int64_t position = s.block_start + s.cursor;

@@ -1,0 +1,37 @@
+// Cel groups and the tags of cel lines: "!Name" (optionally ":" and frame numbers) and the
+// "%u" (starts unmapped) and "%g" (starts ghosted) tags in a cel line's comment.
+//
+// The members are read from the cels' comments when first needed after a load; the groups a
+// script names come from the parser's tables.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "model/doll.h"
+
+namespace tolven {
+
+struct ScriptScene;
+
+struct CelGroupMember {
+    Cel* cel = nullptr;
+    std::vector<int32_t> frames; // the frames the cel belongs to; empty: not a frame member
+};
+
+struct CelGroups {
+    uint64_t revision = ~uint64_t(0); // the doll's script_revision they were read for
+    std::vector<std::vector<CelGroupMember>> members; // by group index (ScriptTables)
+    std::vector<int32_t> frame;                       // the frame each group shows
+};
+
+// The members of group `index`, in cel list order (none for an unknown index). Cannot fail.
+const std::vector<CelGroupMember>& group_members(ScriptScene& st, int32_t index);
+
+// Whether a cel belongs to group `index`. Cannot fail.
+bool cel_in_group(ScriptScene& st, const Cel& cel, int32_t index);
+
+// Applies the "%u" and "%g" tags of the cels' comments (a fresh load). Cannot fail.
+void apply_cel_tags(ScriptScene& st);
+
+} // namespace tolven

@@ -1,0 +1,296 @@
+// The later script levels played on small dolls: variables and arithmetic, conditional
+// blocks, labels, the queries, keys and the pointer, cel groups, and the bounds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fkiss/dispatch.h"
+#include "fkiss/keys.h"
+#include "fkiss/keywords.h"
+#include "fkiss/pointer_events.h"
+#include "fkiss/runtime.h"
+#include "fkiss/startup.h"
+#include "model/messages.h"
+#include "play/stage.h"
+#include "script_doll.h"
+
+namespace tolven::test {
+namespace {
+
+// One doll and what playing it must give: the script, the gestures (one per line:
+// "start", "press N" on object N, "alarm N", "key NAME", "release NAME", "move X,Y"),
+// the debug texts in order, variables, x positions of objects and the unmapped cels.
+struct PlayCase {
+    const char* name;
+    const char* script;
+    const char* gestures;
+    const char* trace;
+    std::map<std::string, int32_t> vars;
+    std::map<int32_t, int32_t> x;
+    std::vector<std::string> unmapped;
+    size_t warnings = 0;
+};
+
+int32_t variable(const std::string& name) {
+    const Stage& st = test_stage();
+    const ScriptTables& t = st.doll.script_tables;
+    auto it = t.variable_index.find(name);
+    if (it == t.variable_index.end()) return -999999;
+    size_t i = static_cast<size_t>(it->second);
+    return i < st.runtime.vars.size() ? st.runtime.vars[i] : 0;
+}
+
+void gesture(Stage& st, const std::string& line) {
+    std::istringstream in(line);
+    std::string verb, arg;
+    in >> verb >> arg;
+    if (verb == "start") {
+        doll_start(st, true);
+    } else if (verb == "press") {
+        DollObject* o = object_number(std::stoi(arg));
+        ASSERT_NE(o, nullptr);
+        raise_event(st, kEvPress, EventArg::of_cel(o->first_cel()));
+    } else if (verb == "alarm") {
+        raise_event(st, kEvAlarm, EventArg::of_number(std::stoi(arg)));
+    } else if (verb == "key" || verb == "release") {
+        script_key(st, fkiss_key_id(arg), verb == "key");
+    } else if (verb == "move") {
+        size_t comma = arg.find(',');
+        script_pointer_moved(st, std::stoi(arg.substr(0, comma)), std::stoi(arg.substr(comma + 1)));
+    } else {
+        FAIL() << "unknown gesture " << line;
+    }
+}
+
+class LaterLevelsTest : public ScriptTest, public ::testing::WithParamInterface<PlayCase> {};
+
+TEST_P(LaterLevelsTest, PlaysAsWritten) {
+    const PlayCase& c = GetParam();
+    Stage& st = test_stage();
+    LoadRun run = load(c.script);
+    ASSERT_EQ(run.messages.size(), c.warnings) << run.warning_text;
+    trace_to_text(st.doll);
+    fkiss_seed_random(st.runtime, 7);
+    std::istringstream lines(c.gestures);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty()) gesture(st, line);
+    EXPECT_EQ(trace_text, c.trace);
+    for (const auto& [name, value] : c.vars) EXPECT_EQ(variable(name), value) << name;
+    for (const auto& [number, x] : c.x) {
+        ASSERT_NE(object_number(number), nullptr);
+        EXPECT_EQ(object_number(number)->x[st.current_set], x) << "#" << number;
+    }
+    std::vector<std::string> unmapped;
+    for (Cel* cel : st.doll.cels)
+        if (cel->flags & kCelUnmapped) unmapped.push_back(cel->name);
+    std::sort(unmapped.begin(), unmapped.end());
+    EXPECT_EQ(unmapped, c.unmapped);
+}
+
+const PlayCase kCases[] = {
+    {"CountingAlarmsMovesOnTheFifth",
+     ";@alarm(1) add(N,N,1) ifequal(N,5) move(#1,10,0) debug(\"five \") else() debug(\"n \")"
+     " endif()\n",
+     "alarm 1\nalarm 1\nalarm 1\nalarm 1\nalarm 1\nalarm 1\n",
+     "n n n n five n ",
+     {{"N", 6}},
+     {{1, 110}},
+     {}},
+    {"NestedBlocksRunOneBranchEach",
+     ";@press(#0) let(A,2) let(B,3)\n"
+     ";@ ifgreaterthan(A,1) ifequal(B,4) debug(\"x\") elseifequal(B,3) debug(\"b3 \")"
+     " else() debug(\"y\") endif() debug(\"in \") else() debug(\"z\") endif() debug(\"end\")\n",
+     "press 0\n",
+     "b3 in end",
+     {{"A", 2}, {"B", 3}},
+     {},
+     {}},
+    {"AnOpenBlockClosesAtTheEventsEnd",
+     ";@press(#0) iflessthan(1,0) debug(\"never\")\n;@press(#1) debug(\"next\")\n",
+     "press 0\npress 1\n",
+     "next",
+     {},
+     {},
+     {}},
+    {"ArithmeticAndOverflow",
+     ";@overflow() debug(\"overflow \")\n"
+     ";@press(#0) let(A,7) mul(B,A,6) sub(C,B,50) div(D,B,4) mod(E,B,4) div(F,A,0)"
+     " let(G,2147483647) add(G,G,1) random(R,3,3)\n",
+     "press 0\n",
+     "overflow overflow ",
+     {{"A", 7}, {"B", 42}, {"C", -8}, {"D", 10}, {"E", 2}, {"F", 0}, {"G", 2147483647}, {"R", 3}},
+     {},
+     {}},
+    {"VariablesWhereNumbersGo",
+     ";@press(#0) let(X,250) let(Y,7) moveto(#1,X,Y) move(#2,Y,0) timer(Y,0)"
+     " transparent(\"a.cel\",Y) let(O,3) moveto(O,40,0)\n",
+     "press 0\n",
+     "",
+     {{"X", 250}},
+     {{1, 250}, {2, 207}, {3, 40}},
+     {}},
+    {"GosubComesBackGotoDoesNot",
+     ";@label(1) debug(\"one \")\n;@label(2) debug(\"two \")\n"
+     ";@press(#0) gosub(1) debug(\"back \") goto(2) debug(\"never\")\n"
+     ";@press(#0) debug(\"second handler\")\n",
+     "press 0\n",
+     "one back two second handler",
+     {},
+     {},
+     {}},
+    {"LabelsByNameAndByVariable",
+     ";@label(Walk) debug(\"walk \")\n;@label(5) debug(\"five \")\n"
+     ";@press(#0) gosub(Walk) let(L,5) gosub(L) gosubrandom(100,Walk,5) gotorandom(0,Walk,5)\n",
+     "press 0\n",
+     "walk five walk five ",
+     {{"L", 5}},
+     {},
+     {}},
+    {"ExitEventEndsTheCallerToo",
+     ";@label(1) debug(\"in \") exitevent() debug(\"never\")\n"
+     ";@press(#0) gosub(1) debug(\"never\")\n",
+     "press 0\n",
+     "in ",
+     {},
+     {},
+     {}},
+    {"QueriesReadTheDoll",
+     ";@press(#0) letobjectx(X,#2) letobjecty(Y,#2) letfix(F,#3) letmapped(M,\"b.cel\")"
+     " unmap(\"b.cel\") letmapped(U,\"b.cel\") letset(S) letpal(P) letinside(I,#0,#1)"
+     " letcollide(C,\"c1.cel\",\"c3.cel\") lettransparent(T,\"a.cel\") letwidth(W,\"a.cel\")"
+     " letinitx(Z,#2)\n",
+     "press 0\n",
+     "",
+     {{"X", 200},
+      {"Y", 0},
+      {"F", 5},
+      {"M", 1},
+      {"U", 0},
+      {"S", 0},
+      {"P", 0},
+      {"I", 0},
+      {"C", 1},
+      {"T", 0},
+      {"W", 4},
+      {"Z", 200}},
+     {},
+     {"b.cel"}},
+    {"KeysReachTheirHandlers",
+     ";@keypress(\"up\") move(#1,0,-5) letkey(K) debug(\"up \")\n"
+     ";@keyrelease(\"a\") debug(\"released a \") letkeymap(M,\"upa\")\n",
+     "key up\nkey A\nrelease a\n",
+     "up released a ",
+     {{"K", kKeyUp}, {"M", 1}},
+     {},
+     {}},
+    {"MouseInAndOutOnceEach",
+     ";@mousein(#1) debug(\"in \") letmousex(X)\n;@mouseout(\"b.cel\") debug(\"out \")\n",
+     "move 0,0\nmove 101,1\nmove 102,2\nmove 300,0\nmove 101,1\n",
+     "in out in ",
+     {{"X", 101}},
+     {},
+     {}},
+    {"VersionFourRunsForAFourthLevelDoll",
+     ";@version(3) debug(\"v3 \")\n;@version(4) debug(\"v4 \")\n"
+     ";@initialize() elseifequal(1,1)\n;@begin() let(LongName,1)\n",
+     "start\n",
+     "v3 v4 ",
+     {{"LONGNAME", 1}},
+     {},
+     {},
+     1},
+};
+
+const char* const kGroupCels = "(448,320)\n"
+                               "%pal.kcf\n"
+                               "#0 a.cel :0 1 2 ;!Pair\n"
+                               "#1 b.cel :0 1 2 ;%t0 !Pair\n"
+                               "#2 c1.cel :0 1 2 ;!Eyes :0 1\n"
+                               "#2 c2.cel :0 1 2 ;!Eyes :0\n"
+                               "#2 c3.cel :0 1 2\n"
+                               "#3.5 f.cel :0 1 2\n"
+                               "$0 0,0 100,0 200,0 300,0\n";
+
+INSTANTIATE_TEST_SUITE_P(Dolls, LaterLevelsTest, ::testing::ValuesIn(kCases),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+class BoundsTest : public ScriptTest {};
+
+TEST_F(BoundsTest, CelGroupsComeFromTheCelLines) {
+    Stage& st = test_stage();
+    LoadRun run =
+        load(";@press(#3) unmap(!Pair) letmapped(M,!Pair) setframe(!Eyes,1)\n", kGroupCels);
+    ASSERT_TRUE(run.messages.empty()) << run.warning_text;
+    raise_event(st, kEvPress, EventArg::of_cel(object_number(3)->first_cel()));
+    EXPECT_TRUE(cel_named("a.cel")->flags & kCelUnmapped);
+    EXPECT_TRUE(cel_named("b.cel")->flags & kCelUnmapped);
+    EXPECT_FALSE(cel_named("c1.cel")->flags & kCelUnmapped);
+    EXPECT_TRUE(cel_named("c2.cel")->flags & kCelUnmapped);
+    EXPECT_FALSE(cel_named("c3.cel")->flags & kCelUnmapped);
+    EXPECT_EQ(variable("M"), 0);
+}
+
+TEST_F(BoundsTest, TagsUnmapAndGhostAtTheStart) {
+    Stage& st = test_stage();
+    LoadRun run = load("", "(448,320)\n%pal.kcf\n#0 a.cel :0 ;%u\n#1 b.cel :0 ;%g !G\n"
+                           "#2 c1.cel :0 ;an artist's note %u\n$0 0,0 100,0 200,0\n");
+    ASSERT_TRUE(run.messages.empty()) << run.warning_text;
+    doll_start(st, true);
+    EXPECT_TRUE(cel_named("a.cel")->flags & kCelUnmapped);
+    EXPECT_TRUE(cel_named("b.cel")->flags & kCelGhost);
+    EXPECT_FALSE(cel_named("c1.cel")->flags & kCelUnmapped);
+}
+
+// A runaway goto and a gosub recursion stop with their warning, and the doll plays on.
+TEST_F(BoundsTest, RunawayScriptsStopWithAWarningNamingTheLine) {
+    Stage& st = test_stage();
+    LoadRun run = load(";@label(1) add(N,N,1) goto(1)\n"
+                       ";@label(2) add(D,D,1) gosub(2)\n"
+                       ";@press(#0) goto(1)\n;@press(#1) gosub(2)\n;@press(#2) debug(\"alive\")\n");
+    ASSERT_TRUE(run.messages.empty()) << run.warning_text;
+    trace_to_text(st.doll);
+    st.doll.english = true;
+    st.doll.messages.clear();
+    raise_event(st, kEvPress, EventArg::of_cel(object_number(0)->first_cel()));
+    ASSERT_EQ(st.doll.messages.size(), 1u);
+    EXPECT_EQ(st.doll.messages[0].code, kWarnScriptActionLimit);
+    EXPECT_GT(st.doll.messages[0].line, 0);
+    EXPECT_GE(variable("N"), 30000);
+    EXPECT_LE(variable("N"), 50000);
+
+    raise_event(st, kEvPress, EventArg::of_cel(object_number(1)->first_cel()));
+    ASSERT_EQ(st.doll.messages.size(), 2u);
+    EXPECT_EQ(st.doll.messages[1].code, kWarnScriptGosubDepth);
+    EXPECT_EQ(variable("D"), kMaxGosubDepth);
+
+    raise_event(st, kEvPress, EventArg::of_cel(object_number(2)->first_cel()));
+    EXPECT_EQ(trace_text, "alive");
+    EXPECT_EQ(st.doll.messages.size(), 2u);
+}
+
+TEST_F(BoundsTest, ElseWithoutIfIsReportedAndDropped) {
+    LoadRun run = load(";@press(#0) else() endif() debug(\"kept\")\n");
+    ASSERT_EQ(run.messages.size(), 2u) << run.warning_text;
+    EXPECT_EQ(run.messages[0].code, kWarnScriptBlock);
+    ASSERT_EQ(test_stage().doll.events.size(), 1u);
+    EXPECT_EQ(test_stage().doll.events[0]->actions.size(), 1u);
+}
+
+TEST_F(BoundsTest, LevelsAndUnknownCommandsAreKept) {
+    LoadRun run = load(";@press(#0) map(\"a.cel\")\n;@press(#1) attach(#1,#2) frobnicate(1)\n");
+    ASSERT_EQ(run.messages.size(), 2u) << run.warning_text;
+    EXPECT_EQ(run.messages[0].code, kWarnFkissUnbuilt);
+    EXPECT_EQ(run.messages[1].code, kWarnUnknownFkiss);
+    const ScriptTables& t = test_stage().doll.script_tables;
+    EXPECT_EQ(t.level, 40); // attach belongs to the fourth level
+    ASSERT_EQ(t.unknown.size(), 2u);
+    EXPECT_EQ(t.unknown[1].second, "frobnicate");
+    EXPECT_EQ(t.unknown[0].first, t.unknown[1].first);
+}
+
+} // namespace
+} // namespace tolven::test
