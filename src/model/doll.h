@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -143,7 +144,7 @@ struct Doll;
 
 // Asked for more locations when a file is found nowhere: the number of locations appended,
 // 0 for none, or a negative number when the user cancelled.
-using AskLocation = int (*)(Doll& doll, const char* name);
+using AskLocation = std::function<int(Doll& doll, const char* name)>;
 
 // The FKiSS line parser: given a line that begins with ";@", parses it and returns the
 // position where parsing stopped (a `;` that starts a trailing comment, or the line end).

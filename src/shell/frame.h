@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "edit/edit_mode.h"
+#include "shell/document_menu.h"
 #include "shell/menu_table.h"
 
 class QAction;
@@ -24,17 +25,22 @@ struct Stage;
 namespace tolven::shell {
 
 class ViewWidget;
-class LocalServer;
 class QtHost;
+struct ShellState;
+struct Viewer;
 
 class Frame : public QMainWindow {
   public:
-    // Builds the frame: its Qt host and its stage (the doll's window view, alarms and
-    // collisions on), title, toolbar, status bar, menus in the language of `shell`, the view
-    // fitted to the empty playfield and the shell's callbacks in the doll. Does not open a
-    // doll and does not start the open service.
-    Frame();
+    // Builds the frame of viewer `v`: its Qt host and its stage (the doll's window view,
+    // alarms and collisions on), title, toolbar, status bar, menus in the viewer's language,
+    // the view fitted to the empty playfield and the shell's callbacks in the doll. Does not
+    // open a doll and does not start the open service.
+    explicit Frame(Viewer& v);
     ~Frame() override;
+
+    // The viewer the frame belongs to, and its plain state.
+    Viewer& viewer() const { return viewer_; }
+    ShellState& state() const;
 
     // The stage of the open doll; every doll the frame opens is read into it.
     Stage& stage() { return *stage_; }
@@ -47,14 +53,27 @@ class Frame : public QMainWindow {
     // The six submenus by position: 0 File ... 5 Help.
     QMenu* submenu(int position) const;
     QToolBar* toolbar() const { return toolbar_; }
-    // The View menu's Document submenu.
+    // The View menu's Document submenu, its items and the document open from it.
     QMenu* document_menu() const { return document_menu_; }
+    DocumentMenuState& documents() { return docs_; }
+    const DocumentMenuState& documents() const { return docs_; }
     // The toolbar button's action for a command (Open, Save, the sets), or none.
     QAction* toolbar_action(Command id) const;
 
-    // Runs a command: sets, colours, recent entries, Adjust, then the rest through the core's
-    // calls on the stage. Commands without an entry do nothing.
+    // Runs a command: a listed document, a recent entry, else what the command's row of the
+    // menu table does (frame_commands.h). Commands without a handler do nothing.
     void command(Command id);
+
+    // Flips the setting behind a View toggle (its row's setting) and moves its check mark;
+    // the new state (false for a command without a setting).
+    bool toggle_setting(Command id);
+    // The check mark and the enabled state of a command's menu item and toolbar button.
+    void check(Command id, bool on);
+    void enable(Command id, bool on);
+    // After the toolbar or status bar was shown or hidden: the frame refitted to the doll.
+    void refit_after_bars();
+    // The Qt host of the frame's stage.
+    QtHost& host() { return *host_; }
 
     // The keyboard routing and accelerator table; true when the key was taken.
     bool handle_key(QKeyEvent* e);
@@ -95,7 +114,8 @@ class Frame : public QMainWindow {
     // The status bar's one part.
     void set_status_text(const QString& text);
 
-    // Starts the open service (per-user local socket); false when another viewer has it.
+    // Starts the viewer's open service (per-user local socket); false when another viewer
+    // has it.
     bool start_open_service(const std::string& name = {});
 
     // Copy: the whole playfield as an image on the clipboard; false when there is none.
@@ -107,6 +127,11 @@ class Frame : public QMainWindow {
     // The border colour of the doll, for the full-screen background.
     void border_color_apply();
 
+    // What closing does after the question about unsaved changes: the settings and the
+    // recent list written, the window hidden, the doll unloaded, its locations cleared, the
+    // message window and the open service ended. Once only.
+    void shut_down();
+
   protected:
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
@@ -115,16 +140,10 @@ class Frame : public QMainWindow {
     void changeEvent(QEvent* e) override;
 
   private:
-    // After the toolbar or status bar was shown or hidden: the frame refitted to the doll.
-    void refit_after_bars();
     void build_menus();
     void build_toolbar();
     void install_callbacks();
-    // Flips the setting behind a View toggle and moves its check mark; the new state.
-    bool toggle(Command id);
     void accelerate(Command id);
-    void check(Command id, bool on);
-    void enable(Command id, bool on);
     void rebuild_recent_menu();
     // The View toggles' check marks from the settings as they are.
     void settings_check_marks();
@@ -133,6 +152,7 @@ class Frame : public QMainWindow {
     // frame adds around the view (menu bar, toolbar, status bar).
     void limit_frame_size(QSize chrome);
 
+    Viewer& viewer_;
     // The host first: the stage talks to it until the stage is gone.
     std::unique_ptr<QtHost> host_;
     std::unique_ptr<Stage> stage_;
@@ -143,16 +163,14 @@ class Frame : public QMainWindow {
     std::map<Command, QAction*> actions_;
     std::map<Command, QAction*> toolbar_actions_;
     std::vector<QMenu*> submenus_;
-    QMenu* shortcut_popup_ = nullptr;
+    // The popups enabled by a rule after each load (Create Shortcut to).
+    std::vector<std::pair<QMenu*, MenuEnabling>> ruled_popups_;
     QMenu* document_menu_ = nullptr;
+    DocumentMenuState docs_;
     QAction* exit_action_ = nullptr;
     std::vector<QAction*> recent_actions_;
     int32_t color_mark_ = -1;
     bool closing_ = false;
-    std::unique_ptr<LocalServer> server_;
 };
-
-// The frame of the process, or none before it was made.
-Frame* main_frame();
 
 } // namespace tolven::shell
