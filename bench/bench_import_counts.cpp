@@ -82,8 +82,8 @@ void load(benchmark::State& state, int32_t mode, const char* name, const Bytes& 
         int r = picture_load(d, file.data(), file.size());
         benchmark::DoNotOptimize(r);
     }
-    int cels = 0;
-    for (const Cel* c = d.cels; c; c = c->next) ++cels;
+
+    const int cels = int(d.cels.size());
     state.counters["cels"] = cels;
     state.counters["parts_per_s"] =
         benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);

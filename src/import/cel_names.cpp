@@ -51,7 +51,7 @@ std::string lower(std::string_view s) {
 } // namespace
 
 TakenNames::TakenNames(const Doll& d) {
-    for (const Cel* c = d.cels; c; c = c->next) lower_.insert(lower(c->name));
+    for (const Cel* c : d.cels) lower_.insert(lower(c->name));
 }
 
 bool TakenNames::has(std::string_view name) const {
@@ -75,7 +75,7 @@ std::string numbered_cel_name(TakenNames& taken, int* i) {
 }
 
 bool cel_name_taken(const Doll& d, std::string_view name) {
-    for (const Cel* c = d.cels; c; c = c->next)
+    for (const Cel* c : d.cels)
         if (ascii_iequal(c->name, name)) return true;
     return false;
 }

@@ -365,7 +365,7 @@ int img_psd_read(Doll& d, const uint8_t* bytes, size_t size) {
         for (int k = 0; k < kSets; ++k) tmpl.sets[k] = 1;
         // Layer j is named CEL<j>.CEL, or the next number no cel has.
         int number = std::max(int(j), next_number);
-        Cel* cel = cel_create(numbered_cel_name(taken, &number).c_str(), tmpl);
+        std::unique_ptr<Cel> cel = cel_create(numbered_cel_name(taken, &number).c_str(), tmpl);
         next_number = number;
         cel->alpha0 = L.opacity;
         cel->comment = L.name;
@@ -381,8 +381,7 @@ int img_psd_read(Doll& d, const uint8_t* bytes, size_t size) {
         cel->obj = nullptr;
         trace_printf(d, "  x=%d,y=%d,w=%d,h=%d\n", int(L.left), int(L.top), int(w), int(h));
         if (cel->w == 0 || cel->h == 0) {
-            cel_destroy(cel); // entirely outside the canvas or transparent
-            continue;
+            continue; // entirely outside the canvas or transparent
         }
         const int64_t ox = int64_t(L.left) + dx, oy = int64_t(L.top) + dy;
         for (int k = 0; k < kSets; ++k) {
@@ -391,7 +390,6 @@ int img_psd_read(Doll& d, const uint8_t* bytes, size_t size) {
         }
         cel->pixels.resize(0);
         if (!doll_take_pixels(d, int64_t(4) * cel->w * cel->h)) {
-            cel_destroy(cel);
             report(d, kWarnPixelBudget);
             break;
         }
@@ -407,7 +405,7 @@ int img_psd_read(Doll& d, const uint8_t* bytes, size_t size) {
         cel->w0 = cel->w;
         cel->h0 = cel->h;
         trace_printf(d, "->x=%d,y=%d,w=%d,h=%d\n", int(ox), int(oy), cel->w, cel->h);
-        cel_attach(d, cel, obj, true);
+        cel_attach(d, std::move(cel), obj, true);
     }
     return 1;
 }
