@@ -1,14 +1,16 @@
-// edit PATH OUTDIR [--cnf NAME] [--debug] [--set N] [--in-place] [--upgrade-cels] [COMMAND ...]
+// edit PATH OUTDIR|OUT.lzh|OUT.zip [--cnf NAME] [--debug] [--set N] [--in-place]
+//      [--upgrade-cels] [COMMAND ...]
 //
 // Opens the doll as the viewer does, shows set N, applies the commands in order (see
 // edit_commands.h) and saves the doll into OUTDIR (made with its parents when missing) as
 // "Save as folder" does: every file it uses copied from its folder or archive, plus what
 // changed. With --in-place OUTDIR is the doll's own folder and the doll is saved there as Save
-// does. A cel file without header that must keep a new offset is written with a header only
-// with --upgrade-cels (the viewer asks); otherwise the save is refused. Exit status 0 when
-// saved, 1 when nothing was saved because a file was refused or could not be written (each
-// listed on standard error, with why), 2 when the doll did not open or the arguments are
-// wrong.
+// does. An OUTDIR ending in ".lzh" or ".zip" is one archive instead: the same files packed into
+// it (Save as archive). A cel file without header that must keep a new offset is written with
+// a header only with --upgrade-cels (the viewer asks); otherwise the save is refused. Exit
+// status 0 when saved, 1 when nothing was saved because a file was refused or could not be
+// written (each listed on standard error, with why), 2 when the doll did not open or the
+// arguments are wrong.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -25,6 +27,8 @@
 #include "render/blit.h"
 #include "render/gamma.h"
 #include "render/scale.h"
+#include "save/archive_save.h"
+#include "save/archive_write.h"
 #include "save/save.h"
 
 #include <sys/stat.h>
@@ -42,8 +46,8 @@ bool same_folder(const std::string& a, const std::string& b) {
 } // namespace
 
 void edit_usage(FILE* out) {
-    std::fputs("usage: tolven-cli edit PATH OUTDIR [--cnf NAME] [--debug] [--set N] [--in-place]"
-               " [--upgrade-cels] [COMMAND ...]\ncommands:\n",
+    std::fputs("usage: tolven-cli edit PATH OUTDIR|OUT.lzh|OUT.zip [--cnf NAME] [--debug] [--set N]"
+               " [--in-place] [--upgrade-cels] [COMMAND ...]\ncommands:\n",
                out);
     for (const EditCommand& c : edit_commands()) std::fprintf(out, "  %s\n", c.usage);
 }
@@ -133,7 +137,10 @@ int cmd_edit(int argc, char** argv) {
         }
     }
 
-    SaveOutcome out = save_doll(doll, save);
+    ArchiveFormat format;
+    SaveOutcome out = !in_place && archive_format_of(outdir, &format)
+                          ? save_doll_archive(doll, outdir)
+                          : save_doll(doll, save);
     for (const SaveProblem& p : out.notes)
         std::fprintf(stderr, "tolven-cli edit: %s\n", save_problem_text(p, true).c_str());
     for (const SaveProblem& p : out.failures)

@@ -26,7 +26,7 @@ void place_object(const DollObject& o, int32_t map_w, int32_t map_h, int16_t& x,
 }
 
 void playfield_needed(const Doll& d, int32_t& width, int32_t& height) {
-    for (const DollObject* o = d.objects; o; o = o->next) {
+    for (const DollObject* o : doll_objects(d)) {
         const VisibleBox b = object_visible_box(*o);
         if (b.empty()) continue;
         width = static_cast<int32_t>(std::max<int64_t>(width, int64_t(b.right) - b.left));
@@ -47,7 +47,7 @@ void place_objects(Doll& d) {
         const int64_t stride = (int64_t(w) + 3) & ~int64_t{3};
         d.map_stride = stride > INT32_MAX ? INT32_MAX & ~3 : static_cast<int32_t>(stride);
     }
-    for (DollObject* o = d.objects; o; o = o->next)
+    for (DollObject* o : doll_objects(d))
         for (int s = 0; s < kSets; ++s)
             place_object(*o, d.map_width, d.map_height, o->x[s], o->y[s]);
 }
@@ -56,7 +56,7 @@ void doll_positions_shown(Doll& d) {
     d.shown.objects.clear();
     d.shown.map_width = d.map_width;
     d.shown.map_height = d.map_height;
-    for (const DollObject* o = d.objects; o; o = o->next) {
+    for (const DollObject* o : doll_objects(d)) {
         Doll::ShownPositions& p = d.shown.objects[o];
         for (int s = 0; s < kSets; ++s) {
             p.x[s] = o->x[s];

@@ -25,7 +25,7 @@ void cel_line_write(const Cel& cel, std::string_view eol, std::string& out) {
     const DollObject* o = cel.obj;
     int32_t number = o ? o->number : 0;
     char buf[64];
-    if (o && o->fix0 != 0 && o->cel == &cel)
+    if (o && o->fix0 != 0 && o->first_cel() == &cel)
         std::snprintf(buf, sizeof buf, "#%d.%d\t", number, o->fix0);
     else
         std::snprintf(buf, sizeof buf, "#%d\t", number);
@@ -92,7 +92,8 @@ struct Rewriter {
     long added_after = -1; // the line after which the added set lines go
     long size_before = -1; // the line before which a new playfield line goes
     int32_t written = 0;   // `#` lines written so far (n)
-    Cel* q = nullptr;      // the next cel of the list to place
+    size_t qi = 0;         // the next cel of the list to place: its index,
+    Cel* q = nullptr;      // and the cel (none past the last)
     int32_t a = 0;         // `#` lines seen
     size_t j = 0;          // position in missing_cels
     int32_t percents = 0;  // `%` lines seen
@@ -100,6 +101,10 @@ struct Rewriter {
 
     Rewriter(const Doll& doll, CnfText& text) : d(doll), t(text) {}
 
+    void advance() {
+        ++qi;
+        q = qi < d.cels.size() ? d.cels[qi] : nullptr;
+    }
     // Notes what the cel needs on disk besides its line.
     void cel_file_needs(Cel* c) {
         if (!(c->flags & kCelHasFile))
@@ -137,7 +142,7 @@ void Rewriter::plan() {
                  ? static_cast<size_t>(d.lines_walked)
                  : in.lines.size();
     eol_default = text_eol(in);
-    q = d.cels;
+    q = d.cels.empty() ? nullptr : d.cels.front();
     layout = cnf_layout(in, walked);
     sets = set_edits(d, in, layout, eol_default);
     line_edits.assign(in.lines.size(), {});
@@ -166,19 +171,19 @@ void Rewriter::cel_line(const Line& l) {
     ++a;
     while (q && q->ordinal < a) {
         new_line(q, l.eol);
-        q = q->next;
+        advance();
     }
     if (q && q->ordinal == a) {
         if (q->flags & kCelRegenLine)
             new_line(q, l.eol);
         else
             kept_line(q, l);
-        q = q->next;
+        advance();
     }
     if (a >= d.cel_lines) {
         while (q) {
             new_line(q, l.eol);
-            q = q->next;
+            advance();
         }
     }
     const std::vector<int32_t>& missing = d.missing_cels;
@@ -234,7 +239,7 @@ void Rewriter::leftovers() {
         t.text += eol_default;
     if (size_before < 0) t.text += sets.size_line;
     write_palettes(eol_default);
-    for (; q; q = q->next) new_line(q, eol_default);
+    for (; q; advance()) new_line(q, eol_default);
     if (added_after < 0) t.text += sets.added;
 
     ReadText mine = split_text(t.text);
@@ -282,7 +287,7 @@ CnfText cnf_generate(const Doll& d) {
     o += buf;
     o += eol;
     o += eol;
-    for (Cel* c = d.cels; c; c = c->next) w.new_line(c, eol);
+    for (Cel* c : d.cels) w.new_line(c, eol);
     o += eol;
     for (int s = 0; s < kSets; ++s) set_line_write(d, s, eol, o);
     int32_t lines = 0, palettes = 0;

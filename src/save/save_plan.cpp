@@ -28,7 +28,7 @@ std::string file_key(const std::string& name) {
 // header cannot carry both offsets, and rewriting it would move the other cel on the next
 // read.
 bool shared_header_disagrees(const Doll& d, const Cel& c, const std::string& key) {
-    for (const Cel* o = d.cels; o; o = o->next) {
+    for (const Cel* o : d.cels) {
         if (o == &c || !(o->flags & kCelHasFile) || file_key(o->name) != key) continue;
         if (o->x0 != c.x0 || o->y0 != c.y0 || o->w0 != c.w0 || o->h0 != c.h0 || o->bpp != c.bpp)
             return true;
@@ -162,7 +162,7 @@ void save_plan_commit(Doll& d, const SavePlan& p, std::string_view read_back) {
         }
         if (!f.header_key.empty()) {
             // Every cel read from this file agreed on its header: it is written for all.
-            for (Cel* c = d.cels; c; c = c->next)
+            for (Cel* c : d.cels)
                 if ((c->flags & kCelRewriteHead) && file_key(c->name) == f.header_key)
                     c->flags &= static_cast<uint8_t>(~kCelRewriteHead);
         }

@@ -119,7 +119,7 @@ void Planner::edit_group(int s) {
     std::vector<TextEdit> mine;
     std::string append;
     size_t next = g.items.size();
-    for (const DollObject* o = d.objects; o; o = o->next) {
+    for (const DollObject* o : doll_objects(d)) {
         if (o->number < 0 || o->number > kMaxPositionedObject || !wants(*o, s)) continue;
         const size_t n = static_cast<size_t>(o->number);
         const std::string text = position_text(o->x[s], o->y[s]);
@@ -171,7 +171,7 @@ bool SetEdits::any() const {
 
 SetEdits set_edits(const Doll& d, const ReadText& t, const CnfLayout& l, std::string_view eol) {
     Planner p{d, t, l, eol, {}, 0, 0, {}};
-    for (const Cel* c = d.cels; c; c = c->next) {
+    for (const Cel* c : d.cels) {
         if (!c->obj) continue;
         ObjectFacts& f = p.facts[c->obj];
         for (int s = 0; s < kSets; ++s)
@@ -187,7 +187,7 @@ SetEdits set_edits(const Doll& d, const ReadText& t, const CnfLayout& l, std::st
             p.edit_group(s);
             continue;
         }
-        for (const DollObject* o = d.objects; o; o = o->next)
+        for (const DollObject* o : doll_objects(d))
             if (o->number >= 0 && o->number <= kMaxPositionedObject && p.wants(*o, s))
                 last_needed = s;
     }
@@ -215,7 +215,7 @@ void set_line_compose(const Doll& d, int s, std::string_view eol,
         if (line.size() >= wrap) flush();
     };
     int32_t next = 0;
-    for (const DollObject* o = d.objects; o; o = o->next) {
+    for (const DollObject* o : doll_objects(d)) {
         if (s == 0) trace_printf(d, "#%d (%d,%d)\n", o->number, o->x[0], o->y[0]);
         if (o->number < next || o->number > kMaxPositionedObject) continue;
         if (skip(*o)) continue;
