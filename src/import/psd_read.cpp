@@ -175,19 +175,6 @@ bool read_layer(Doll& d, Reader& r, int index, Layer& L) {
     return true;
 }
 
-// A name CELnnn.CEL no cel of the doll has, from number j on.
-std::string layer_cel_name(const Doll& d, int j) {
-    for (;; ++j) {
-        char name[24];
-        std::snprintf(name, sizeof name, "CEL%03d.CEL", j);
-        if (!cel_name_taken(d, name)) return name;
-    }
-}
-
-} // namespace
-
-namespace {
-
 // One channel's data read a row at a time into every fourth byte of an interleaved row.
 struct ChannelRows {
     const uint8_t* p = nullptr; // after the method
@@ -386,7 +373,7 @@ bool decode_layer_rows(const Layer& L, const uint8_t* data, int64_t width, int64
 
 // The cel of a decoded layer (w x h pixels in px): trimmed, placed on its own object and
 // attached. False when the doll's pixel budget is spent (reported).
-bool add_layer_cel(Doll& d, const Layer& L, size_t index, int32_t w, int32_t h,
+bool add_layer_cel(Doll& d, const Layer& L, const std::string& name, int32_t w, int32_t h,
                    std::vector<uint8_t>& px) {
     Cel tmpl;
     tmpl.bpp = 32;
@@ -394,7 +381,7 @@ bool add_layer_cel(Doll& d, const Layer& L, size_t index, int32_t w, int32_t h,
     tmpl.blend = L.multiply ? 1 : 0;
     tmpl.colors = d.shared_tables;
     for (int k = 0; k < kSets; ++k) tmpl.sets[k] = 1;
-    std::unique_ptr<Cel> cel = cel_create(layer_cel_name(d, int(index)).c_str(), tmpl);
+    std::unique_ptr<Cel> cel = cel_create(name.c_str(), tmpl);
     cel->alpha0 = L.opacity;
     cel->comment = L.name;
     cel->w = w;
@@ -455,6 +442,8 @@ int psd_layers_read(Doll& d, const uint8_t* bytes, size_t size) {
     // The layers' buffers together stay within the picture bound and the doll's budget.
     int64_t budget = std::min<int64_t>(kMaxPictureBytes, d.pixel_budget - d.pixel_bytes);
     size_t at = r.pos;
+    TakenNames taken(d);
+    int next_number = 0;
     // One buffer for the layers in turn (every row of it is written before use); a layer
     // that needs no trimming keeps it as its cel's pixels.
     std::vector<uint8_t> px;
@@ -495,7 +484,11 @@ int psd_layers_read(Doll& d, const uint8_t* bytes, size_t size) {
         }
         if (w == 0 || h == 0) continue; // group markers and empty layers hold no pixels
         trace_printf(d, "add cell!\n");
-        if (!add_layer_cel(d, L, j, int32_t(w), int32_t(h), px)) break;
+        // Layer j is named CEL<j>.CEL, or the next number no cel has.
+        int number = std::max(int(j), next_number);
+        std::string name = numbered_cel_name(taken, &number);
+        next_number = number;
+        if (!add_layer_cel(d, L, name, int32_t(w), int32_t(h), px)) break;
     }
     return 1;
 }
