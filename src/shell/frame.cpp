@@ -438,7 +438,7 @@ void Frame::command(Command id) {
         doll_info_show(*this);
         break;
     case kShortcutDesktop:
-    case kShortcutProgramFolder:
+    case kShortcutApplications:
     case kShortcutCurrentFolder:
     case kShortcutOther:
         shortcut_create(*this, id);

@@ -45,7 +45,7 @@ std::vector<MenuEntry> build() {
           sep(),
           popup("ショートカットを作成(&H)", "Create S&hortcut to", G),
             item(kShortcutDesktop, "デスクトップ(&D)", "&Desktop"),
-            item(kShortcutProgramFolder, "TOLVENのフォルダ(&E)", "TOLVEN(&Exe)'s folder"),
+            item(kShortcutApplications, "アプリケーションメニュー(&A)", "&Applications menu"),
             item(kShortcutCurrentFolder, "現在のフォルダ(&C)", "&Current folder"),
             item(kShortcutOther, "その他のフォルダ(&O)...", "&Other folders..."),
           end(),
