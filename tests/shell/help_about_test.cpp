@@ -235,7 +235,8 @@ TEST_F(BoxPlacementTest, AboutBoxAndMessageBoxesStayInsideTheScreen) {
         EXPECT_EQ(about.title.toStdString(), "About TOLVEN");
         EXPECT_TRUE(about.text.contains("TOLVEN " TOLVEN_TEST_VERSION)) << about.text.toStdString();
         EXPECT_TRUE(about.text.contains("Independent JPEG Group"));
-        for (const char* lib : {"Qt", "SDL2_mixer", "FluidSynth", "libpng", "zlib"})
+        for (const char* lib :
+             {"Qt", "SDL2_mixer", "FluidSynth", "libpng", "zlib", "giflib", "libzip"})
             EXPECT_TRUE(about.text.contains(lib)) << lib;
         Seen box = geometry_of_box([&] { show_message_box(f, "a message", kBoxInfo); });
         ASSERT_FALSE(box.box.isEmpty());
