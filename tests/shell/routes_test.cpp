@@ -73,6 +73,13 @@ TEST_F(FrameTest, ArchiveInsideAnArchiveOffersItsConfigurations) {
     QAction* item = frame->action(command_at(kRecent0, 0));
     ASSERT_NE(item, nullptr);
     EXPECT_FALSE(item->text().contains("*.cnf")) << item->text().toStdString();
+    // An archive that cannot be read says so once.
+    const std::string garbage = dir.write("garbage.lzh", std::string(300, '\x5a'));
+    open_by_cmdline({garbage});
+    int said = 0;
+    for (const LoadMessage& m : doll().messages)
+        said += m.text.find("garbage.lzh") != std::string::npos;
+    EXPECT_EQ(said, 1);
     // Cancelling the choice removes the extracted inner archive from the locations.
     choice_answer = 0;
     open_by_dialog(outer);
