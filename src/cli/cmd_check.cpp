@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/open_doll.h"
 #include "model/doll.h"
+#include "model/member_extract.h"
 
 namespace tolven::cli {
 
@@ -11,7 +12,7 @@ void check_usage(FILE* out) {
 }
 
 // check PATH [--cnf NAME] [--debug]: the load's messages, one per line; exit 0 without
-// errors, 1 with errors, 2 when no configuration could be read.
+// errors, 1 with errors or a damaged archive member, 2 when no configuration could be read.
 int cmd_check(int argc, char** argv) {
     OpenRequest req;
     std::vector<std::string> rest;
@@ -21,8 +22,12 @@ int cmd_check(int argc, char** argv) {
     }
     Doll doll;
     OpenResult r = open_doll(req, doll);
-    for (const LoadMessage& m : r.messages) std::printf("%s\n", format_message(m).c_str());
-    return r.status;
+    bool damaged = false;
+    for (const LoadMessage& m : r.messages) {
+        std::printf("%s\n", format_message(m).c_str());
+        damaged = damaged || is_damage_warning(m.code);
+    }
+    return r.status == 0 && damaged ? 1 : r.status;
 }
 
 } // namespace tolven::cli
