@@ -1,8 +1,11 @@
 #include <cstdio>
 
 #include "cli/commands.h"
+#include "cli/language.h"
 #include "cli/open_doll.h"
+#include "cli/shown_name.h"
 #include "model/doll.h"
+#include "model/doll_info.h"
 
 namespace tolven::cli {
 
@@ -10,8 +13,25 @@ void check_usage(FILE* out) {
     std::fputs("usage: tolven-cli check PATH [--cnf NAME] [--debug]\n", out);
 }
 
-// check PATH [--cnf NAME] [--debug]: the load's messages, one per line; exit 0 without
-// errors, 1 with errors, 2 when no configuration could be read.
+namespace {
+
+// For a doll with scripts: the FKiSS level they need, then each command no level or no
+// part of this program understands, with its line.
+void print_levels(const Doll& doll) {
+    const ScriptTables& t = doll.script_tables;
+    if (t.level == 0) return;
+    const bool en = english_messages();
+    std::printf(en ? "FKiSS level: %s\n" : "FKiSSレベル: %s\n", fkiss_level_text(t.level).c_str());
+    for (const auto& [line, word] : t.unknown)
+        std::printf(en ? "Not understood (line %d): %s\n" : "解釈できない命令 (%d行目): %s\n", line,
+                    shown_name(word).c_str());
+}
+
+} // namespace
+
+// check PATH [--cnf NAME] [--debug]: the load's messages, one per line, then for a doll with
+// scripts the level they need and the commands not understood; exit 0 without errors, 1 with
+// errors, 2 when no configuration could be read.
 int cmd_check(int argc, char** argv) {
     OpenRequest req;
     std::vector<std::string> rest;
@@ -22,6 +42,7 @@ int cmd_check(int argc, char** argv) {
     Doll doll;
     OpenResult r = open_doll(req, doll);
     for (const LoadMessage& m : r.messages) std::printf("%s\n", format_message(m).c_str());
+    if (r.status != 2) print_levels(doll);
     return r.status;
 }
 

@@ -67,10 +67,9 @@ void do_shell(ScriptScene& st, const FkissAction& a) {
     Doll& d = st.doll;
     std::string text = cp932_to_utf8(text_of(a));
     if (web_address(text)) {
-        std::string question =
-            (d.english ? "Open this address in your web browser?\n"
-                       : "このアドレスをWebブラウザで開きますか？\n") +
-            text;
+        std::string question = (d.english ? "Open this address in your web browser?\n"
+                                          : "このアドレスをWebブラウザで開きますか？\n") +
+                               text;
         if (st.host->message_box(question, kBoxQuestion)) st.host->open_url(text);
         return;
     }

@@ -2,12 +2,12 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
-#include <QDesktopServices>
-#include <QUrl>
 #include <QToolBar>
+#include <QUrl>
 #include <algorithm>
 
 #include "audio/mixer.h"

@@ -296,7 +296,8 @@ TEST_F(DispatchTest, ShellOpensOnlyWebAddressesAndOnlyWhenTheUserAgrees) {
     EXPECT_EQ(trace_text, "echo hi\n");
     ASSERT_EQ(st.doll.messages.size(), 1u);
     EXPECT_EQ(st.doll.messages[0].code, kWarnShellRefused);
-    for (const std::string& call : test_host().calls) EXPECT_EQ(call.find("open_url"), std::string::npos);
+    for (const std::string& call : test_host().calls)
+        EXPECT_EQ(call.find("open_url"), std::string::npos);
 
     test_host().calls.clear();
     test_host().message_box_answer = false;
