@@ -18,6 +18,7 @@
 
 #include "model/archive.h"
 #include "model/doll.h"
+#include "model/lzh/crc.h"
 #include "platform/tempdir.h"
 
 // The test suite's LZH writer and encoders, built into this program as well: they are the
@@ -174,6 +175,15 @@ void lhasa_print(benchmark::State& state, const Input* in) {
                             static_cast<int64_t>(in->unpacked));
 }
 
+// The members' CRC-16 alone over 16 MiB (the decoder checks it on every byte it makes).
+void crc16(benchmark::State& state) {
+    std::vector<uint8_t> data(kTarget);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 2654435761u >> 13);
+    for (auto _ : state) benchmark::DoNotOptimize(lzh::crc16_update(0, data.data(), data.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(data.size()));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -188,6 +198,7 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }
+    benchmark::RegisterBenchmark("lzh/crc16", crc16)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

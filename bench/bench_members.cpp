@@ -136,6 +136,17 @@ void extract_lhasa(benchmark::State& state) {
     extract(state, "lha -xfqw='", "' '" + path + "'");
 }
 
+// tolven-cli checking every member's CRC (a whole process) beside "lha -t".
+void check_cli(benchmark::State& state) {
+    const std::string& path = members_archive(static_cast<int>(state.range(0)));
+    std::string cmd = std::string(TOLVEN_CLI) + " list --check '" + path + "' >/dev/null 2>&1";
+    for (auto _ : state)
+        if (std::system(cmd.c_str()) != 0) state.SkipWithError("tolven-cli list --check failed");
+}
+void check_lhasa(benchmark::State& state) {
+    lhasa(state, "-t");
+}
+
 void list_lhasa(benchmark::State& state) {
     lhasa(state, "-l");
 }
@@ -175,6 +186,8 @@ BENCHMARK(list_ours)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(list_lhasa)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(decode_all_ours)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(decode_all_lhasa)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(check_cli)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(check_lhasa)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(extract_cli)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(extract_lhasa)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(load_ours)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

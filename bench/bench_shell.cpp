@@ -30,6 +30,7 @@
 #include "shell/qt_host.h"
 #include "shell/shell_state.h"
 #include "shell/view_widget.h"
+#include "shell/viewer.h"
 
 namespace fs = std::filesystem;
 using namespace tolven;
@@ -143,17 +144,22 @@ QApplication& offscreen_app() {
     return *a;
 }
 
+// Every box answered OK, the first configuration taken.
+struct BenchAnswers : shell::Answers {
+    std::optional<bool> message_box(const std::string&, int32_t) override { return true; }
+    std::optional<int> choose_cnf(const std::vector<std::string>&) override { return 1; }
+};
+
 // Repainting the whole view at a zoom, painted at once as an exposure would.
 void repaint_view(benchmark::State& state, std::string archive, uint32_t zoom) {
     offscreen_app();
-    shell::message_box_answer = [](const std::string&, int32_t) { return true; };
-    shell::select_cnf_answer = [](const std::vector<std::string>&) { return 1; };
-    shell::shell = shell::ShellState{};
-    auto frame = std::make_unique<shell::Frame>();
+    shell::Viewer viewer;
+    viewer.answers = std::make_unique<BenchAnswers>();
+    shell::Frame* frame = &viewer.make_frame();
     frame->show();
     Stage& st = frame->stage();
     shell::Switches sw;
-    shell::read_cmdline({archive}, st.doll, shell::shell, sw);
+    shell::read_cmdline({archive}, st.doll, viewer.state, sw);
     shell::open_cmdline(*frame);
     while (st.view.zoom < zoom) {
         uint32_t before = st.view.zoom;
@@ -165,7 +171,7 @@ void repaint_view(benchmark::State& state, std::string archive, uint32_t zoom) {
     for (auto _ : state) vp->repaint();
     state.counters["pixels"] = double(vp->width()) * vp->height();
     frame->close();
-    frame.reset();
+    viewer.frame.reset();
 }
 
 bool register_all() {

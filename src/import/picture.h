@@ -45,7 +45,14 @@ int32_t detect_load_mode_in(Doll& d, const char* name);
 // not be decoded (the reason is reported as a numbered message), 0 for a configuration.
 int picture_load(Doll& d, const uint8_t* bytes, size_t size);
 
-// Hands picture_load to the doll's reader, so that cnf_read builds dolls from pictures.
+// Decodes a picture named on a cel line: the PictureCelDecoder contract of model/doll.h.
+// PNG alpha stays alpha (a PNG without it is opaque), a GIF's or palette PNG's transparent
+// index becomes alpha 0, JPEG and BMP pixels are opaque.
+bool picture_cel_decode(int format, const uint8_t* bytes, size_t size, int32_t* width,
+                        int32_t* height, std::vector<uint8_t>& bgra, int32_t* problem);
+
+// Hands picture_load and picture_cel_decode to the doll's reader, so that cnf_read builds
+// dolls from pictures and reads cel lines naming pictures.
 void picture_install(Doll& d);
 
 // Whether the name's extension is one of the picture kinds the importer reads (.mag .bmp .dib

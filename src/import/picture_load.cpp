@@ -140,6 +140,7 @@ int picture_load(Doll& d, const uint8_t* bytes, size_t size) {
 
 void picture_install(Doll& d) {
     d.picture_loader = picture_load;
+    d.picture_cel_decoder = picture_cel_decode;
 }
 
 } // namespace tolven

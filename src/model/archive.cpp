@@ -3,6 +3,9 @@
 // headers, and selecting members.
 #include "model/archive.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -27,9 +30,41 @@ constexpr int kMaxExtendedName = 100;
 // Results of reading one header.
 enum HeaderResult { kHeaderOk = 0, kHeaderEnd = 1, kHeaderMalformed = 2, kHeaderEof = 5 };
 
-bool read_at(FILE* f, int64_t offset, void* out, size_t n) {
-    if (offset < 0 || fseeko(f, static_cast<off_t>(offset), SEEK_SET) != 0) return false;
-    return std::fread(out, 1, n, f) == n;
+// The bytes of the archive around the header being read: each header's fields are served
+// from one read of the file (pread, leaving the file's position alone), which usually holds
+// the next headers of small members as well.
+struct HeaderWindow {
+    static constexpr size_t kSize = 16 * 1024;
+    FILE* file = nullptr;
+    int64_t base = 0; // file offset of buf[0]
+    size_t length = 0;
+    uint8_t buf[kSize];
+};
+
+bool read_at(HeaderWindow& w, int64_t offset, void* out, size_t n) {
+    if (offset < 0) return false;
+    if (offset >= w.base && uint64_t(offset - w.base) + n <= w.length) {
+        std::memcpy(out, w.buf + (offset - w.base), n);
+        return true;
+    }
+    if (n > HeaderWindow::kSize) { // larger than any header field
+        ssize_t got = pread(fileno(w.file), out, n, static_cast<off_t>(offset));
+        return got >= 0 && static_cast<size_t>(got) == n;
+    }
+    size_t have = 0;
+    while (have < HeaderWindow::kSize) {
+        ssize_t got = pread(fileno(w.file), w.buf + have, HeaderWindow::kSize - have,
+                            static_cast<off_t>(offset) + static_cast<off_t>(have));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        have += static_cast<size_t>(got);
+        if (have >= n) break; // enough for this field; the rest comes with the next read
+    }
+    w.base = offset;
+    w.length = have;
+    if (have < n) return false;
+    std::memcpy(out, w.buf, n);
+    return true;
 }
 
 std::string ascii_lower(std::string s) {
@@ -93,7 +128,8 @@ int64_t find_first_header(FILE* f) {
 
 // Reads the chain of extended headers whose first size field lies at `pos`; fills the name
 // and directory it carries and adds every size read to `*total`.
-int read_extended(FILE* f, int64_t pos, std::string& name, std::string& dir, int64_t* total) {
+int read_extended(HeaderWindow& f, int64_t pos, std::string& name, std::string& dir,
+                  int64_t* total) {
     for (;;) {
         uint8_t sz[2];
         if (!read_at(f, pos, sz, 2)) return kHeaderMalformed;
@@ -130,7 +166,7 @@ int read_extended(FILE* f, int64_t pos, std::string& name, std::string& dir, int
 }
 
 // Reads the header at `start` into `e`; `*next` gets the offset of the following header.
-int read_header(FILE* f, int64_t start, ArchiveEntry& e, int64_t* next) {
+int read_header(HeaderWindow& f, int64_t start, ArchiveEntry& e, int64_t* next) {
     uint8_t h[26];
     if (!read_at(f, start, h, 1)) return kHeaderEof;
     if (h[0] == 0) return kHeaderEnd;
@@ -229,11 +265,13 @@ bool open_regular(Archive& a) {
 int read_directory(Archive& a) {
     int64_t pos = find_first_header(a.file);
     if (pos < 0) return kHeaderMalformed;
+    auto window = std::make_unique<HeaderWindow>();
+    window->file = a.file;
     for (;;) {
         auto entry = std::make_unique<ArchiveEntry>();
         ArchiveEntry* e = entry.get();
         int64_t next = 0;
-        int r = read_header(a.file, pos, *e, &next);
+        int r = read_header(*window, pos, *e, &next);
         if (r != kHeaderOk) return r; // the entry meant for the ending header goes
         a.entries.push_back(std::move(entry));
         const int32_t number = a.entry_count();

@@ -8,6 +8,7 @@
 #include "model/doll.h"
 #include "model/dollfile.h"
 #include "model/messages.h"
+#include "model/picture_cel_read.h"
 
 namespace tolven {
 
@@ -55,6 +56,7 @@ uint8_t shared_index(const Doll& d, int palette, int i) {
 } // namespace
 
 bool cel_read(Doll& d, Cel& cel) {
+    if (int format = picture_cel_format(cel.name)) return picture_cel_read(d, cel, format);
     cel.flags |= kCelHasFile;
     uint8_t head[32];
     if (read_full(d, head, 4) < 4) {

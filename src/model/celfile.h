@@ -8,7 +8,8 @@ namespace tolven {
 struct Doll;
 struct Cel;
 
-// Reads the open doll file as a cel into `cel` (created from the reader's template): header,
+// Reads the open doll file as a cel into `cel` (created from the reader's template; a name
+// ending in a picture's extension is read by picture_cel_read instead): header,
 // pixels, and the translation into the shared palette or the private table. False with a
 // pending code (0x1006 header, 0x1007 memory, 0x1008 data) when the cel cannot be used; the
 // warnings 0x1009, 0x100D, 0x101F and 0x1022 are reported at once and the read goes on.

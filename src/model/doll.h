@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -61,6 +62,7 @@ enum CelFlags : uint8_t {
     kCelRegenLine = 1 << 2,   // the configuration line must be regenerated
     kCelRewriteHead = 1 << 3, // the cel file's header offset must be rewritten
     kCelGhost = 1 << 4,       // drawn, but the pointer passes through it (scripts' "ghost")
+    kCelPicture = 1 << 5,     // the file is a picture (PNG, GIF, JPEG, BMP), saved as it is
 };
 
 // ---------------------------------------------------------------------------------------
@@ -142,7 +144,7 @@ struct Doll;
 
 // Asked for more locations when a file is found nowhere: the number of locations appended,
 // 0 for none, or a negative number when the user cancelled.
-using AskLocation = int (*)(Doll& doll, const char* name);
+using AskLocation = std::function<int(Doll& doll, const char* name)>;
 
 // The FKiSS line parser: given a line that begins with ";@", parses it and returns the
 // position where parsing stopped (a `;` that starts a trailing comment, or the line end).
@@ -152,6 +154,12 @@ using ScriptLineParser = const char* (*)(Doll& doll, const char* line);
 // the file named for a load mode other than 0. Positive when a doll was built, negative when
 // the file could not be decoded (its messages are reported), 0 to read it as a configuration.
 using PictureLoader = int (*)(Doll& doll, const uint8_t* bytes, size_t size);
+
+// The picture decoder for cel lines naming a PNG, GIF, JPEG or BMP file (`format` one of
+// PictureCelFormat): the file's bytes become `*width` x `*height` pixels of blue, green, red,
+// alpha in `bgra`. False with `*problem` (a message code) when the picture cannot be used.
+using PictureCelDecoder = bool (*)(int format, const uint8_t* bytes, size_t size, int32_t* width,
+                                   int32_t* height, std::vector<uint8_t>& bgra, int32_t* problem);
 
 // One INCLUDE line: candidate archive paths in the order they are tried.
 struct IncludeGroup {
@@ -270,6 +278,7 @@ struct Doll {
     // The picture importer the opener hands to the reader (picture_install); none: every file
     // is read as a configuration.
     PictureLoader picture_loader = nullptr;
+    PictureCelDecoder picture_cel_decoder = nullptr; // set with the picture loader
 };
 
 // ---------------------------------------------------------------------------------------

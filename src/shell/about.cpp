@@ -9,8 +9,10 @@
 #include <tolven_version.h>
 #include <zlib.h>
 
+#include "shell/frame.h"
 #include "shell/qt_host.h"
 #include "shell/shell_state.h"
+#include "shell/viewer.h"
 
 namespace tolven::shell {
 
@@ -25,8 +27,8 @@ QString html_escaped(const char* utf8) {
 
 } // namespace
 
-QString about_text() {
-    const bool en = shell.english_ui;
+QString about_text(bool english) {
+    const bool en = english;
     QString t;
     t += "<h3>TOLVEN " + QString(TOLVEN_VERSION) + "</h3>";
     t += "<p>" +
@@ -52,16 +54,14 @@ QString about_text() {
     return t;
 }
 
-void about_show(QWidget* owner) {
-    const QString title = QString::fromUtf8(shell.english_ui ? "About TOLVEN" : "バージョン情報");
-    if (message_box_answer) {
-        message_box_answer(about_text().toStdString(), kBoxInfo);
-        return;
-    }
-    QMessageBox box(owner);
+void about_show(Frame& f) {
+    const bool english = f.state().english_ui;
+    const QString title = QString::fromUtf8(english ? "About TOLVEN" : "バージョン情報");
+    if (f.viewer().answers->message_box(about_text(english).toStdString(), kBoxInfo)) return;
+    QMessageBox box(&f);
     box.setWindowTitle(title);
     box.setTextFormat(Qt::RichText);
-    box.setText(about_text());
+    box.setText(about_text(english));
     box.setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
     box.exec();
 }

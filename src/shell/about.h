@@ -4,15 +4,15 @@
 
 #include <QString>
 
-class QWidget;
-
 namespace tolven::shell {
 
-// The about box's text (rich text) in the language of the interface. Cannot fail.
-QString about_text();
+class Frame;
 
-// Shows the about box over `owner`, centred over it and inside the screen. Returns when the
-// user closes it.
-void about_show(QWidget* owner);
+// The about box's text (rich text) in English or Japanese. Cannot fail.
+QString about_text(bool english);
+
+// Shows the about box over the frame, centred over it and inside the screen, in the language
+// of its viewer. Returns when the user closes it.
+void about_show(Frame& f);
 
 } // namespace tolven::shell

@@ -31,6 +31,7 @@
 #include "shell/shell_state.h"
 #include "shell/uninstall.h"
 #include "shell/view_widget.h"
+#include "shell/viewer.h"
 
 namespace tolven::shell {
 
@@ -89,6 +90,52 @@ uint32_t display_scale_for(double logical_dpi) {
     return s;
 }
 
+namespace {
+
+// The viewer's run after the application object exists, with the switches read before it:
+// the crash log, the sweep, the frame with the command line's locations, the open service, the idle
+// turn, the command line's doll (queued, so that it loads inside the event loop), the loop, and
+// after an exit signal the shutdown of File > Exit. The exit code.
+int run_viewer(Viewer& viewer, QApplication& app, const std::vector<std::string>& args,
+               const Switches& sw, bool uninstall) {
+    ShellState& shell = viewer.state;
+    crash_log_install(viewer.crash_log);
+    // Folders of earlier runs that were killed before they could remove theirs.
+    temp_sweep_stale();
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        shell.display_scale = display_scale_for(s->logicalDotsPerInchY());
+
+    if (sw.english_set) shell.english_ui = sw.english;
+    if (uninstall) return run_uninstaller(viewer);
+
+    Frame& frame = viewer.make_frame();
+    Stage& st = frame.stage();
+    st.doll.debug = sw.debug;
+    fkiss_seed_random(st.runtime, static_cast<uint32_t>(time(nullptr)));
+    Switches again;
+    read_cmdline(args, st.doll, shell, again);
+    // The last folder comes back only when the command line named nothing to open.
+    last_dir_restore(shell, st.doll.locations.empty());
+    install_first_paint_probe(frame);
+    exit_on_signal_install(viewer);
+    frame.show();
+    frame.start_open_service();
+    idle_turn_install(viewer);
+    if (!shell.cnf_name.empty()) {
+        // From inside the loop: while its boxes are up, signals, the open service and
+        // repaints are served.
+        QTimer::singleShot(0, &frame, [&frame] {
+            frame.view()->setFocus();
+            open_cmdline(frame);
+        });
+    }
+    const int code = app.exec();
+    if (viewer.shut_down_after_loop && viewer.frame) viewer.frame->shut_down();
+    return code;
+}
+
+} // namespace
+
 int tolven_main(int argc, char** argv) {
     // From here on a signal waits in its pipe for the event loop (see exit_on_signal_install).
     exit_signals_install();
@@ -99,7 +146,7 @@ int tolven_main(int argc, char** argv) {
     // locations afterwards. A switch that means nothing ends the run before any window.
     Switches sw;
     bool uninstall = false;
-    if (!is_notepad_command_line(args)) {
+    if (!is_message_window_command_line(args)) {
         Doll scratch;
         ShellState unused;
         uninstall = read_cmdline(args, scratch, unused, sw) == CmdlineResult::kEnd;
@@ -115,7 +162,6 @@ int tolven_main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", line.c_str());
         return 1;
     }
-    shell.english_ui = english_from_locale();
     std::unique_ptr<QApplication> made;
     struct Make {
         int& argc;
@@ -134,42 +180,17 @@ int tolven_main(int argc, char** argv) {
     // The launcher and the icon installed with the program.
     QGuiApplication::setDesktopFileName("tolven");
     QApplication::setWindowIcon(QIcon::fromTheme("tolven"));
-    if (is_notepad_command_line(args)) return message_window_main(app, shell.english_ui);
-
-    crash_log_install();
-    // Folders of earlier runs that were killed before they could remove theirs.
-    temp_sweep_stale();
-    if (QScreen* s = QGuiApplication::primaryScreen())
-        shell.display_scale = display_scale_for(s->logicalDotsPerInchY());
-
-    if (uninstall) {
-        if (sw.english_set) shell.english_ui = sw.english;
-        return run_uninstaller();
-    }
-    if (sw.english_set) shell.english_ui = sw.english;
+    if (is_message_window_command_line(args))
+        return message_window_main(app, english_from_locale());
 
     int code = 0;
+    int sig = 0;
     {
-        Frame frame;
-        Stage& st = frame.stage();
-        st.doll.debug = sw.debug;
-        fkiss_seed_random(st.runtime, static_cast<uint32_t>(time(nullptr)));
-        Switches again;
-        read_cmdline(args, st.doll, shell, again);
-        // The last folder comes back only when the command line named nothing to open.
-        last_dir_restore(shell, st.doll.locations.empty());
-        install_first_paint_probe(frame);
-        exit_on_signal_install(frame);
-        frame.show();
-        frame.start_open_service();
-        idle_turn_install();
-        if (!shell.cnf_name.empty()) {
-            frame.view()->setFocus();
-            open_cmdline(frame);
-        }
-        code = app.exec();
+        Viewer viewer(english_from_locale());
+        code = run_viewer(viewer, app, args, sw, uninstall);
+        sig = viewer.exit_signal;
     }
-    if (int sig = exit_signal_received()) {
+    if (sig) {
         // Shut down as after File > Exit; then say how the run ended, as the signal would have.
         private_temp_dir_remove();
         exit_by_signal(sig);

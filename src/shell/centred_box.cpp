@@ -6,8 +6,6 @@
 #include <QScreen>
 #include <algorithm>
 
-#include "shell/frame.h"
-
 namespace tolven::shell {
 
 namespace {
@@ -17,7 +15,7 @@ namespace {
 // before the window reaches the screen.
 class BoxCentring : public QObject {
   public:
-    using QObject::QObject;
+    explicit BoxCentring(std::function<QWidget*()> owner) : owner_(std::move(owner)) {}
 
   protected:
     bool eventFilter(QObject* obj, QEvent* e) override {
@@ -25,9 +23,12 @@ class BoxCentring : public QObject {
         auto* box = qobject_cast<QMessageBox*>(obj);
         if (!box || !box->isWindow() || e->spontaneous()) return false;
         static_cast<QObject*>(box)->event(e);
-        centre_over_owner(box);
+        centre_over_owner(box, owner_ ? owner_() : nullptr);
         return true;
     }
+
+  private:
+    std::function<QWidget*()> owner_;
 };
 
 } // namespace
@@ -42,9 +43,9 @@ QRect centred_rect(const QRect& owner, const QSize& box, const QRect& work) {
     return {QPoint(x, y), box};
 }
 
-void centre_over_owner(QWidget* box) {
+void centre_over_owner(QWidget* box, QWidget* fallback) {
     if (!box) return;
-    QWidget* owner = box->parentWidget() ? box->parentWidget()->window() : main_frame();
+    QWidget* owner = box->parentWidget() ? box->parentWidget()->window() : fallback;
     if (!owner || owner == box || !owner->isVisible()) return;
     QScreen* screen = owner->screen();
     if (!screen) screen = QGuiApplication::primaryScreen();
@@ -56,11 +57,11 @@ void centre_over_owner(QWidget* box) {
     box->move(at.topLeft());
 }
 
-void install_box_centring() {
-    static BoxCentring* filter = nullptr;
-    if (filter || !qApp) return;
-    filter = new BoxCentring(qApp);
-    qApp->installEventFilter(filter);
+std::unique_ptr<QObject> box_centring_install(std::function<QWidget*()> owner) {
+    if (!qApp) return nullptr;
+    auto filter = std::make_unique<BoxCentring>(std::move(owner));
+    qApp->installEventFilter(filter.get());
+    return filter;
 }
 
 } // namespace tolven::shell

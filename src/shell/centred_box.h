@@ -3,7 +3,10 @@
 #pragma once
 
 #include <QRect>
+#include <functional>
+#include <memory>
 
+class QObject;
 class QWidget;
 
 namespace tolven::shell {
@@ -13,12 +16,13 @@ namespace tolven::shell {
 // so that its title bar can still be reached. Cannot fail.
 QRect centred_rect(const QRect& owner, const QSize& box, const QRect& work);
 
-// Moves the top-level `box` to centred_rect over its owner's window (its parent's, else the
-// frame's) within the available area of the owner's screen. Does nothing without an owner.
-void centre_over_owner(QWidget* box);
+// Moves the top-level `box` to centred_rect over its owner's window (its parent's, else
+// `fallback`) within the available area of the owner's screen. Does nothing without an owner.
+void centre_over_owner(QWidget* box, QWidget* fallback = nullptr);
 
-// From now on every message box of the application is centred so as it is shown. Installed
-// once; later calls do nothing.
-void install_box_centring();
+// From now on, while the answered filter lives, every message box of the application is
+// centred so as it is shown; a box without a parent over `owner()` (may answer none). None
+// before the application object exists.
+std::unique_ptr<QObject> box_centring_install(std::function<QWidget*()> owner);
 
 } // namespace tolven::shell

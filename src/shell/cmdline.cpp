@@ -89,7 +89,7 @@ void read_configuration(const std::string& path, Doll& d, ShellState& s, Switche
 
 } // namespace
 
-bool is_notepad_command_line(const std::vector<std::string>& args) {
+bool is_message_window_command_line(const std::vector<std::string>& args) {
     return args.size() == 1 && args[0] == "notepad";
 }
 

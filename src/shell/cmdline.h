@@ -26,7 +26,7 @@ enum class CmdlineResult { kGo, kEnd };
 
 // The start-up mode a whole command line selects: the message window for exactly
 // "notepad", else the viewer (the uninstaller is a switch, found by read_cmdline).
-bool is_notepad_command_line(const std::vector<std::string>& args);
+bool is_message_window_command_line(const std::vector<std::string>& args);
 
 // Reads the tokens after the program name: switches into `sw` (d..., --debug, e..., j...,
 // uninst; nodibsection is accepted and changes nothing; the first other switch is kept in

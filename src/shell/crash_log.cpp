@@ -23,9 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string g_folder;
-int g_dir_fd = -1;      // the folder, held open: a later swap of its path changes nothing
-char g_oldest[64] = {}; // the log to remove when a crash makes one more than kept
+// The log the handler writes to: a signal handler has no other way to reach it.
+const CrashLog* g_installed = nullptr;
 
 void write_text(int fd, const char* s) {
     size_t n = std::strlen(s);
@@ -53,12 +52,14 @@ char* put_number(char* p, int64_t v, int width) {
 void on_fatal(int sig, siginfo_t* info, void* uc) {
     // SA_RESETHAND has already put the default action back: a fault in here is not caught.
     int fd = -1;
-    if (g_dir_fd >= 0) {
+    const CrashLog* log = g_installed;
+    if (log && log->dir_fd >= 0) {
         timespec now{};
         clock_gettime(CLOCK_REALTIME, &now);
         char name[64];
         crash_log_name(now.tv_sec, static_cast<long>(::getpid()), name);
-        fd = ::openat(g_dir_fd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        fd =
+            ::openat(log->dir_fd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     }
     if (fd >= 0) {
         char line[600];
@@ -88,7 +89,7 @@ void on_fatal(int sig, siginfo_t* info, void* uc) {
             write_text(fd, line);
         }
         ::close(fd);
-        if (g_oldest[0]) ::unlinkat(g_dir_fd, g_oldest, 0);
+        if (log->oldest[0]) ::unlinkat(log->dir_fd, log->oldest, 0);
     }
     // A fault returns to the faulting instruction and ends the process with the default
     // action; a signal sent by a call (abort, raise, kill) would not come again: send it.
@@ -139,15 +140,17 @@ char* crash_log_name(int64_t t, long pid, char* out) {
     return out;
 }
 
-const std::string& crash_log_folder() {
-    return g_folder;
+CrashLog::~CrashLog() {
+    if (g_installed == this) g_installed = nullptr;
+    if (dir_fd >= 0) ::close(dir_fd);
 }
 
-void crash_log_install() {
-    g_folder.clear();
-    if (g_dir_fd >= 0) ::close(g_dir_fd);
-    g_dir_fd = -1;
-    g_oldest[0] = '\0';
+void crash_log_install(CrashLog& log) {
+    g_installed = nullptr;
+    log.folder.clear();
+    if (log.dir_fd >= 0) ::close(log.dir_fd);
+    log.dir_fd = -1;
+    log.oldest[0] = '\0';
     fs::path dir = state_folder();
     if (!dir.empty()) {
         std::error_code ec;
@@ -158,16 +161,16 @@ void crash_log_install() {
         // Only a folder of ours that no one else may write into.
         if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_uid == ::getuid() &&
             (st.st_mode & 022) == 0) {
-            g_dir_fd = fd;
-            g_folder = dir.string() + "/";
+            log.dir_fd = fd;
+            log.folder = dir.string() + "/";
         } else if (fd >= 0) {
             ::close(fd);
         }
     }
-    if (g_dir_fd >= 0) {
+    if (log.dir_fd >= 0) {
         // The names sort by time: keep the newest, and note the oldest a crash would push out.
         std::vector<std::string> logs;
-        if (DIR* d = ::fdopendir(::dup(g_dir_fd))) {
+        if (DIR* d = ::fdopendir(::dup(log.dir_fd))) {
             while (dirent* e = ::readdir(d))
                 if (is_log_name(e->d_name)) logs.push_back(e->d_name);
             ::closedir(d);
@@ -175,15 +178,16 @@ void crash_log_install() {
         std::sort(logs.begin(), logs.end());
         size_t kept = static_cast<size_t>(kCrashLogsKept);
         while (logs.size() > kept) {
-            ::unlinkat(g_dir_fd, logs.front().c_str(), 0);
+            ::unlinkat(log.dir_fd, logs.front().c_str(), 0);
             logs.erase(logs.begin());
         }
-        if (logs.size() == kept && logs.front().size() < sizeof g_oldest)
-            std::snprintf(g_oldest, sizeof g_oldest, "%s", logs.front().c_str());
+        if (logs.size() == kept && logs.front().size() < sizeof log.oldest)
+            std::snprintf(log.oldest, sizeof log.oldest, "%s", logs.front().c_str());
     }
     // backtrace loads its unwinder on first use; do that now, not inside the handler.
     void* warm[2];
     backtrace(warm, 2);
+    g_installed = &log;
     struct sigaction sa {};
     sa.sa_sigaction = on_fatal;
     sa.sa_flags = SA_SIGINFO | SA_RESETHAND;

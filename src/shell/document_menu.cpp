@@ -26,26 +26,22 @@
 #include "shell/qt_host.h"
 #include "shell/recent_menu.h"
 #include "shell/shell_state.h"
+#include "shell/viewer.h"
 
 namespace tolven::shell {
 
-std::function<bool(const QUrl&)> document_opener;
+DocumentMenuState::DocumentMenuState() = default;
+DocumentMenuState::~DocumentMenuState() = default;
 
 namespace {
 
-std::vector<DocItem> g_items;
-// The items of the submenu (they go with the frame that owns the menu).
-std::vector<QPointer<QAction>> g_actions;
-std::unique_ptr<DocumentWindow> g_window;
-std::string g_temp_path; // the copy of the archive member opened last
-
 // The folder for copies of archive members, made on first use.
-const std::string& doc_temp_dir() {
-    static const std::string dir = [] {
+const std::string& doc_temp_dir(DocumentMenuState& docs) {
+    if (docs.temp_dir.empty()) {
         std::string d = private_temp_subdir();
-        return d.empty() ? private_temp_dir() : d;
-    }();
-    return dir;
+        docs.temp_dir = d.empty() ? private_temp_dir() : d;
+    }
+    return docs.temp_dir;
 }
 
 std::string first_bytes(const std::string& path) {
@@ -57,8 +53,8 @@ std::string first_bytes(const std::string& path) {
     return b;
 }
 
-QString printf_text(const UiText& t, const std::string& a, const std::string& b) {
-    QString s = QString::fromUtf8(ui(t));
+QString printf_text(const UiText& t, bool english, const std::string& a, const std::string& b) {
+    QString s = QString::fromUtf8(ui(t, english));
     s.replace(s.indexOf("%s"), 2, QString::fromStdString(a));
     s.replace(s.indexOf("%s"), 2, QString::fromStdString(b));
     return s;
@@ -67,11 +63,12 @@ QString printf_text(const UiText& t, const std::string& a, const std::string& b)
 } // namespace
 
 void doc_menu_rebuild(Frame& f) {
+    DocumentMenuState& docs = f.documents();
     QMenu* menu = f.document_menu();
     if (!menu) return;
     QAction* extensions = f.action(Command::kExtensions);
-    for (const QPointer<QAction>& a : g_actions) delete a.data();
-    g_actions.clear();
+    for (const QPointer<QAction>& a : docs.actions) delete a.data();
+    docs.actions.clear();
     for (QAction* a : menu->actions())
         if (a != extensions) {
             menu->removeAction(a);
@@ -79,14 +76,14 @@ void doc_menu_rebuild(Frame& f) {
         }
 
     Doll& doll = f.stage().doll;
-    g_items = list_documents(doll, shell.settings);
+    docs.items = list_documents(doll, f.state().settings);
     const int item_height = std::abs(QFontMetrics(menu->font()).height()) + 4;
     const QScreen* scr = f.screen() ? f.screen() : QGuiApplication::primaryScreen();
     const int limit = scr ? scr->geometry().height() : 768;
     int sum = 0;
     int32_t outer_first = 0;
-    for (size_t i = 0; i < g_items.size(); ++i) {
-        const DocItem& item = g_items[i];
+    for (size_t i = 0; i < docs.items.size(); ++i) {
+        const DocItem& item = docs.items[i];
         const int32_t id = kFirstDocument + int32_t(i);
         if (item.outer && outer_first == 0) outer_first = id;
         sum += item_height;
@@ -107,90 +104,89 @@ void doc_menu_rebuild(Frame& f) {
         QObject::connect(a, &QAction::triggered, &f,
                          [&f, id] { f.command(static_cast<Command>(id)); });
         menu->insertAction(extensions, a);
-        g_actions.push_back(a);
+        docs.actions.push_back(a);
     }
     QAction* line = menu->insertSeparator(extensions);
-    g_actions.push_back(line);
+    docs.actions.push_back(line);
 }
 
-void doc_forget() {
-    g_items.clear();
-    g_actions.clear();
+int32_t doc_count(const Frame& f) {
+    return int32_t(f.documents().items.size());
 }
 
-int32_t doc_count() {
-    return int32_t(g_items.size());
+DocumentWindow* document_window(const Frame& f) {
+    return f.documents().window.get();
 }
 
-DocumentWindow* document_window() {
-    return g_window.get();
-}
-
-void doc_viewer_close() {
-    if (g_window) {
-        g_window->close();
-        g_window.reset();
+void doc_viewer_close(Frame& f) {
+    DocumentMenuState& docs = f.documents();
+    if (docs.window) {
+        docs.window->close();
+        docs.window.reset();
     }
-    if (!g_temp_path.empty()) {
-        std::remove(g_temp_path.c_str());
-        g_temp_path.clear();
+    if (!docs.temp_path.empty()) {
+        std::remove(docs.temp_path.c_str());
+        docs.temp_path.clear();
     }
-    for (const QPointer<QAction>& a : g_actions)
+    for (const QPointer<QAction>& a : docs.actions)
         if (a) a->setChecked(false);
 }
 
 bool doc_open(Frame& f, int32_t n) {
+    DocumentMenuState& docs = f.documents();
+    const bool english = f.state().english_ui;
     Doll& doll = f.stage().doll;
     trace_printf(doll, "開いていたDOCがある場合はクローズします。\n");
-    doc_viewer_close();
-    if (n < 0 || n >= doc_count()) return false;
-    const DocItem item = g_items[size_t(n)];
+    doc_viewer_close(f);
+    if (n < 0 || n >= doc_count(f)) return false;
+    const DocItem item = docs.items[size_t(n)];
     const std::string ext = name_extension(item.name);
     std::string path;
     if (item.in_archive) {
         trace_printf(doll, "書庫ファイルです。\n");
         std::string safe = safe_member_name(cp932_to_utf8(item.name));
-        if (safe.empty() || doc_temp_dir().empty()) {
+        if (safe.empty() || doc_temp_dir(docs).empty()) {
             trace_printf(doll, "一時ファイルのオープンに失敗しました: %s\n", item.name.c_str());
             return false;
         }
-        path = doc_temp_dir() + safe;
+        path = doc_temp_dir(docs) + safe;
         trace_printf(doll, "テンポラリファイル = %s\n", path.c_str());
         trace_printf(doll, "書庫 = %s\n", item.where.c_str());
         if (!copy_member(doll, item, path, copied_with_crlf(ext))) {
             trace_printf(doll, "書庫内ファイルのオープンに失敗しました: %s\n", item.name.c_str());
             return false;
         }
-        g_temp_path = path;
+        docs.temp_path = path;
     } else {
         path = (std::filesystem::path(item.where) / item.name).string();
     }
 
     bool opened = false;
     if (opens_as_text(ext, first_bytes(path))) {
-        g_window = std::make_unique<DocumentWindow>(shell.english_ui);
+        docs.window = std::make_unique<DocumentWindow>(english);
         QString title = item.in_archive ? QString::fromStdString(cp932_to_utf8(item.name))
                                         : line_text(item.name);
-        opened = g_window->show_file(path, title);
+        opened = docs.window->show_file(path, title);
         if (opened) {
-            g_window->show();
-            g_window->raise();
-            g_window->activateWindow();
+            docs.window->show();
+            docs.window->raise();
+            docs.window->activateWindow();
         } else {
-            g_window.reset();
+            docs.window.reset();
         }
     } else {
         // The desktop's program for the file: the path is one argument, no shell between.
         QUrl url = QUrl::fromLocalFile(QString::fromStdString(path));
-        opened = document_opener ? document_opener(url) : QDesktopServices::openUrl(url);
+        std::optional<bool> answer = f.viewer().answers->open_document(url);
+        opened = answer ? *answer : QDesktopServices::openUrl(url);
         if (!opened) {
-            QString text = shell.english_ui ? printf_text(kTextNoProgram, "xdg-open", ext)
-                                            : printf_text(kTextNoProgram, ext, "xdg-open");
-            show_message_box(&f, text.toStdString(), kBoxError);
+            QString text = english ? printf_text(kTextNoProgram, english, "xdg-open", ext)
+                                   : printf_text(kTextNoProgram, english, ext, "xdg-open");
+            show_message_box(f, text.toStdString(), kBoxError);
         }
     }
-    if (opened && size_t(n) < g_actions.size() && g_actions[size_t(n)])
-        g_actions[size_t(n)]->setChecked(true);
+    if (opened && size_t(n) < docs.actions.size() && docs.actions[size_t(n)])
+        docs.actions[size_t(n)]->setChecked(true);
     trace_printf(doll, "DOCオープン処理完了\n");
     return opened;
 }

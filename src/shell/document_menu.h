@@ -3,18 +3,33 @@
 // temporary folder for archive members).
 #pragma once
 
+#include <QPointer>
 #include <QString>
-#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "shell/documents.h"
 #include "shell/ui_text.h"
 
-class QUrl;
+class QAction;
 
 namespace tolven::shell {
 
 class Frame;
 class DocumentWindow;
+
+// The frame's Document submenu and the document open from it.
+struct DocumentMenuState {
+    DocumentMenuState();
+    ~DocumentMenuState();
+    std::vector<DocItem> items;
+    // The items of the submenu (they go with the frame that owns the menu).
+    std::vector<QPointer<QAction>> actions;
+    std::unique_ptr<DocumentWindow> window;
+    std::string temp_path; // the copy of the archive member opened last
+    std::string temp_dir;  // the folder for such copies, made on first use
+};
 
 // Document items are the commands kFirstDocument, kFirstDocument + 1, ...
 inline constexpr int32_t kFirstDocument = 10000;
@@ -23,25 +38,18 @@ inline constexpr int32_t kFirstDocument = 10000;
 // doubled; a new column where the screen's height is used up), a line, Extensions... .
 void doc_menu_rebuild(Frame& f);
 
-// Forgets the listed documents of an earlier frame (a new frame lists none yet).
-void doc_forget();
-
 // The number of listed documents.
-int32_t doc_count();
+int32_t doc_count(const Frame& f);
 
 // Opens listed document `n` (from 0). Closes the document shown before; false when nothing
 // was opened (a trace says why, or an error box when no program takes it).
 bool doc_open(Frame& f, int32_t n);
 
 // Closes the document window and deletes the temporary copy of the last archive member.
-void doc_viewer_close();
+void doc_viewer_close(Frame& f);
 
 // The document window, or none while no text document is open.
-DocumentWindow* document_window();
-
-// Hands a document that is not read as text to the desktop; QDesktopServices::openUrl
-// unless a test put a recorder here.
-extern std::function<bool(const QUrl&)> document_opener;
+DocumentWindow* document_window(const Frame& f);
 
 inline constexpr UiText kTextNoProgram = {
     "拡張子%sに関連付けられたアプリケーション\"%s\"を起動できませんでした。"

@@ -66,8 +66,8 @@ bool extension_in_list(const std::string& ext, const std::string& list) {
 }
 
 bool is_not_document(const std::string& ext, const ShellSettings& s) {
-    if (s.incexcmode == 1) return !extension_in_list(ext, s.incl_list);
-    return extension_in_list(ext, s.excl_list);
+    if (s.documents_only_included) return !extension_in_list(ext, s.included_extensions);
+    return extension_in_list(ext, s.excluded_extensions);
 }
 
 std::vector<DocItem> list_documents(Doll& d, const ShellSettings& s) {

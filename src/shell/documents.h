@@ -34,8 +34,8 @@ std::string name_extension(const std::string& name);
 // every list.
 bool extension_in_list(const std::string& ext, const std::string& list);
 
-// With incexcmode 1 an extension is no document unless it is in incl_list; with 0 it is no
-// document when it is in excl_list.
+// With documents_only_included an extension is no document unless it is in
+// included_extensions; without, it is no document when it is in excluded_extensions.
 bool is_not_document(const std::string& ext, const ShellSettings& s);
 
 // The documents of the doll's configuration location: a folder's files (by name, folders

@@ -8,19 +8,18 @@
 #include "shell/frame.h"
 #include "shell/qt_host.h"
 #include "shell/shell_state.h"
+#include "shell/viewer.h"
 
 namespace tolven::shell {
 
 void doll_info_show(Frame& frame) {
+    const ShellState& shell = frame.state();
     if (!shell.doll_loaded) return;
     Stage& st = frame.stage();
     const std::string text = doll_info_text(st.doll, shell.english_ui);
     // A mascot speaks the text in the doll's code page; when one took it, nothing is shown.
     if (st.host->tell_mascot(utf8_to_cp932(doll_info_text(st.doll, false)))) return;
-    if (message_box_answer) {
-        message_box_answer(text, kBoxInfo);
-        return;
-    }
+    if (frame.viewer().answers->message_box(text, kBoxInfo)) return;
     QMessageBox box(&frame);
     box.setWindowTitle(QString::fromUtf8(shell.english_ui ? "Doll information" : "データ情報"));
     box.setIcon(QMessageBox::Information);

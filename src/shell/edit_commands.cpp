@@ -12,12 +12,11 @@
 #include "shell/property_dialogs.h"
 #include "shell/shell_state.h"
 #include "shell/view_widget.h"
+#include "shell/viewer.h"
 
 namespace tolven::shell {
 
 using enum Command;
-
-std::function<void(QDialog&)> property_dialog_hook;
 
 namespace {
 
@@ -25,12 +24,9 @@ void set_checked(Frame& f, Command id, bool on) {
     if (QAction* a = f.action(id)) a->setChecked(on);
 }
 
-// Runs a dialog modally, or hands it to the test hook; true when it was accepted.
-bool run_dialog(QDialog& d) {
-    if (property_dialog_hook) {
-        property_dialog_hook(d);
-        return d.result() == QDialog::Accepted;
-    }
+// Runs a dialog modally, or hands it to the viewer's answerer; true when it was accepted.
+bool run_dialog(Frame& f, QDialog& d) {
+    if (f.viewer().answers->property_dialog(d)) return d.result() == QDialog::Accepted;
     return d.exec() == QDialog::Accepted;
 }
 
@@ -48,6 +44,7 @@ void draw_outline(QPainter& p, const Rect& r) {
 } // namespace
 
 void edit_menu_sync(Frame& f) {
+    ShellState& shell = f.state();
     const Stage& st = f.stage();
     const bool on = st.doll.edit_mode;
     for (Command id : {kGroup, kGroupFixed, kUngroup})
@@ -58,6 +55,7 @@ void edit_menu_sync(Frame& f) {
 }
 
 void edit_command(Frame& f, Command id) {
+    const ShellState& shell = f.state();
     Stage& st = f.stage();
     EditState& e = f.edit();
     switch (id) {
@@ -104,8 +102,8 @@ void edit_properties(Frame& f, DollObject* obj, Cel* cel) {
     if (!st.doll.edit_mode || !obj) return;
     if (cel) {
         if (cel->obj != obj) return;
-        CelDialog d(st, f.edit(), cel, &f);
-        if (run_dialog(d)) {
+        CelDialog d(st, f.edit(), cel, f.viewer(), &f);
+        if (run_dialog(f, d)) {
             // The dialog may have switched the display for a translucent cel, and a set may
             // show a cel for the first time.
             for (int32_t m = 0; m < 3; ++m)
@@ -117,8 +115,8 @@ void edit_properties(Frame& f, DollObject* obj, Cel* cel) {
             }
         }
     } else {
-        ObjectDialog d(st, obj, &f);
-        run_dialog(d);
+        ObjectDialog d(st, obj, f.viewer(), &f);
+        run_dialog(f, d);
     }
     f.refresh_modified_mark();
 }

@@ -23,10 +23,6 @@ namespace tolven::shell {
 
 class Frame;
 
-// Test hook: when set, a property dialog is handed here instead of being run modally; the
-// hook may fill its fields and accept() or reject() it.
-extern std::function<void(QDialog&)> property_dialog_hook;
-
 // Runs kEditMode, kSelect, kGroup, kGroupFixed or kUngroup on the frame's stage; other
 // commands are ignored. The menu's marks and the title follow.
 void edit_command(Frame& f, Command id);

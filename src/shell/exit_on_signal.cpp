@@ -3,37 +3,32 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QPointer>
 #include <QSocketNotifier>
-#include <QWidget>
 
 #include "platform/exit_signals.h"
+#include "shell/frame.h"
+#include "shell/viewer.h"
 
 namespace tolven::shell {
 
-namespace {
-
-int g_received = 0;
-
-} // namespace
-
-void exit_on_signal_install(QWidget& window) {
+void exit_on_signal_install(Viewer& v) {
     int fd = exit_signals_install();
-    if (fd < 0) return;
-    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, &window);
-    QPointer<QWidget> w(&window);
-    QObject::connect(notifier, &QSocketNotifier::activated, [fd, w] {
+    if (fd < 0 || !v.frame) return;
+    // The notifier goes with the frame, before the viewer does.
+    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, v.frame.get());
+    QObject::connect(notifier, &QSocketNotifier::activated, [fd, &v] {
         unsigned char b = 0;
         if (::read(fd, &b, 1) != 1) return;
-        bool again = g_received != 0;
-        g_received = b;
-        if (!again && w && w->close()) return;
+        const bool again = v.exit_signal != 0;
+        v.exit_signal = b;
+        // Inside a box's loop (a start-up box of the doll, a dialog, a menu) the frame and
+        // the doll are still in use further up: end every loop and shut down after it.
+        const bool nested = QApplication::activeModalWidget() ||
+                            QApplication::activePopupWidget() || v.state.loading;
+        if (!again && !nested && v.frame && v.frame->close()) return;
+        if (!again && nested) v.shut_down_after_loop = true;
         QApplication::quit();
     });
-}
-
-int exit_signal_received() {
-    return g_received;
 }
 
 } // namespace tolven::shell

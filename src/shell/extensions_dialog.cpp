@@ -12,10 +12,9 @@
 #include "shell/frame.h"
 #include "shell/help.h"
 #include "shell/shell_state.h"
+#include "shell/viewer.h"
 
 namespace tolven::shell {
-
-std::function<void(ExtensionsDialog&)> extensions_dialog_answer;
 
 namespace {
 
@@ -23,20 +22,20 @@ constexpr int kListMax = 255;
 
 } // namespace
 
-ExtensionsDialog::ExtensionsDialog(const ShellSettings& s, bool english, QWidget* parent)
+ExtensionsDialog::ExtensionsDialog(const ShellSettings& s, bool english, Viewer& v, QWidget* parent)
     : QDialog(parent) {
     setWindowTitle(english ? "Extensions" : "拡張子の設定");
     include_ = new QRadioButton(english ? "Treat these extensions as documents (&I):"
                                         : "この拡張子をDOCとみなす(&I):",
                                 this);
-    incl_ = new QLineEdit(QString::fromStdString(s.incl_list), this);
+    incl_ = new QLineEdit(QString::fromStdString(s.included_extensions), this);
     exclude_ = new QRadioButton(english ? "Treat all other extensions as documents (&E):"
                                         : "これ以外の拡張子をDOCとみなす(&E):",
                                 this);
-    excl_ = new QLineEdit(QString::fromStdString(s.excl_list), this);
+    excl_ = new QLineEdit(QString::fromStdString(s.excluded_extensions), this);
     incl_->setMaxLength(kListMax);
     excl_->setMaxLength(kListMax);
-    (s.incexcmode == 1 ? include_ : exclude_)->setChecked(true);
+    (s.documents_only_included ? include_ : exclude_)->setChecked(true);
 
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(QDialogButtonBox::Ok);
@@ -44,7 +43,8 @@ ExtensionsDialog::ExtensionsDialog(const ShellSettings& s, bool english, QWidget
     help_ = buttons->addButton(english ? "&Help" : "ヘルプ(&H)", QDialogButtonBox::HelpRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(help_, &QPushButton::clicked, this, [this] { show_help(this, HelpTopic::extensions); });
+    connect(help_, &QPushButton::clicked, this,
+            [this, &v] { show_help(v, this, HelpTopic::extensions); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(include_);
@@ -55,20 +55,19 @@ ExtensionsDialog::ExtensionsDialog(const ShellSettings& s, bool english, QWidget
 }
 
 void ExtensionsDialog::store(ShellSettings& s) const {
-    s.incl_list = incl_->text().left(kListMax).toStdString();
-    s.excl_list = excl_->text().left(kListMax).toStdString();
-    s.incexcmode = include_->isChecked() ? 1 : 0;
+    s.included_extensions = incl_->text().left(kListMax).toStdString();
+    s.excluded_extensions = excl_->text().left(kListMax).toStdString();
+    s.documents_only_included = include_->isChecked();
 }
 
 void extensions_dialog(Frame& f) {
-    ExtensionsDialog dlg(shell.settings, shell.english_ui, &f);
+    ShellState& shell = f.state();
+    ExtensionsDialog dlg(shell.settings, shell.english_ui, f.viewer(), &f);
     int r = QDialog::Rejected;
-    if (extensions_dialog_answer) {
-        extensions_dialog_answer(dlg);
+    if (f.viewer().answers->extensions_dialog(dlg))
         r = dlg.result();
-    } else {
+    else
         r = dlg.exec();
-    }
     if (r == QDialog::Accepted) {
         dlg.store(shell.settings);
         trace_printf(f.stage().doll, "IDOK!\n");

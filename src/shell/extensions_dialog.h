@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QDialog>
-#include <functional>
 
 class QLineEdit;
 class QRadioButton;
@@ -13,11 +12,13 @@ namespace tolven::shell {
 
 class Frame;
 struct ShellSettings;
+struct Viewer;
 
 class ExtensionsDialog : public QDialog {
   public:
-    // The two choices with their lists as `s` holds them; OK, Cancel and Help.
-    ExtensionsDialog(const ShellSettings& s, bool english, QWidget* parent);
+    // The two choices with their lists as `s` holds them; OK, Cancel and Help (opening the
+    // topic in the help window of `v`).
+    ExtensionsDialog(const ShellSettings& s, bool english, Viewer& v, QWidget* parent);
     // OK's work: both lists (at most 255 characters each) and the mode into `s`.
     void store(ShellSettings& s) const;
     QRadioButton* include_choice() const { return include_; }
@@ -33,10 +34,6 @@ class ExtensionsDialog : public QDialog {
     QLineEdit* excl_ = nullptr;
     QPushButton* help_ = nullptr;
 };
-
-// Test hook: when set, it answers the dialog (filling it, then accept() or reject()) in
-// place of the user.
-extern std::function<void(ExtensionsDialog&)> extensions_dialog_answer;
 
 // Command 165: the dialog, modal over the frame; OK stores; however it closed, the Document
 // submenu is built again.

@@ -59,6 +59,7 @@
 #include "shell/toolbar_images.h"
 #include "shell/ui_text.h"
 #include "shell/view_widget.h"
+#include "shell/viewer.h"
 
 namespace tolven::shell {
 
@@ -66,10 +67,8 @@ using enum Command;
 
 namespace {
 
-Frame* g_frame = nullptr;
-
-QString menu_text(const MenuEntry& e) {
-    return QString::fromUtf8(shell.english_ui ? e.en : e.ja);
+QString menu_text(const MenuEntry& e, bool english) {
+    return QString::fromUtf8(english ? e.en : e.ja);
 }
 
 // The tooltip of a File menu item: "..." removed, "\tKEY" shown as " (KEY)", the mnemonic
@@ -100,19 +99,13 @@ int shifted_digit(const QKeyEvent* e) {
 
 } // namespace
 
-Frame* main_frame() {
-    return g_frame;
-}
-
-Frame::Frame() {
+Frame::Frame(Viewer& v) : viewer_(v) {
     host_ = std::make_unique<QtHost>(*this);
     stage_ = std::make_unique<Stage>(*host_);
-    g_frame = this;
-    install_box_centring();
     setWindowTitle("TOLVEN");
     // The recent list, then the settings: the menus, bars and pointer start from them.
-    recent_load(shell);
-    settings_load(shell);
+    recent_load(viewer_.state);
+    settings_load(viewer_.state);
     // Each stage extracts archive members into a folder of its own.
     std::string extract = private_temp_subdir();
     stage_->doll.extract_dir = extract.empty() ? private_temp_dir() : extract;
@@ -120,17 +113,16 @@ Frame::Frame() {
     build_toolbar();
     statusBar()->showMessage(QString());
     build_menus();
-    doc_forget();
     settings_check_marks();
     rebuild_recent_menu();
     // The vector blitters are switched on where the processor has them.
     select_blits(*stage_, true);
     check(kFastDrawing, stage_->fast_drawing);
 
-    if (!shell.settings.toolbar) toolbar_->hide();
-    if (!shell.settings.statusbar) statusBar()->hide();
+    if (!viewer_.state.settings.toolbar) toolbar_->hide();
+    if (!viewer_.state.settings.statusbar) statusBar()->hide();
 
-    view_ = new ViewWidget(*stage_, this);
+    view_ = new ViewWidget(*stage_, viewer_.state, this);
     view_->edit = &edit_;
     view_->key_handler = [this](QKeyEvent* e) { return handle_key(e); };
     view_->resized = [this] { limit_frame_size(size() - view_->size()); };
@@ -140,7 +132,7 @@ Frame::Frame() {
     start_page_install(*this);
 
     ViewState& view = stage_->view;
-    uint32_t z = 4 * shell.display_scale;
+    uint32_t z = 4 * viewer_.state.display_scale;
     if (z != view.zoom && !zoom_set(*stage_, z)) view.zoom = 4;
     view.zoom_factor = zoom_factor_of(view.zoom);
     enable(kZoomIn, view.zoom < 64);
@@ -150,13 +142,16 @@ Frame::Frame() {
 }
 
 Frame::~Frame() {
-    if (!closing_) doll_unload(*stage_);
-    server_.reset();
-    close_help();
+    if (!closing_) doll_unload(*this);
+    viewer_.open_service.reset();
+    close_help(viewer_);
     // The view paints from the stage: it goes before the stage does.
     delete view_;
     view_ = nullptr;
-    if (g_frame == this) g_frame = nullptr;
+}
+
+ShellState& Frame::state() const {
+    return viewer_.state;
 }
 
 QAction* Frame::action(Command id) const {
@@ -178,8 +173,9 @@ void Frame::build_menus() {
     for (const MenuEntry& e : menu_table()) {
         switch (e.kind) {
         case kMenuPopup: {
-            QMenu* m = stack.empty() ? menuBar()->addMenu(menu_text(e))
-                                     : stack.back()->addMenu(menu_text(e));
+            QMenu* m = stack.empty()
+                           ? menuBar()->addMenu(menu_text(e, viewer_.state.english_ui))
+                           : stack.back()->addMenu(menu_text(e, viewer_.state.english_ui));
             if (e.flags & kMenuGrayed) m->setEnabled(false);
             if (stack.empty()) submenus_.push_back(m);
             if (stack.size() == 1 && stack.back() == submenus_[0] &&
@@ -196,7 +192,7 @@ void Frame::build_menus() {
             stack.back()->addSeparator();
             break;
         case kMenuItem: {
-            QAction* a = stack.back()->addAction(menu_text(e));
+            QAction* a = stack.back()->addAction(menu_text(e, viewer_.state.english_ui));
             a->setEnabled(!(e.flags & kMenuGrayed));
             a->setCheckable(e.flags & kMenuCheckable);
             a->setChecked(e.flags & kMenuChecked);
@@ -214,7 +210,7 @@ void Frame::build_toolbar() {
     toolbar_ = addToolBar("TOLVEN");
     toolbar_->setMovable(false);
     toolbar_->setFloatable(false);
-    int scale = static_cast<int>(shell.display_scale);
+    int scale = static_cast<int>(viewer_.state.display_scale);
     toolbar_->setIconSize(QSize(16 * scale, 16 * scale));
     auto add = [this](Command id, const QIcon& icon, bool enabled, bool checkable) {
         QAction* a = toolbar_->addAction(icon, QString());
@@ -228,7 +224,7 @@ void Frame::build_toolbar() {
     for (const MenuEntry& e : menu_table()) {
         if (e.kind != kMenuItem || (e.id != kOpen && e.id != kSave)) continue;
         QAction* a = add(e.id, e.id == kOpen ? open_icon() : save_icon(), e.id == kOpen, false);
-        a->setToolTip(tooltip_of(menu_text(e)));
+        a->setToolTip(tooltip_of(menu_text(e, viewer_.state.english_ui)));
         if (e.id == kSave) toolbar_->addSeparator();
     }
     for (int s = 0; s < kSets; ++s) {
@@ -239,24 +235,27 @@ void Frame::build_toolbar() {
 
 void Frame::install_callbacks() {
     Stage& st = *stage_;
-    install_message_sinks(st.doll);
-    st.doll.ask_location_default = ask_for_archive;
+    install_message_sinks(st.doll, viewer_);
+    st.doll.ask_location_default = [this](Doll& d, const char* name) {
+        return ask_for_archive(*this, d, name);
+    };
     // "windowsize" and "viewport" go through the view's bars; alarms and collisions run.
     st.window_view = true;
     st.alarms_on = true;
     st.collisions_on = true;
-    st.pointer.auto_scroll = shell.settings.auto_scroll;
-    st.pointer.auto_adjust = shell.settings.auto_adjust;
-    st.pointer.raw_comment = shell.settings.raw_comment;
-    st.pointer.allow_out_of_border = shell.settings.allow_out_of_border;
+    st.pointer.auto_scroll = viewer_.state.settings.auto_scroll;
+    st.pointer.auto_adjust = viewer_.state.settings.auto_adjust;
+    st.pointer.raw_comment = viewer_.state.settings.raw_comment;
+    st.pointer.allow_out_of_border = viewer_.state.settings.allow_out_of_border;
     st.pointer.select_mode = false;
 }
 
 bool Frame::start_open_service(const std::string& name) {
-    server_ = std::make_unique<LocalServer>(
+    std::unique_ptr<LocalServer>& server = viewer_.open_service;
+    server = std::make_unique<LocalServer>(
         [this](const std::string& path) { dde_open(*this, path); }, [this] { close(); });
-    server_->set_trace([this](const char* text) { trace_printf(stage_->doll, "%s", text); });
-    return server_->start(name);
+    server->set_trace([this](const char* text) { trace_printf(stage_->doll, "%s", text); });
+    return server->start(name);
 }
 
 void Frame::check(Command id, bool on) {
@@ -273,7 +272,7 @@ void Frame::enable(Command id, bool on) {
 
 void Frame::command(Command id) {
     Stage& st = *stage_;
-    const bool loaded = shell.doll_loaded;
+    const bool loaded = viewer_.state.doll_loaded;
     // 1. Sets and colours; 2. documents; 3. recent entries; 4. Adjust Objects.
     if (int32_t n = index_in(id, kSet0, kSets); n >= 0) {
         if (loaded) show_set(st, n);
@@ -285,11 +284,11 @@ void Frame::command(Command id) {
         set_shown(st.current_set, current_group(st));
         return;
     }
-    if (int32_t n = index_in(id, static_cast<Command>(kFirstDocument), doc_count()); n >= 0) {
+    if (int32_t n = index_in(id, static_cast<Command>(kFirstDocument), doc_count(*this)); n >= 0) {
         doc_open(*this, n);
         return;
     }
-    if (int32_t r = index_in(id, kRecent0, int32_t(shell.recent.size())); r >= 0) {
+    if (int32_t r = index_in(id, kRecent0, int32_t(viewer_.state.recent.size())); r >= 0) {
         open_recent(*this, r);
         return;
     }
@@ -297,7 +296,7 @@ void Frame::command(Command id) {
         if (loaded) adjust_objects_from(st, from);
         return;
     }
-    ShellSettings& settings = shell.settings;
+    ShellSettings& settings = viewer_.state.settings;
     switch (id) {
     case kOpen:
         command_open(*this);
@@ -361,13 +360,13 @@ void Frame::command(Command id) {
     case kToolbar:
         settings.toolbar = !settings.toolbar;
         check(id, settings.toolbar);
-        if (!shell.full_screen) toolbar_->setVisible(settings.toolbar);
+        if (!viewer_.state.full_screen) toolbar_->setVisible(settings.toolbar);
         refit_after_bars();
         break;
     case kStatusbar:
         settings.statusbar = !settings.statusbar;
         check(id, settings.statusbar);
-        if (!shell.full_screen) statusBar()->setVisible(settings.statusbar);
+        if (!viewer_.state.full_screen) statusBar()->setVisible(settings.statusbar);
         refit_after_bars();
         break;
     // The pointer's toggles; Allow out of border also pulls the objects back inside.
@@ -387,7 +386,7 @@ void Frame::command(Command id) {
         set_allow_out_of_border(st, toggle(id));
         check(id, st.pointer.allow_out_of_border);
         break;
-    case kUseNotepad:
+    case kUseMessageWindow:
     case kFkiss:
     case kSaveSettings:
     case kSaveDir:
@@ -430,10 +429,10 @@ void Frame::command(Command id) {
         extensions_dialog(*this);
         break;
     case kHelp:
-        show_help(this, HelpTopic::contents);
+        show_help(viewer_, this, HelpTopic::contents);
         break;
     case kAbout:
-        about_show(this);
+        about_show(*this);
         break;
     case kDollInfo:
         doll_info_show(*this);
@@ -451,7 +450,7 @@ void Frame::command(Command id) {
             showMinimized();
         break;
     case kFullScreen:
-        set_full_screen(!shell.full_screen);
+        set_full_screen(!viewer_.state.full_screen);
         break;
     default:
         break; // Paste, Extensions, the shortcuts and later commands
@@ -460,7 +459,7 @@ void Frame::command(Command id) {
 }
 
 bool Frame::toggle(Command id) {
-    ShellSettings& st = shell.settings;
+    ShellSettings& st = viewer_.state.settings;
     bool* flag = nullptr;
     switch (id) {
     case kAutoScroll:
@@ -472,8 +471,8 @@ bool Frame::toggle(Command id) {
     case kAutoAdjust:
         flag = &st.auto_adjust;
         break;
-    case kUseNotepad:
-        flag = &st.use_notepad;
+    case kUseMessageWindow:
+        flag = &st.use_message_window;
         break;
     case kFkiss:
         flag = &st.fkiss;
@@ -538,7 +537,7 @@ bool Frame::handle_key(QKeyEvent* e) {
     }
     switch (e->key()) {
     case Qt::Key_Escape:
-        if (shell.doll_loaded) pointer_cancel(*stage_);
+        if (viewer_.state.doll_loaded) pointer_cancel(*stage_);
         return true;
     case Qt::Key_PageUp:
         view_->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
@@ -608,7 +607,7 @@ void Frame::keyPressEvent(QKeyEvent* e) {
 
 void Frame::menu_state_update() {
     doc_menu_rebuild(*this);
-    shell.doll_loaded = true;
+    viewer_.state.doll_loaded = true;
     const Doll& doll = stage_->doll;
     for (int s = 0; s < kSets; ++s) enable(command_at(kSet0, s), doll.set_used[s] != 0);
     for (int g = 0; g < kGroups; ++g) enable(command_at(kGroup0, g), g < group_count(doll));
@@ -634,9 +633,9 @@ void Frame::menu_state_update() {
 }
 
 QString Frame::title_text() const {
-    QString name = shell.shown_name.empty()
-                       ? QString::fromUtf8(ui(kTextUntitled))
-                       : QString::fromStdString(cp932_to_utf8(shell.shown_name));
+    QString name = viewer_.state.shown_name.empty()
+                       ? QString::fromUtf8(ui(kTextUntitled, viewer_.state.english_ui))
+                       : QString::fromStdString(cp932_to_utf8(viewer_.state.shown_name));
     if (stage_->doll.modified) name += "*";
     QString t = name + " - TOLVEN";
     if (stage_->doll.edit_mode) t += " Editor";
@@ -654,8 +653,9 @@ void Frame::refresh_modified_mark() {
 }
 
 void Frame::set_shown(int32_t set, int32_t group) {
-    for (int s = 0; s < kSets; ++s) check(command_at(kSet0, s), shell.doll_loaded && s == set);
-    color_menu_check(shell.doll_loaded ? group : -1);
+    for (int s = 0; s < kSets; ++s)
+        check(command_at(kSet0, s), viewer_.state.doll_loaded && s == set);
+    color_menu_check(viewer_.state.doll_loaded ? group : -1);
     border_color_apply();
 }
 
@@ -671,7 +671,7 @@ void Frame::set_status_text(const QString& text) {
 // ---- recent entries
 
 void Frame::recent_add(const std::string& line) {
-    auto& r = shell.recent;
+    auto& r = viewer_.state.recent;
     auto same = [&line](const std::string& s) {
         return s.size() == line.size() && ascii_iequal(s, line);
     };
@@ -685,13 +685,13 @@ void Frame::recent_add(const std::string& line) {
 }
 
 void Frame::recent_clear() {
-    shell.recent.clear();
+    viewer_.state.recent.clear();
     rebuild_recent_menu();
 }
 
 void Frame::recent_remove(int index) {
-    if (index < 0 || index >= int(shell.recent.size())) return;
-    shell.recent.erase(shell.recent.begin() + index);
+    if (index < 0 || index >= int(viewer_.state.recent.size())) return;
+    viewer_.state.recent.erase(viewer_.state.recent.begin() + index);
     rebuild_recent_menu();
 }
 
@@ -699,7 +699,7 @@ void Frame::settings_check_marks() {
     // Each toggle that is a setting shows the value it has now, read or default.
     for (const SettingRow& row : setting_rows()) {
         if (row.menu == kNone) continue;
-        int v = setting_variable(shell.settings, row);
+        int v = setting_variable(viewer_.state.settings, row);
         check(row.menu, row.inverted ? v == 0 : v != 0);
     }
 }
@@ -714,10 +714,10 @@ void Frame::rebuild_recent_menu() {
         delete a;
     }
     recent_actions_.clear();
-    if (shell.recent.empty()) return;
+    if (viewer_.state.recent.empty()) return;
     // After the File menu's second line: the entries, a line, "Clear history", then Exit.
-    for (size_t i = 0; i < shell.recent.size() && i < kRecentMax; ++i) {
-        auto* a = new QAction(recent_item_text(int(i), shell.recent[i]), file);
+    for (size_t i = 0; i < viewer_.state.recent.size() && i < kRecentMax; ++i) {
+        auto* a = new QAction(recent_item_text(int(i), viewer_.state.recent[i]), file);
         Command id = command_at(kRecent0, static_cast<int32_t>(i));
         a->setData(static_cast<int>(id));
         connect(a, &QAction::triggered, this, [this, id] { command(id); });
@@ -728,7 +728,8 @@ void Frame::rebuild_recent_menu() {
     QAction* line = file->insertSeparator(exit_action_);
     line->setData(0);
     recent_actions_.push_back(line);
-    auto* clear = new QAction(shell.english_ui ? "&Clear history" : "履歴のクリア(&C)", file);
+    auto* clear =
+        new QAction(viewer_.state.english_ui ? "&Clear history" : "履歴のクリア(&C)", file);
     clear->setData(static_cast<int>(kClearHistory));
     connect(clear, &QAction::triggered, this, [this] { command(kClearHistory); });
     file->insertAction(exit_action_, clear);
@@ -754,7 +755,7 @@ void Frame::resize_view_to(int32_t w, int32_t h) {
 
 void Frame::refit_after_bars() {
     // The doll keeps its room: the frame grows or shrinks by the bar.
-    if (shell.full_screen || !shell.doll_loaded || !view_) return;
+    if (viewer_.state.full_screen || !viewer_.state.doll_loaded || !view_) return;
     if (layout()) layout()->activate();
     zoom_changed();
 }
@@ -762,7 +763,7 @@ void Frame::refit_after_bars() {
 void Frame::limit_frame_size(QSize chrome) {
     // The frame may not grow beyond what the sizing rule allows for the view (its menu bar
     // may still make it wider); in full-screen mode it covers the screen.
-    if (shell.full_screen) {
+    if (viewer_.state.full_screen) {
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         return;
     }
@@ -779,9 +780,9 @@ void Frame::fit_frame_to_doll(int32_t w, int32_t h, bool repaint) {
     if (!view_) return;
     view_->report_system_values();
     Stage& st = *stage_;
-    if (!shell.doll_loaded) viewport_reset(st);
+    if (!viewer_.state.doll_loaded) viewport_reset(st);
     QScreen* scr = screen() ? screen() : QGuiApplication::primaryScreen();
-    QRect area = scr ? (shell.full_screen ? scr->geometry() : scr->availableGeometry())
+    QRect area = scr ? (viewer_.state.full_screen ? scr->geometry() : scr->availableGeometry())
                      : QRect(0, 0, 1 << 14, 1 << 14);
     if (layout()) layout()->activate();
     // The core fits the frame to the viewport; the screen's room is ours to respect: a
@@ -807,7 +808,7 @@ void Frame::fit_frame_to_doll(int32_t w, int32_t h, bool repaint) {
     // Never narrower than the menus in one row (as far as the screen allows): the view beside
     // the doll shows background and no bar.
     const int menu_w = std::min(menu_row_width(this), area.width() - deco.width());
-    if (!shell.full_screen && width() < menu_w) {
+    if (!viewer_.state.full_screen && width() < menu_w) {
         setMaximumWidth(std::max(maximumWidth(), menu_w));
         resize(menu_w, height());
         if (layout()) layout()->activate();
@@ -820,7 +821,7 @@ void Frame::fit_frame_to_doll(int32_t w, int32_t h, bool repaint) {
 // ---- full screen, copy, border colour
 
 void Frame::border_color_apply() {
-    if (!shell.full_screen) {
+    if (!viewer_.state.full_screen) {
         view_->set_background(palette().color(QPalette::Window));
         return;
     }
@@ -829,8 +830,8 @@ void Frame::border_color_apply() {
 }
 
 void Frame::set_full_screen(bool on) {
-    if (on == shell.full_screen) return;
-    shell.full_screen = on;
+    if (on == viewer_.state.full_screen) return;
+    viewer_.state.full_screen = on;
     enable(kToolbar, !on);
     if (on) {
         toolbar_->hide();
@@ -838,13 +839,13 @@ void Frame::set_full_screen(bool on) {
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         showFullScreen();
     } else {
-        toolbar_->setVisible(shell.settings.toolbar);
-        statusBar()->setVisible(shell.settings.statusbar);
+        toolbar_->setVisible(viewer_.state.settings.toolbar);
+        statusBar()->setVisible(viewer_.state.settings.statusbar);
         showNormal();
     }
     view_->set_centred(on);
     border_color_apply();
-    if (!on && shell.doll_loaded)
+    if (!on && viewer_.state.doll_loaded)
         fit_frame_to_doll(stage_->viewport.right - stage_->viewport.left,
                           stage_->viewport.bottom - stage_->viewport.top, true);
 }
@@ -870,16 +871,21 @@ void Frame::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
+    shut_down();
+    e->accept();
+}
+
+void Frame::shut_down() {
+    if (closing_) return;
     closing_ = true;
     edit_reset(edit_);
-    settings_save(shell);
+    settings_save(viewer_.state, viewer_.answers.get());
     // The doll's last sounds may play out for a while: the window goes first.
     hide();
-    doll_unload(*stage_);
+    doll_unload(*this);
     storage_clear(stage_->doll);
-    msg_window_close();
-    server_.reset();
-    e->accept();
+    msg_window_close(viewer_.messages);
+    viewer_.open_service.reset();
 }
 
 void Frame::dragEnterEvent(QDragEnterEvent* e) {
@@ -891,13 +897,13 @@ void Frame::dropEvent(QDropEvent* e) {
     if (urls.isEmpty() || !urls.front().isLocalFile()) return;
     e->acceptProposedAction();
     // Only the first dropped path is taken.
-    shell.cnf_name = urls.front().toLocalFile().toStdString();
+    viewer_.state.cnf_name = urls.front().toLocalFile().toStdString();
     open_dropped(*this);
 }
 
 void Frame::changeEvent(QEvent* e) {
     // Losing the activation lets go of any object being dragged.
-    if (e->type() == QEvent::ActivationChange && !isActiveWindow() && shell.doll_loaded)
+    if (e->type() == QEvent::ActivationChange && !isActiveWindow() && viewer_.state.doll_loaded)
         pointer_release(*stage_);
     QMainWindow::changeEvent(e);
 }

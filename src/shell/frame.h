@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "edit/edit_mode.h"
+#include "shell/document_menu.h"
 #include "shell/menu_table.h"
 
 class QAction;
@@ -24,17 +25,22 @@ struct Stage;
 namespace tolven::shell {
 
 class ViewWidget;
-class LocalServer;
 class QtHost;
+struct ShellState;
+struct Viewer;
 
 class Frame : public QMainWindow {
   public:
-    // Builds the frame: its Qt host and its stage (the doll's window view, alarms and
-    // collisions on), title, toolbar, status bar, menus in the language of `shell`, the view
-    // fitted to the empty playfield and the shell's callbacks in the doll. Does not open a
-    // doll and does not start the open service.
-    Frame();
+    // Builds the frame of viewer `v`: its Qt host and its stage (the doll's window view,
+    // alarms and collisions on), title, toolbar, status bar, menus in the viewer's language,
+    // the view fitted to the empty playfield and the shell's callbacks in the doll. Does not
+    // open a doll and does not start the open service.
+    explicit Frame(Viewer& v);
     ~Frame() override;
+
+    // The viewer the frame belongs to, and its plain state.
+    Viewer& viewer() const { return viewer_; }
+    ShellState& state() const;
 
     // The stage of the open doll; every doll the frame opens is read into it.
     Stage& stage() { return *stage_; }
@@ -47,8 +53,10 @@ class Frame : public QMainWindow {
     // The six submenus by position: 0 File ... 5 Help.
     QMenu* submenu(int position) const;
     QToolBar* toolbar() const { return toolbar_; }
-    // The View menu's Document submenu.
+    // The View menu's Document submenu, its items and the document open from it.
     QMenu* document_menu() const { return document_menu_; }
+    DocumentMenuState& documents() { return docs_; }
+    const DocumentMenuState& documents() const { return docs_; }
     // The toolbar button's action for a command (Open, Save, the sets), or none.
     QAction* toolbar_action(Command id) const;
 
@@ -95,7 +103,8 @@ class Frame : public QMainWindow {
     // The status bar's one part.
     void set_status_text(const QString& text);
 
-    // Starts the open service (per-user local socket); false when another viewer has it.
+    // Starts the viewer's open service (per-user local socket); false when another viewer
+    // has it.
     bool start_open_service(const std::string& name = {});
 
     // Copy: the whole playfield as an image on the clipboard; false when there is none.
@@ -106,6 +115,11 @@ class Frame : public QMainWindow {
 
     // The border colour of the doll, for the full-screen background.
     void border_color_apply();
+
+    // What closing does after the question about unsaved changes: the settings and the
+    // recent list written, the window hidden, the doll unloaded, its locations cleared, the
+    // message window and the open service ended. Once only.
+    void shut_down();
 
   protected:
     void closeEvent(QCloseEvent* e) override;
@@ -133,6 +147,7 @@ class Frame : public QMainWindow {
     // frame adds around the view (menu bar, toolbar, status bar).
     void limit_frame_size(QSize chrome);
 
+    Viewer& viewer_;
     // The host first: the stage talks to it until the stage is gone.
     std::unique_ptr<QtHost> host_;
     std::unique_ptr<Stage> stage_;
@@ -145,14 +160,11 @@ class Frame : public QMainWindow {
     std::vector<QMenu*> submenus_;
     QMenu* shortcut_popup_ = nullptr;
     QMenu* document_menu_ = nullptr;
+    DocumentMenuState docs_;
     QAction* exit_action_ = nullptr;
     std::vector<QAction*> recent_actions_;
     int32_t color_mark_ = -1;
     bool closing_ = false;
-    std::unique_ptr<LocalServer> server_;
 };
-
-// The frame of the process, or none before it was made.
-Frame* main_frame();
 
 } // namespace tolven::shell

@@ -10,14 +10,12 @@
 
 #include "shell/frame.h"
 #include "shell/help_window.h"
-#include "shell/shell_state.h"
 #include "shell/ui_text.h"
+#include "shell/viewer.h"
 
 namespace tolven::shell {
 
 namespace {
-
-QPointer<HelpWindow> g_help;
 
 UiText short_help(HelpTopic topic) {
     switch (topic) {
@@ -41,9 +39,9 @@ UiText short_help(HelpTopic topic) {
 
 // The window that owns the help window: a modal dialog that is running (a window of the frame
 // would not take input while it runs), else the frame, else the caller's window.
-QWidget* help_owner(QWidget* parent) {
+QWidget* help_owner(const Viewer& v, QWidget* parent) {
     if (QWidget* modal = QApplication::activeModalWidget()) return modal;
-    if (Frame* f = main_frame()) return f;
+    if (Frame* f = v.frame.get()) return f;
     return parent ? parent->window() : nullptr;
 }
 
@@ -77,40 +75,41 @@ QString help_folder(bool english) {
     return {};
 }
 
-HelpWindow* help_window() {
-    return g_help.data();
+HelpWindow* help_window(const Viewer& v) {
+    return v.help.data();
 }
 
-void close_help() {
-    delete g_help.data();
+void close_help(Viewer& v) {
+    delete v.help.data();
 }
 
-void show_help(QWidget* parent, HelpTopic topic) {
-    const bool english = shell.english_ui;
+void show_help(Viewer& v, QWidget* parent, HelpTopic topic) {
+    const bool english = v.state.english_ui;
+    QPointer<HelpWindow>& help = v.help;
     const QString folder = help_folder(english);
     if (folder.isEmpty()) {
         QMessageBox box(parent);
         box.setWindowTitle("TOLVEN");
         box.setTextFormat(Qt::PlainText);
-        box.setText(QString::fromUtf8(ui(short_help(topic))));
+        box.setText(QString::fromUtf8(ui(short_help(topic), english)));
         box.exec();
         return;
     }
-    QWidget* owner = help_owner(parent);
+    QWidget* owner = help_owner(v, parent);
     // A window in the other language, or from another folder, is made anew.
-    if (g_help && (g_help->folder() != folder || g_help->english() != english)) close_help();
-    if (!g_help) {
-        g_help = new HelpWindow(folder, english, owner);
-    } else if (g_help->parentWidget() != owner) {
+    if (help && (help->folder() != folder || help->english() != english)) close_help(v);
+    if (!help) {
+        help = new HelpWindow(folder, english, owner);
+    } else if (help->parentWidget() != owner) {
         // Keep its history, but let the modal dialog (or the frame again) own it.
-        const QRect at = g_help->geometry();
-        g_help->setParent(owner, Qt::Window);
-        g_help->setGeometry(at);
+        const QRect at = help->geometry();
+        help->setParent(owner, Qt::Window);
+        help->setGeometry(at);
     }
-    g_help->open_page(help_page(topic));
-    g_help->show();
-    g_help->raise();
-    g_help->activateWindow();
+    help->open_page(help_page(topic));
+    help->show();
+    help->raise();
+    help->activateWindow();
 }
 
 } // namespace tolven::shell

@@ -9,6 +9,7 @@ class QWidget;
 namespace tolven::shell {
 
 class HelpWindow;
+struct Viewer;
 
 enum class HelpTopic {
     contents,   // the Help command: the manual's table of contents
@@ -17,9 +18,9 @@ enum class HelpTopic {
     object,     // the object property dialog
 };
 
-// Shows the help for the topic over the parent window. Never fails: when the manual is not
-// installed, a short text of the topic is shown instead.
-void show_help(QWidget* parent, HelpTopic topic);
+// Shows the help for the topic in the viewer's help window, over the parent window. Never
+// fails: when the manual is not installed, a short text of the topic is shown instead.
+void show_help(Viewer& v, QWidget* parent, HelpTopic topic);
 
 // The page of the manual for a topic: a file name with the topic's "#anchor".
 QString help_page(HelpTopic topic);
@@ -29,10 +30,10 @@ QString help_page(HelpTopic topic);
 // was built from, whichever holds the pages first. Empty when none does.
 QString help_folder(bool english);
 
-// The help window once shown and not yet destroyed, or none.
-HelpWindow* help_window();
+// The viewer's help window once shown and not yet destroyed, or none.
+HelpWindow* help_window(const Viewer& v);
 
-// Closes and destroys the help window, if there is one (at the frame's end).
-void close_help();
+// Closes and destroys the viewer's help window, if there is one (at the frame's end).
+void close_help(Viewer& v);
 
 } // namespace tolven::shell

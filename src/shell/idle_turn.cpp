@@ -4,28 +4,17 @@
 #include <QCoreApplication>
 #include <QObject>
 
-#include "fkiss/alarms.h"
-#include "play/stage.h"
-#include "shell/frame.h"
+#include "shell/viewer.h"
 
 namespace tolven::shell {
 
-bool main_frame_alarm_step() {
-    Frame* f = main_frame();
-    // While an alarm is merely close, the one-shot timer wakes the loop when it falls due
-    // rather than the loop spinning until then.
-    return f && alarm_step(f->stage()) && alarm_sleep_until_due(f->stage());
-}
-
-std::function<bool()> idle_alarm_step = main_frame_alarm_step;
-
-void idle_turn_install() {
-    static QAbstractEventDispatcher* installed = nullptr;
+void idle_turn_install(Viewer& v) {
     QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
-    if (!d || d == installed) return;
-    installed = d;
-    QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, d, [d] {
-        if (idle_alarm_step && idle_alarm_step()) d->wakeUp();
+    if (!d || v.idle_turn) return;
+    // The connection lives as long as its context object, which the viewer owns.
+    v.idle_turn = std::make_unique<QObject>();
+    QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, v.idle_turn.get(), [d, &v] {
+        if (v.idle_step && v.idle_step()) d->wakeUp();
     });
 }
 

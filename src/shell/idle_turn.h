@@ -1,21 +1,16 @@
-// The FKiSS idle turn: whenever the event loop is about to wait, the alarm step runs; a busy
-// answer makes the loop poll again at once instead of waiting. Nested loops (menus, modal
-// dialogs) block through the same dispatcher, so the alarms keep running while they are open.
+// The FKiSS idle turn: whenever the event loop is about to wait, the viewer's idle step runs;
+// a busy answer makes the loop poll again at once instead of waiting. Nested loops (menus,
+// modal dialogs) block through the same dispatcher, so the alarms keep running while they
+// are open.
 #pragma once
-
-#include <functional>
 
 namespace tolven::shell {
 
-// The alarm step of the main frame's stage; idle (false) while there is no frame.
-bool main_frame_alarm_step();
+struct Viewer;
 
-// The step the idle turn runs (main_frame_alarm_step; tests put their own); true means busy
-// (run again at once). None: always idle.
-extern std::function<bool()> idle_alarm_step;
-
-// Connects the idle turn to the application's event dispatcher. Call once after the
-// application object exists; later calls do nothing. Cannot fail.
-void idle_turn_install();
+// Connects the idle turn of `v` (its idle_step) to the application's event dispatcher until
+// `v` goes. Call after the application object exists; a second call does nothing. Cannot
+// fail.
+void idle_turn_install(Viewer& v);
 
 } // namespace tolven::shell

@@ -125,7 +125,7 @@ std::vector<MenuEntry> build() {
             item(adjust_from(9), "セット &9", "Set &9"),
           end(),
           item(kAutoAdjust, "自動補正(&J)", "A&uto adjust", C | kMenuChecked),
-          item(kUseNotepad, "メモ帳に出力(&N)", "Output to &Notepad", C),
+          item(kUseMessageWindow, "メモ帳に出力(&N)", "Output to &Notepad", C),
           sep(),
           item(kMode256, "&256色", "&256 Color", G | R),
           item(kModeTrue, "Tru&e Color", "Tru&e Color", G | R),

@@ -57,7 +57,7 @@ enum class Command : int32_t {
     kAutoScroll = 151,
     kRawComment = 152,
     kAdjustAll = 153,
-    kUseNotepad = 154,
+    kUseMessageWindow = 154,
     kMode256 = 155,
     kModeTrue = 156,
     kModeHalf = 157,

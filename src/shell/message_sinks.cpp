@@ -2,29 +2,30 @@
 
 #include "model/doll.h"
 #include "shell/message_window.h"
+#include "shell/viewer.h"
 
 namespace tolven::shell {
 
 namespace {
 
-void to_warning(void*, const char* text) {
-    msg_warning(text);
+void to_warning(void* v, const char* text) {
+    msg_warning(*static_cast<Viewer*>(v), text);
 }
 
-void to_error(void*, const char* text) {
-    msg_error(text);
+void to_error(void* v, const char* text) {
+    msg_error(*static_cast<Viewer*>(v), text);
 }
 
-void to_trace(void*, const char* text) {
-    msg_trace(text);
+void to_trace(void* v, const char* text) {
+    msg_trace(*static_cast<Viewer*>(v), text);
 }
 
 } // namespace
 
-void install_message_sinks(Doll& d) {
-    d.warning_sink = {to_warning, nullptr};
-    d.error_sink = {to_error, nullptr};
-    d.trace_sink = {to_trace, nullptr};
+void install_message_sinks(Doll& d, Viewer& v) {
+    d.warning_sink = {to_warning, &v};
+    d.error_sink = {to_error, &v};
+    d.trace_sink = {to_trace, &v};
 }
 
 } // namespace tolven::shell

@@ -8,8 +8,10 @@ struct Doll;
 
 namespace tolven::shell {
 
-// Installs the message window's outputs as the doll's warning, error and trace sinks.
-// Cannot fail.
-void install_message_sinks(Doll& d);
+struct Viewer;
+
+// Installs the outputs of viewer `v` (message window, standard streams) as the doll's
+// warning, error and trace sinks. Cannot fail.
+void install_message_sinks(Doll& d, Viewer& v);
 
 } // namespace tolven::shell

@@ -13,59 +13,58 @@
 #include <cstdio>
 #include <memory>
 
+#include "shell/answers.h"
 #include "shell/recent_menu.h"
-#include "shell/shell_state.h"
 #include "shell/text_font.h"
+#include "shell/viewer.h"
 
 namespace tolven::shell {
 
-std::function<std::string()> message_save_answer;
-
 namespace {
 
-MessageLog g_log;
-std::unique_ptr<MessageWindow> g_window;
-
-QString note_and(const std::string& text) {
+QString note_and(const MessageLog& log, const std::string& text, bool english) {
     QString t = line_text(text);
-    return g_log.cut ? QString::fromUtf8(message_cut_note(shell.english_ui)) + t : t;
+    return log.cut ? QString::fromUtf8(message_cut_note(english)) + t : t;
 }
 
 // Hands the waiting text to the window, making it first (minimised unless an error came).
-void deliver(MessageKind kind) {
+void deliver(Viewer& v, MessageKind kind) {
+    MessageLog& log = v.messages.log;
+    std::unique_ptr<MessageWindow>& window = v.messages.window;
     // A window the user closed is gone with its text; the next message starts a new one.
-    if (g_window && !g_window->isVisible()) {
-        g_window.reset();
-        g_log.shown.clear();
-        g_log.cut = false;
+    if (window && !window->isVisible()) {
+        window.reset();
+        log.shown.clear();
+        log.cut = false;
     }
-    const bool made = !g_window;
-    if (made) g_window = std::make_unique<MessageWindow>(shell.english_ui);
+    const bool made = !window;
+    if (made) window = std::make_unique<MessageWindow>(v.state.english_ui, v.answers.get());
     bool all_again = false;
-    std::string text = message_take(g_log, &all_again);
+    std::string text = message_take(log, &all_again);
     if (all_again)
-        g_window->put(note_and(g_log.shown), true);
+        window->put(note_and(log, log.shown, v.state.english_ui), true);
     else
-        g_window->put(line_text(text), false);
+        window->put(line_text(text), false);
     if (kind == MessageKind::error) {
-        g_window->showNormal();
-        g_window->raise();
-        g_window->activateWindow();
+        window->showNormal();
+        window->raise();
+        window->activateWindow();
     } else if (made) {
-        g_window->showMinimized();
+        window->showMinimized();
     }
 }
 
-void output(MessageKind kind, std::string_view text) {
+void output(Viewer& v, MessageKind kind, std::string_view text) {
     std::FILE* stream = kind == MessageKind::trace ? stdout : stderr;
     std::fwrite(text.data(), 1, text.size(), stream);
-    if (kind == MessageKind::trace && !shell.settings.use_notepad) return;
-    if (message_collect(g_log, kind, text)) deliver(kind);
+    if (kind == MessageKind::trace && !v.state.settings.use_message_window) return;
+    if (message_collect(v.messages.log, kind, text)) deliver(v, kind);
 }
 
 } // namespace
 
-MessageWindow::MessageWindow(bool english) : english_(english) {
+MessageWindow::MessageWindow(bool english, Answers* answers)
+    : english_(english), answers_(answers) {
     setWindowTitle(english ? "Message - TOLVEN" : "メッセージ - TOLVEN");
     edit_ = new QPlainTextEdit(this);
     edit_->setReadOnly(true);
@@ -114,12 +113,12 @@ bool MessageWindow::save_to(const QString& path) {
 }
 
 void MessageWindow::save_as() {
-    QString path = message_save_answer
-                       ? QString::fromStdString(message_save_answer())
-                       : QFileDialog::getSaveFileName(
-                             this, english_ ? "Save as" : "名前を付けて保存", "messages.txt");
+    std::optional<std::string> answer = answers_ ? answers_->message_file() : std::nullopt;
+    QString path = answer ? QString::fromStdString(*answer)
+                          : QFileDialog::getSaveFileName(
+                                this, english_ ? "Save as" : "名前を付けて保存", "messages.txt");
     if (path.isEmpty()) return;
-    if (!save_to(path) && !message_save_answer)
+    if (!save_to(path) && !answer)
         QMessageBox::warning(this, "TOLVEN",
                              english_ ? "The messages could not be saved."
                                       : "メッセージを保存できませんでした。");
@@ -129,33 +128,25 @@ void MessageWindow::copy_all() {
     QGuiApplication::clipboard()->setText(edit_->toPlainText());
 }
 
-void msg_trace(std::string_view text) {
-    output(MessageKind::trace, text);
+void msg_trace(Viewer& v, std::string_view text) {
+    output(v, MessageKind::trace, text);
 }
 
-void msg_warning(std::string_view text) {
-    output(MessageKind::warning, text);
+void msg_warning(Viewer& v, std::string_view text) {
+    output(v, MessageKind::warning, text);
 }
 
-void msg_error(std::string_view text) {
-    output(MessageKind::error, text);
+void msg_error(Viewer& v, std::string_view text) {
+    output(v, MessageKind::error, text);
 }
 
-void msg_flush() {
-    if (!g_log.waiting.empty()) deliver(MessageKind::warning);
+void msg_flush(Viewer& v) {
+    if (!v.messages.log.waiting.empty()) deliver(v, MessageKind::warning);
 }
 
-MessageWindow* message_window() {
-    return g_window.get();
-}
-
-const MessageLog& message_log() {
-    return g_log;
-}
-
-void msg_window_close() {
-    g_window.reset();
-    g_log = MessageLog{};
+void msg_window_close(MessageOutput& out) {
+    out.window.reset();
+    out.log = MessageLog{};
 }
 
 int message_window_main(QApplication& app, bool english) {

@@ -5,7 +5,7 @@
 #pragma once
 
 #include <QMainWindow>
-#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -16,11 +16,15 @@ class QPlainTextEdit;
 
 namespace tolven::shell {
 
+class Answers;
+struct Viewer;
+
 class MessageWindow : public QMainWindow {
   public:
     // A hidden window with a read-only text view in a fixed-pitch font of 16 pixels at 96
     // pixels per inch, and the File menu (Save as..., Copy, Close).
-    explicit MessageWindow(bool english);
+    // Save as... asks `answers` first (none: the file dialog).
+    explicit MessageWindow(bool english, Answers* answers = nullptr);
     QPlainTextEdit* edit() const { return edit_; }
     // Adds text at the end; with `all_again` the whole text is set to `text`.
     void put(const QString& text, bool all_again);
@@ -35,25 +39,26 @@ class MessageWindow : public QMainWindow {
   private:
     QPlainTextEdit* edit_ = nullptr;
     bool english_ = true;
+    Answers* answers_ = nullptr;
 };
 
-// Test hook: when set, Save as... takes its file from here (empty: cancelled).
-extern std::function<std::string()> message_save_answer;
+// What the viewer's messages went to: the log and the window, made with the first message
+// handed on (none before).
+struct MessageOutput {
+    MessageLog log;
+    std::unique_ptr<MessageWindow> window;
+};
 
-// The three kinds of output. A trace reaches the window only while UseNotepad is on.
-void msg_trace(std::string_view text);
-void msg_warning(std::string_view text);
-void msg_error(std::string_view text);
+// The three kinds of output of the viewer `v`, in the language of its interface. A trace
+// reaches the window only while UseNotepad is on.
+void msg_trace(Viewer& v, std::string_view text);
+void msg_warning(Viewer& v, std::string_view text);
+void msg_error(Viewer& v, std::string_view text);
 // Hands on the warnings still waiting (at the end of every load).
-void msg_flush();
-
-// The window, or none before the first message was handed on.
-MessageWindow* message_window();
-// What was collected and not handed on yet.
-const MessageLog& message_log();
+void msg_flush(Viewer& v);
 
 // Closes the window and forgets its text (at exit).
-void msg_window_close();
+void msg_window_close(MessageOutput& out);
 
 // The `notepad` command line: the message window alone, until it is closed.
 int message_window_main(QApplication& app, bool english);

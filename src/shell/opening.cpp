@@ -41,12 +41,11 @@
 #include "shell/shell_state.h"
 #include "shell/ui_text.h"
 #include "shell/view_widget.h"
+#include "shell/viewer.h"
 
 namespace tolven::shell {
 
 namespace fs = std::filesystem;
-
-std::function<int(const std::vector<std::string>& items)> select_cnf_answer;
 
 namespace {
 
@@ -56,9 +55,6 @@ const char kFilter[] = "Kiss File (*.cnf *.lzh *.zip *.CNF *.LZH *.ZIP);;"
                        "KISS 原画ファイル (*.mag *.bmp *.dib *.png *.gif *.psd *.dpx *.MAG *.BMP "
                        "*.DIB *.PNG *.GIF *.PSD *.DPX);;"
                        "すべてのﾌｧｲﾙ (*)";
-
-// Set while the Add command opens a file: a picture then joins the doll on show.
-bool adding = false;
 
 // The text from the last "." of the last path component; empty without one.
 std::string extension_of(const std::string& path) {
@@ -102,15 +98,16 @@ void bring_to_front(Frame& f) {
 
 } // namespace
 
-int ask_for_archive(Doll& d, const char* name) {
+int ask_for_archive(Frame& f, Doll& d, const char* name) {
+    const ShellState& shell = f.state();
     std::string shown = cp932_to_utf8(name);
     std::string title = missing_file_title(shown, shell.english_ui);
     std::string path;
-    if (ask_file_answer)
-        path = ask_file_answer(title);
+    if (std::optional<std::string> answer = f.viewer().answers->missing_file(title))
+        path = *answer;
     else
         path = QFileDialog::getOpenFileName(
-                   main_frame(), QString::fromStdString(title),
+                   &f, QString::fromStdString(title),
                    QString::fromStdString(fs::current_path().string()),
                    QString::fromStdString(missing_file_filter(shown, shell.english_ui)))
                    .toStdString();
@@ -128,8 +125,8 @@ int UIselect_cnf(Frame& f, const std::vector<std::string>& names) {
     if (names.empty()) return -1;
     if (names.size() < 2) return 1;
     int r = 0;
-    if (select_cnf_answer) {
-        r = select_cnf_answer(names);
+    if (std::optional<int> answer = f.viewer().answers->choose_cnf(names)) {
+        r = *answer;
     } else {
         QMenu menu(&f);
         for (size_t i = 0; i < names.size(); ++i) {
@@ -138,7 +135,7 @@ int UIselect_cnf(Frame& f, const std::vector<std::string>& names) {
             menu.addAction(text)->setData(static_cast<int>(i) + 1);
         }
         menu.addSeparator();
-        menu.addAction(QString::fromUtf8(ui(kTextCancel)))->setData(0);
+        menu.addAction(QString::fromUtf8(ui(kTextCancel, f.state().english_ui)))->setData(0);
         QAction* chosen = menu.exec(QCursor::pos());
         r = chosen ? chosen->data().toInt() : 0;
     }
@@ -150,6 +147,7 @@ int UIselect_cnf(Frame& f, const std::vector<std::string>& names) {
 }
 
 int choose_cnf_in_archive(Frame& f) {
+    ShellState& shell = f.state();
     Doll& doll = f.stage().doll;
     shell.archive_nesting = 0;
     // What is said while choosing belongs to no configuration line of the doll before.
@@ -181,24 +179,34 @@ int32_t detect_load_mode(const std::string& path) {
 
 // ---- reading
 
-void doll_unload(Stage& st) {
-    doc_viewer_close();
+void doll_unload(Frame& f) {
+    Stage& st = f.stage();
+    doc_viewer_close(f);
     doll_stop(st);
     doll_free(st.doll);
     move_history_clear_all(st.history);
 }
 
 int load_doll(Frame& f, const std::string& name) {
+    ShellState& shell = f.state();
     // The warnings of a load are all shown when it ends, however it ends.
+    // While the doll is read its boxes may run event loops: an exit signal then waits for
+    // the load to end (exit_on_signal.h).
     struct FlushAtEnd {
-        ~FlushAtEnd() { msg_flush(); }
-    } flush_at_end;
+        Viewer& v;
+        ~FlushAtEnd() {
+            v.state.loading = false;
+            msg_flush(v);
+        }
+    } flush_at_end{f.viewer()};
+    f.state().loading = true;
     Stage& st = f.stage();
     Doll& doll = st.doll;
     // A picture or cel opened in edit mode, or by Add, joins the doll on show.
-    const bool fresh = !((doll.edit_mode || adding) && doll.load_mode != 0 && shell.doll_loaded);
+    const bool fresh =
+        !((doll.edit_mode || shell.adding) && doll.load_mode != 0 && shell.doll_loaded);
     if (fresh) {
-        doll_unload(st);
+        doll_unload(f);
         edit_reset(f.edit());
         doll.base_load_mode = doll.load_mode;
         // A bare name lies in the front location's folder (an archive's: beside it), which
@@ -256,6 +264,7 @@ int load_doll(Frame& f, const std::string& name) {
 // ---- routes
 
 void open_cmdline(Frame& f) {
+    ShellState& shell = f.state();
     Doll& doll = f.stage().doll;
     trace_printf(doll, "open_cmdline: %s\n", shell.cnf_name.c_str());
     doll.load_mode = 0;
@@ -289,6 +298,7 @@ void open_cmdline(Frame& f) {
 }
 
 void open_path(Frame& f) {
+    ShellState& shell = f.state();
     Doll& doll = f.stage().doll;
     doll.load_mode = 0;
     shell.archive_nesting = 0;
@@ -315,6 +325,7 @@ void open_path(Frame& f) {
 }
 
 void open_dropped(Frame& f) {
+    ShellState& shell = f.state();
     if (!confirm_unsaved(f)) return;
     Doll& doll = f.stage().doll;
     bring_to_front(f);
@@ -336,6 +347,7 @@ void open_dropped(Frame& f) {
 }
 
 void dde_open(Frame& f, const std::string& path) {
+    ShellState& shell = f.state();
     if (QApplication::activeModalWidget() || !f.isEnabled()) return;
     const Storage* front = first_location(f.stage().doll);
     bool on_show = false;
@@ -354,15 +366,16 @@ void dde_open(Frame& f, const std::string& path) {
 }
 
 void open_recent(Frame& f, int index) {
+    ShellState& shell = f.state();
     if (index < 0 || index >= int(shell.recent.size())) return;
     if (!confirm_unsaved(f)) return;
     Doll& doll = f.stage().doll;
     // An entry whose files are gone says so and leaves the list.
     if (std::string gone = recent_entry_missing(shell.recent[static_cast<size_t>(index)]);
         !gone.empty()) {
-        std::string text = ui(kTextRecentGone);
+        std::string text = ui(kTextRecentGone, shell.english_ui);
         text.replace(text.find("%s"), 2, gone);
-        show_message_box(&f, text, kBoxWarning);
+        show_message_box(f, text, kBoxWarning);
         f.recent_remove(index);
         return;
     }
@@ -377,6 +390,7 @@ void open_recent(Frame& f, int index) {
 }
 
 void open_chosen(Frame& f, const std::string& path) {
+    ShellState& shell = f.state();
     if (!confirm_unsaved(f)) return;
     f.repaint();
     shell.cnf_name = path;
@@ -385,6 +399,7 @@ void open_chosen(Frame& f, const std::string& path) {
 }
 
 void add_chosen(Frame& f, const std::string& path) {
+    ShellState& shell = f.state();
     // A picture added in edit mode joins the doll on show; anything else replaces it.
     const std::string ext = extension_of(path);
     const bool joins = f.stage().doll.edit_mode && shell.doll_loaded &&
@@ -393,14 +408,15 @@ void add_chosen(Frame& f, const std::string& path) {
     if (!joins && !confirm_unsaved(f)) return;
     shell.cnf_name = path;
     f.repaint();
-    adding = true;
+    shell.adding = true;
     open_path(f);
-    adding = false;
+    shell.adding = false;
 }
 
 // ---- commands
 
 void command_open(Frame& f) {
+    ShellState& shell = f.state();
     std::error_code ec;
     QString path = QFileDialog::getOpenFileName(
         &f, QString(), QString::fromStdString(fs::current_path(ec).string()), kFilter);
@@ -410,6 +426,7 @@ void command_open(Frame& f) {
 }
 
 void command_add(Frame& f) {
+    ShellState& shell = f.state();
     // The title is the Add item's text up to the first of "(", "&", ")", "." or a tab.
     QString text = f.action(Command::kAdd) ? f.action(Command::kAdd)->text() : QString();
     int cut = text.indexOf(QRegularExpression("[(&).\\t]"));

@@ -18,10 +18,6 @@ namespace tolven::shell {
 
 class Frame;
 
-// Test hook: when set, the choice among several configurations is answered here (1-based
-// item, 0 for Cancel) instead of by the popup menu.
-extern std::function<int(const std::vector<std::string>& items)> select_cnf_answer;
-
 // Every route works on the frame's stage: its doll's locations and the doll read into it.
 
 // Opens the doll described by the current locations and `cnf_name`. Does nothing when the
@@ -57,7 +53,7 @@ bool command_save_as(Frame& f);
 
 // The choice among configuration names: the item number (1, 2, ...), 0 when cancelled, -1
 // when there is none. One name is taken without asking; two or more are offered as a popup
-// menu at the pointer with a separator and "キャンセル"/"Cancel".
+// menu at the pointer with a separator and "キャンセル"/"Cancel" (or to the viewer's answerer).
 int UIselect_cnf(Frame& f, const std::vector<std::string>& names);
 
 // The choice inside the archive at the front location of the frame's doll, descending into
@@ -78,10 +74,10 @@ int load_doll(Frame& f, const std::string& name);
 // The doll's asker for more locations: an Open dialog titled "NAMEが見つかりません" (or
 // "NAME not found") for the archive that holds the missing file or the file itself (then its
 // folder is searched); 1 when added, 0 when it could not be, -1 on Cancel.
-int ask_for_archive(Doll& d, const char* name);
+int ask_for_archive(Frame& f, Doll& d, const char* name);
 
-// Before a fresh load and at exit: "end", sounds off, the stage's doll freed, its drag
-// histories emptied.
-void doll_unload(Stage& st);
+// Before a fresh load and at exit: the document closed, "end", sounds off, the frame's doll
+// freed, its drag histories emptied.
+void doll_unload(Frame& f);
 
 } // namespace tolven::shell

@@ -14,13 +14,14 @@
 #include "shell/edit_text.h"
 #include "shell/help.h"
 #include "shell/range_line_edit.h"
+#include "shell/viewer.h"
 
 namespace tolven::shell {
 
 namespace {
 
-QString tr_ui(const UiText& t) {
-    return QString::fromUtf8(ui(t));
+QString tr_ui(const UiText& t, bool english) {
+    return QString::fromUtf8(ui(t, english));
 }
 
 QLineEdit* number_edit(uint32_t v, const char* name, QWidget* parent) {
@@ -35,14 +36,15 @@ uint32_t number_of(const QLineEdit* e) {
 }
 
 // OK, Cancel and Help; Help opens `topic` and leaves the dialog open.
-QDialogButtonBox* buttons(QDialog* d, HelpTopic topic) {
+QDialogButtonBox* buttons(QDialog* d, Viewer& v, HelpTopic topic) {
+    const bool en = v.state.english_ui;
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, d);
-    QPushButton* help = box->addButton(tr_ui(kTextHelp), QDialogButtonBox::HelpRole);
+    QPushButton* help = box->addButton(tr_ui(kTextHelp, en), QDialogButtonBox::HelpRole);
     help->setObjectName("help");
-    box->button(QDialogButtonBox::Cancel)->setText(tr_ui(kTextCancel));
+    box->button(QDialogButtonBox::Cancel)->setText(tr_ui(kTextCancel, en));
     QObject::connect(box, &QDialogButtonBox::accepted, d, &QDialog::accept);
     QObject::connect(box, &QDialogButtonBox::rejected, d, &QDialog::reject);
-    QObject::connect(help, &QPushButton::clicked, d, [d, topic] { show_help(d, topic); });
+    QObject::connect(help, &QPushButton::clicked, d, [d, &v, topic] { show_help(v, d, topic); });
     return box;
 }
 
@@ -57,9 +59,10 @@ QWidget* pair(QWidget* a, QWidget* b, QWidget* parent) {
 
 } // namespace
 
-CelDialog::CelDialog(Stage& st, EditState& edit, Cel* c, QWidget* parent)
+CelDialog::CelDialog(Stage& st, EditState& edit, Cel* c, Viewer& v, QWidget* parent)
     : QDialog(parent), st_(st), edit_(edit), cel_(c) {
-    setWindowTitle(tr_ui(kTextCelDialog));
+    const bool en = v.state.english_ui;
+    setWindowTitle(tr_ui(kTextCelDialog, en));
     cel_dialog_trace(st.doll, *c);
     const CelFields f = cel_fields_of(*c);
     const DollObject* o = c->obj;
@@ -67,17 +70,17 @@ CelDialog::CelDialog(Stage& st, EditState& edit, Cel* c, QWidget* parent)
 
     auto* number = number_edit(static_cast<uint32_t>(std::max(o->number, 0)), "object", this);
     number->setEnabled(false);
-    form->addRow(tr_ui(kTextObjectNumber), number);
+    form->addRow(tr_ui(kTextObjectNumber, en), number);
     auto* fix_now = new QLabel(QString::number(o->fix), this);
     fix_now->setObjectName("fix_now");
-    form->addRow(tr_ui(kTextFixNow), fix_now);
+    form->addRow(tr_ui(kTextFixNow, en), fix_now);
     fix_ = number_edit(f.fix, "fix", this);
-    form->addRow(tr_ui(kTextFix), fix_);
+    form->addRow(tr_ui(kTextFix, en), fix_);
     auto* name = new QLineEdit(QString::fromStdString(cp932_to_utf8(c->name)), this);
     name->setObjectName("name");
     name->setMaxLength(80);
     name->setEnabled(false);
-    form->addRow(tr_ui(kTextCelName), name);
+    form->addRow(tr_ui(kTextCelName, en), name);
 
     auto* sets = new QWidget(this);
     auto* row = new QHBoxLayout(sets);
@@ -88,21 +91,21 @@ CelDialog::CelDialog(Stage& st, EditState& edit, Cel* c, QWidget* parent)
         sets_[s]->setChecked(f.sets[s]);
         row->addWidget(sets_[s]);
     }
-    form->addRow(tr_ui(kTextSets), sets);
+    form->addRow(tr_ui(kTextSets, en), sets);
 
     palette_ = number_edit(f.palette, "palette", this);
-    form->addRow(tr_ui(kTextPalette), palette_);
+    form->addRow(tr_ui(kTextPalette, en), palette_);
     transparency_ = number_edit(f.transparency, "transparency", this);
-    form->addRow(tr_ui(kTextTransparency), transparency_);
+    form->addRow(tr_ui(kTextTransparency, en), transparency_);
     comment_bytes_ = f.comment;
     comment_shown_ = QString::fromStdString(cp932_to_utf8(f.comment));
     comment_ = new QLineEdit(comment_shown_, this);
     comment_->setObjectName("comment");
     comment_->setMaxLength(static_cast<int>(kCommentLimit));
-    form->addRow(tr_ui(kTextComment), comment_);
+    form->addRow(tr_ui(kTextComment, en), comment_);
     auto* depth = new QLabel(QString("%1 bpp").arg(c->bpp), this);
     depth->setObjectName("bpp");
-    form->addRow(tr_ui(kTextDepth), depth);
+    form->addRow(tr_ui(kTextDepth, en), depth);
 
     const OffsetRange range = cel_offset_range(st.doll, *c);
     x_ = new RangeLineEdit(0, range.max_x, this);
@@ -111,9 +114,9 @@ CelDialog::CelDialog(Stage& st, EditState& edit, Cel* c, QWidget* parent)
     y_ = new RangeLineEdit(0, range.max_y, this);
     y_->setObjectName("offset_y");
     y_->setText(QString::number(c->y0));
-    form->addRow(tr_ui(kTextOffset), pair(x_, y_, this));
+    form->addRow(tr_ui(kTextOffset, en), pair(x_, y_, this));
 
-    form->addRow(buttons(this, HelpTopic::cel));
+    form->addRow(buttons(this, v, HelpTopic::cel));
     connect(this, &QDialog::accepted, this, [this] { apply(); });
 }
 
@@ -135,13 +138,14 @@ DisplaySwitch CelDialog::apply() {
     return cel_fields_apply(st_, edit_, cel_, fields());
 }
 
-ObjectDialog::ObjectDialog(Stage& st, DollObject* o, QWidget* parent)
+ObjectDialog::ObjectDialog(Stage& st, DollObject* o, Viewer& v, QWidget* parent)
     : QDialog(parent), st_(st), obj_(o) {
-    setWindowTitle(tr_ui(kTextObjectDialog));
+    const bool en = v.state.english_ui;
+    setWindowTitle(tr_ui(kTextObjectDialog, en));
     auto* form = new QFormLayout(this);
     auto* number = number_edit(static_cast<uint32_t>(std::max(o->number, 0)), "object", this);
     number->setEnabled(false);
-    form->addRow(tr_ui(kTextObjectNumber), number);
+    form->addRow(tr_ui(kTextObjectNumber, en), number);
     const OffsetRange range = object_offset_range(st.doll, *o);
     const bool has_cels = o->min_x0 != kNoMinimum && o->min_y0 != kNoMinimum;
     x_ = new RangeLineEdit(0, range.max_x, this);
@@ -150,8 +154,8 @@ ObjectDialog::ObjectDialog(Stage& st, DollObject* o, QWidget* parent)
     y_ = new RangeLineEdit(0, range.max_y, this);
     y_->setObjectName("offset_y");
     y_->setText(QString::number(has_cels ? o->min_y0 : 0));
-    form->addRow(tr_ui(kTextOffset), pair(x_, y_, this));
-    form->addRow(buttons(this, HelpTopic::object));
+    form->addRow(tr_ui(kTextOffset, en), pair(x_, y_, this));
+    form->addRow(buttons(this, v, HelpTopic::object));
     connect(this, &QDialog::accepted, this, [this] { apply(); });
 }
 

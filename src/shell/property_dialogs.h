@@ -22,11 +22,13 @@ struct EditState;
 namespace tolven::shell {
 
 class RangeLineEdit;
+struct Viewer;
 
 class CelDialog : public QDialog {
   public:
     // The dialog for cel `c` (which must have an object) of the stage's doll.
-    CelDialog(Stage& st, EditState& edit, Cel* c, QWidget* parent);
+    // Texts in the language of viewer `v`, whose help window Help opens.
+    CelDialog(Stage& st, EditState& edit, Cel* c, Viewer& v, QWidget* parent);
 
     // The fields as typed now (the comment in doll bytes; unchanged text keeps its bytes).
     CelFields fields() const;
@@ -61,7 +63,7 @@ class CelDialog : public QDialog {
 // change through object_offset_apply; Help opens the dialog's help topic.
 class ObjectDialog : public QDialog {
   public:
-    ObjectDialog(Stage& st, DollObject* o, QWidget* parent);
+    ObjectDialog(Stage& st, DollObject* o, Viewer& v, QWidget* parent);
     // What OK does; true when the cels moved.
     bool apply();
     RangeLineEdit* offset_x() const { return x_; }

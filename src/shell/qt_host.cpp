@@ -18,15 +18,17 @@
 #include "shell/frame.h"
 #include "shell/shell_state.h"
 #include "shell/view_widget.h"
+#include "shell/viewer.h"
 
 namespace tolven::shell {
 
-std::function<bool(const std::string&, int32_t)> message_box_answer;
-std::function<std::string(const std::string& title)> ask_file_answer;
+bool show_message_box(Frame& f, const std::string& text, int32_t kind) {
+    return show_message_box(*f.viewer().answers, &f, text, kind);
+}
 
-bool show_message_box(Frame* frame, const std::string& text, int32_t kind) {
-    if (message_box_answer) return message_box_answer(text, kind);
-    QMessageBox box(frame);
+bool show_message_box(Answers& answers, QWidget* owner, const std::string& text, int32_t kind) {
+    if (std::optional<bool> answer = answers.message_box(text, kind)) return *answer;
+    QMessageBox box(owner);
     box.setWindowTitle("TOLVEN");
     // The text may come from a doll: shown as the characters it is, never read as markup.
     box.setTextFormat(Qt::PlainText);
@@ -73,7 +75,7 @@ audio::Mixer& QtHost::mixer() {
         mixer_ = std::make_unique<audio::Mixer>([this](const std::string& line) {
             trace_printf(frame_.stage().doll, "%s\n", line.c_str());
         });
-        mixer_->set_muted(!shell.settings.sound);
+        mixer_->set_muted(!frame_.state().settings.sound);
     }
     return *mixer_;
 }
@@ -135,11 +137,12 @@ void QtHost::timer_cancel() {
 // ---- dialogs
 
 bool QtHost::message_box(const std::string& text, MessageBoxKind kind) {
-    return show_message_box(&frame_, text, kind);
+    return show_message_box(frame_, text, kind);
 }
 
 std::string QtHost::ask_file(const std::string& title, const std::string& filter) {
-    if (ask_file_answer) return ask_file_answer(title);
+    if (std::optional<std::string> answer = frame_.viewer().answers->missing_file(title))
+        return *answer;
     QString f = QFileDialog::getOpenFileName(&frame_, QString::fromStdString(title), QString(),
                                              QString::fromStdString(filter));
     return f.toStdString();

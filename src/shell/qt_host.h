@@ -9,18 +9,16 @@
 
 #include "platform/host.h"
 
+class QWidget;
+
 namespace tolven::audio {
 class Mixer;
 }
 
 namespace tolven::shell {
 
+class Answers;
 class Frame;
-
-// Test hooks: when set, message boxes and file questions are answered here instead of by a
-// modal dialog. The first gets the text and the kind and answers OK/Yes (true) or not.
-extern std::function<bool(const std::string&, int32_t)> message_box_answer;
-extern std::function<std::string(const std::string& title)> ask_file_answer;
 
 // The host of the frame's stage: painting through the frame's view, the status bar, a clock
 // and a one-shot timer of its own, message boxes, file dialogs and popup menus, and the
@@ -87,8 +85,10 @@ class QtHost : public Host {
     audio::Mixer& mixer();
 };
 
-// A message box with the caption "TOLVEN" owned by the frame (or by none), of a kind of
-// host.h; true for OK or Yes. Goes to message_box_answer when that is set.
-bool show_message_box(Frame* frame, const std::string& text, int32_t kind);
+// A message box with the caption "TOLVEN" owned by `owner` (or by none), of a kind of host.h;
+// true for OK or Yes. `answers` answers it first when it will.
+bool show_message_box(Answers& answers, QWidget* owner, const std::string& text, int32_t kind);
+// The same, owned by the frame and answered by its viewer's answerer.
+bool show_message_box(Frame& f, const std::string& text, int32_t kind);
 
 } // namespace tolven::shell

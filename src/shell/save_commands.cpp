@@ -17,21 +17,19 @@
 #include "shell/qt_host.h"
 #include "shell/shell_state.h"
 #include "shell/ui_text.h"
+#include "shell/viewer.h"
 
 namespace tolven::shell {
 
 namespace fs = std::filesystem;
-
-std::function<std::string(const std::string& proposed)> save_file_answer;
-std::function<std::string()> save_folder_answer;
-std::function<int(const std::string& text)> unsaved_answer;
 
 namespace {
 
 // Shows what went wrong in one message box (the files that could not be written and why) and
 // what a successful save wants the user to know. True when the save is done.
 bool report_outcome(Frame& f, const SaveOutcome& out) {
-    auto list = [](const std::vector<SaveProblem>& problems) {
+    const ShellState& shell = f.state();
+    auto list = [&shell](const std::vector<SaveProblem>& problems) {
         std::string text;
         for (const SaveProblem& p : problems) {
             if (!text.empty()) text += "\n";
@@ -40,9 +38,9 @@ bool report_outcome(Frame& f, const SaveOutcome& out) {
         return text;
     };
     if (!out.failures.empty()) {
-        show_message_box(&f, list(out.failures), kBoxError);
+        show_message_box(f, list(out.failures), kBoxError);
     } else if (!out.notes.empty()) {
-        show_message_box(&f, list(out.notes), kBoxInfo);
+        show_message_box(f, list(out.notes), kBoxInfo);
     }
     f.refresh_modified_mark();
     return out.ok;
@@ -51,6 +49,7 @@ bool report_outcome(Frame& f, const SaveOutcome& out) {
 // After a configuration was written somewhere new: the doll is known by that name, Save
 // writes there, and edit mode may be switched on.
 void adopt_saved_path(Frame& f, const std::string& path) {
+    ShellState& shell = f.state();
     Doll& doll = f.stage().doll;
     shell.save_path = path;
     const fs::path p(path);
@@ -63,8 +62,10 @@ void adopt_saved_path(Frame& f, const std::string& path) {
 }
 
 std::string ask_save_path(Frame& f) {
+    const ShellState& shell = f.state();
     std::string proposed = shell.save_stem.empty() ? std::string() : shell.save_stem + ".cnf";
-    if (save_file_answer) return save_as_name(save_file_answer(proposed));
+    if (std::optional<std::string> answer = f.viewer().answers->save_file(proposed))
+        return save_as_name(*answer);
     // Only a configuration is written here: an archive's or a picture's extension would make
     // the plain text saved under it open as something it is not.
     QString shown = "Kiss File (*.cnf *.CNF)";
@@ -106,11 +107,13 @@ bool command_save_as(Frame& f) {
 }
 
 bool command_save_as_folder(Frame& f) {
+    ShellState& shell = f.state();
     std::string folder;
-    if (save_folder_answer) {
-        folder = save_folder_answer();
+    if (std::optional<std::string> answer = f.viewer().answers->save_folder()) {
+        folder = *answer;
     } else {
-        folder = QFileDialog::getExistingDirectory(&f, QString::fromUtf8(ui(kTextSaveFolderTitle)))
+        folder = QFileDialog::getExistingDirectory(
+                     &f, QString::fromUtf8(ui(kTextSaveFolderTitle, shell.english_ui)))
                      .toStdString();
     }
     if (folder.empty()) return false;
@@ -130,14 +133,15 @@ bool command_save_as_folder(Frame& f) {
 
 bool confirm_unsaved(Frame& f) {
     const Doll& doll = f.stage().doll;
+    const ShellState& shell = f.state();
     if (!shell.doll_loaded || !doll.modified) return true;
     const std::string text =
-        QString::fromUtf8(ui(kTextModifiedQuestion))
+        QString::fromUtf8(ui(kTextModifiedQuestion, shell.english_ui))
             .replace("%s", QString::fromStdString(cp932_to_utf8(shell.shown_name)))
             .toStdString();
     int answer = 2;
-    if (unsaved_answer) {
-        answer = unsaved_answer(text);
+    if (std::optional<int> given = f.viewer().answers->unsaved(text)) {
+        answer = *given;
     } else {
         // The file name is the doll's: plain text.
         QMessageBox box(QMessageBox::Warning, "TOLVEN", QString::fromStdString(text),

@@ -4,19 +4,11 @@
 // the other File commands in opening.h.)
 #pragma once
 
-#include <functional>
 #include <string>
 
 namespace tolven::shell {
 
 class Frame;
-
-// Test hooks: when set, they answer instead of the dialogs. The file hook gets the proposed
-// path and answers the chosen configuration path (empty: Cancel); the folder hook answers the
-// chosen folder (empty: Cancel); the question hook answers 0 Save, 1 Discard, 2 Cancel.
-extern std::function<std::string(const std::string& proposed)> save_file_answer;
-extern std::function<std::string()> save_folder_answer;
-extern std::function<int(const std::string& text)> unsaved_answer;
 
 // The configuration path for a name chosen in Save as: kept when it ends in ".cnf" (any
 // case), otherwise ".cnf" is added ("doll" -> "doll.cnf", "doll.lzh" -> "doll.lzh.cnf"), so

@@ -13,13 +13,12 @@
 #include <filesystem>
 
 #include "model/text.h"
+#include "shell/answers.h"
 #include "shell/shell_state.h"
 
 namespace tolven::shell {
 
 using enum Command;
-
-std::function<bool()> settings_replace_hook;
 
 namespace {
 
@@ -32,7 +31,7 @@ QString q(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-// The bool behind a number row, or none for incexcmode.
+// The bool behind a number row, or none for the document rule ("incexcmode").
 bool* flag_of(ShellSettings& s, const char* key) {
     const std::string k = key;
     if (k == "SaveSettings") return &s.save_settings;
@@ -41,7 +40,7 @@ bool* flag_of(ShellSettings& s, const char* key) {
     if (k == "statusbar") return &s.statusbar;
     if (k == "AutoScroll") return &s.auto_scroll;
     if (k == "RawComment") return &s.raw_comment;
-    if (k == "UseNotepad") return &s.use_notepad;
+    if (k == "UseNotepad") return &s.use_message_window;
     if (k == "MyStretch") return &s.self_stretch;
     if (k == "AutoAdjust") return &s.auto_adjust;
     if (k == "AllowOutOfBorder") return &s.allow_out_of_border;
@@ -88,7 +87,7 @@ const std::vector<SettingRow>& setting_rows() {
         {"statusbar", false, false, kStatusbar, 0, nullptr},
         {"AutoScroll", false, false, kAutoScroll, 1, nullptr},
         {"RawComment", false, false, kRawComment, 0, nullptr},
-        {"UseNotepad", false, false, kUseNotepad, 0, nullptr},
+        {"UseNotepad", false, false, kUseMessageWindow, 0, nullptr},
         // The variable says whether FKiSS is off; what is stored is whether it is on.
         {"fkiss", false, true, kFkiss, 1, nullptr},
         {"MyStretch", false, false, kSelfStretch, 0, nullptr},
@@ -107,7 +106,7 @@ int setting_variable(const ShellSettings& s, const SettingRow& row) {
     const std::string k = row.key;
     if (row.text) return 0;
     if (k == "fkiss") return s.fkiss ? 0 : 1; // fkiss_disabled
-    if (k == "incexcmode") return s.incexcmode;
+    if (k == "incexcmode") return s.documents_only_included ? 1 : 0;
     bool* f = flag_of(const_cast<ShellSettings&>(s), row.key);
     return f && *f ? 1 : 0;
 }
@@ -119,7 +118,7 @@ void set_setting_variable(ShellSettings& s, const SettingRow& row, int value) {
         s.fkiss = value == 0;
     } else if (k == "incexcmode") {
         // Only the two modes exist; another number is out of range and ignored.
-        if (value == 0 || value == 1) s.incexcmode = value;
+        if (value == 0 || value == 1) s.documents_only_included = value == 1;
     } else if (bool* f = flag_of(s, row.key)) {
         *f = value != 0;
     }
@@ -127,16 +126,16 @@ void set_setting_variable(ShellSettings& s, const SettingRow& row, int value) {
 
 std::string setting_text(const ShellSettings& s, const SettingRow& row) {
     const std::string k = row.key;
-    if (k == "excl_list") return s.excl_list;
-    if (k == "incl_list") return s.incl_list;
+    if (k == "excl_list") return s.excluded_extensions;
+    if (k == "incl_list") return s.included_extensions;
     return {};
 }
 
 void set_setting_text(ShellSettings& s, const SettingRow& row, const std::string& text) {
     const std::string k = row.key;
     std::string t = q(text).left(kTextMax).toStdString();
-    if (k == "excl_list") s.excl_list = t;
-    if (k == "incl_list") s.incl_list = t;
+    if (k == "excl_list") s.excluded_extensions = t;
+    if (k == "incl_list") s.included_extensions = t;
 }
 
 std::string settings_file_path() {
@@ -210,7 +209,7 @@ std::vector<std::string> merge_recent(const std::vector<std::string>& mine,
     return out;
 }
 
-bool settings_save(const ShellState& s) {
+bool settings_save(const ShellState& s, Answers* answers) {
     const QString path = q(settings_file_path());
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath())) return false;
@@ -271,7 +270,7 @@ bool settings_save(const ShellState& s) {
         if (ini.status() != QSettings::NoError) return false;
     }
     if (!sync_file(tmp_path)) return false;
-    if (settings_replace_hook && !settings_replace_hook()) return false;
+    if (answers && !answers->settings_may_replace()) return false;
     if (std::rename(QFile::encodeName(tmp_path).constData(), QFile::encodeName(path).constData()) !=
         0)
         return false;

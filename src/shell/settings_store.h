@@ -12,6 +12,8 @@
 
 namespace tolven::shell {
 
+class Answers;
+
 struct ShellSettings;
 struct ShellState;
 
@@ -60,16 +62,13 @@ bool last_dir_restore(const ShellState& s, bool locations_empty);
 // stay; "LastDir" is always the current directory. The recent list written is this viewer's
 // list merged with entries another viewer stored since this one started; an empty list
 // removes the group. False when the file could not be replaced (it is then as it was).
-bool settings_save(const ShellState& s);
+// `answers` (when given) is asked just before the new file replaces the old one.
+bool settings_save(const ShellState& s, Answers* answers = nullptr);
 
 // The list to store: `mine` first, then the entries of `stored_now` that were not in
 // `at_start` and are not in `mine` (compared without letter case), at most ten.
 std::vector<std::string> merge_recent(const std::vector<std::string>& mine,
                                       const std::vector<std::string>& at_start,
                                       const std::vector<std::string>& stored_now);
-
-// Test hook: called after the new file was written in full and before it replaces the old
-// one; answering false stands for the write being cut short there.
-extern std::function<bool()> settings_replace_hook;
 
 } // namespace tolven::shell

@@ -1,5 +1,6 @@
-// The shell's process-wide state: start-up switches, what the next open works on, what the
-// window shows, and the toggles of the View menu. The doll itself lives in the frame's stage.
+// The viewer's plain state (held by its Viewer record): start-up switches, what the next open
+// works on, what the window shows, and the toggles of the View menu. The doll itself lives in
+// the frame's stage.
 #pragma once
 
 #include <cstdint>
@@ -17,17 +18,19 @@ struct ShellSettings {
     bool auto_scroll = true;
     bool raw_comment = false;
     bool auto_adjust = true;
-    bool use_notepad = false;
+    bool use_message_window = false; // traces go to the message window too ("UseNotepad")
     bool fkiss = true;
-    bool self_stretch = false; // MyStretch: paint zoomed through our own scaler
+    bool self_stretch = false; // paint zoomed through our own scaler (stored as "MyStretch")
     bool save_settings = true;
     bool save_dir = false;
     bool allow_out_of_border = false;
     bool sound = true; // sounds and music are heard
-    // Which extensions are documents: 1 only those in incl_list, 0 all but those in excl_list.
-    int incexcmode = 0;
-    std::string excl_list = ".cel.kcf.wav.lzh";
-    std::string incl_list = ".txt.doc.hed.kdc.cnf";
+    // Which extensions are documents: with documents_only_included only those in
+    // included_extensions, else all but those in excluded_extensions (stored as "incexcmode",
+    // "incl_list" and "excl_list").
+    bool documents_only_included = false;
+    std::string excluded_extensions = ".cel.kcf.wav.lzh";
+    std::string included_extensions = ".txt.doc.hed.kdc.cnf";
 };
 
 struct ShellState {
@@ -41,6 +44,8 @@ struct ShellState {
     std::string cnf_request; // as requested, before any choice; goes into the recent line
     std::string file_title;  // bare name of the last file named
     int32_t archive_nesting = 0;
+    bool adding = false;  // the Add command opens a file: a picture then joins the doll on show
+    bool loading = false; // a doll is being read (its boxes may run event loops)
 
     // What the window shows
     std::string shown_name; // configuration file name on show (raw doll bytes)
@@ -59,8 +64,5 @@ struct ShellState {
 };
 
 inline constexpr size_t kRecentMax = 10;
-
-// The shell of the process.
-extern ShellState shell;
 
 } // namespace tolven::shell

@@ -19,10 +19,9 @@
 #include "shell/rect_image.h"
 #include "shell/shell_state.h"
 #include "shell/ui_text.h"
+#include "shell/viewer.h"
 
 namespace tolven::shell {
-
-std::function<std::string(const std::string& proposed)> shortcut_save_answer;
 
 namespace {
 
@@ -89,8 +88,8 @@ std::string write_icon(const Stage& st, const Rect& r, const std::string& folder
     return path;
 }
 
-std::string formatted(const UiText& t, const std::string& arg) {
-    std::string s = ui(t);
+std::string formatted(const UiText& t, bool english, const std::string& arg) {
+    std::string s = ui(t, english);
     const size_t at = s.find("%s");
     if (at != std::string::npos) s.replace(at, 2, arg);
     return s;
@@ -105,10 +104,11 @@ std::string utf8_prefix(const std::string& s, size_t max) {
 }
 
 std::string ask_save_path(Frame& f, const std::string& proposed) {
-    if (shortcut_save_answer) return shortcut_save_answer(proposed);
+    if (std::optional<std::string> answer = f.viewer().answers->shortcut_file(proposed))
+        return *answer;
     const QString filter =
-        QString::fromUtf8(shell.english_ui ? "Launchers (*.desktop);;All files (*)"
-                                           : "ランチャー (*.desktop);;すべてのファイル (*)");
+        QString::fromUtf8(f.state().english_ui ? "Launchers (*.desktop);;All files (*)"
+                                               : "ランチャー (*.desktop);;すべてのファイル (*)");
     return QFileDialog::getSaveFileName(&f, QString(), QString::fromStdString(proposed), filter,
                                         nullptr, QFileDialog::DontResolveSymlinks)
         .toStdString();
@@ -129,6 +129,7 @@ std::string shortcut_file_name(const std::string& title, const std::string& cnf_
 std::string shortcut_create(Frame& f, Command id) {
     Stage& st = f.stage();
     Doll& d = st.doll;
+    const ShellState& shell = f.state();
     if (!shell.doll_loaded) return {};
 
     // Icon: the marked rectangle in 256-colour mode, else the program's own.
@@ -181,12 +182,13 @@ std::string shortcut_create(Frame& f, Command id) {
                    valid_utf8(l.name);
     for (const std::string& a : l.args) text_ok = text_ok && valid_utf8(a);
     if (!text_ok) {
-        show_message_box(&f, ui(kTextShortcutNotUtf8), kBoxWarning);
+        show_message_box(f, ui(kTextShortcutNotUtf8, shell.english_ui), kBoxWarning);
         return {};
     }
     if (!write_launcher(path, launcher_text(l))) {
-        show_message_box(&f, formatted(kTextShortcutFailed, folder.empty() ? path : folder),
-                         kBoxWarning);
+        show_message_box(
+            f, formatted(kTextShortcutFailed, shell.english_ui, folder.empty() ? path : folder),
+            kBoxWarning);
         return {};
     }
     return path;

@@ -3,7 +3,6 @@
 // Save dialog says.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "shell/menu_table.h"
@@ -11,10 +10,6 @@
 namespace tolven::shell {
 
 class Frame;
-
-// Test hook: when set, answers the Save dialog of "Other folders" instead of the user: gets
-// the proposed path, answers the chosen one (empty: cancelled).
-extern std::function<std::string(const std::string& proposed)> shortcut_save_answer;
 
 // The launcher's file name for a title (the doll's bytes) or, when the title is empty, for
 // the configuration's file name: title_for_names made file-name safe, in UTF-8, shortened at a

@@ -31,8 +31,8 @@ inline constexpr UiText kTextDropHere = {
 inline constexpr UiText kTextSampleDoll = {"サンプルの着せ替えを開く(&S)", "Open the &sample doll"};
 inline constexpr UiText kTextRecentDolls = {"最近開いた着せ替え:", "Recent dolls:"};
 
-QString tr_ui(const UiText& t) {
-    return QString::fromUtf8(ui(t));
+QString tr_ui(const UiText& t, bool english) {
+    return QString::fromUtf8(ui(t, english));
 }
 
 // A label that shows its text as it is.
@@ -48,6 +48,7 @@ QLabel* plain_label(const QString& text, QWidget* parent) {
 class StartPage : public QWidget {
   public:
     StartPage(Frame& f, QWidget* parent) : QWidget(parent), frame_(f) {
+        const bool en = f.state().english_ui;
         setObjectName("start_page");
         setAutoFillBackground(true);
         auto* outer = new QVBoxLayout(this);
@@ -58,15 +59,15 @@ class StartPage : public QWidget {
         big.setBold(true);
         heading->setFont(big);
         outer->addWidget(heading);
-        outer->addWidget(plain_label(tr_ui(kTextNoDoll), this));
-        auto* open = new QPushButton(tr_ui(kTextOpenDoll), this);
+        outer->addWidget(plain_label(tr_ui(kTextNoDoll, en), this));
+        auto* open = new QPushButton(tr_ui(kTextOpenDoll, en), this);
         open->setObjectName("start_open");
         connect(open, &QPushButton::clicked, this, [this] { frame_.command(Command::kOpen); });
         outer->addWidget(open, 0, Qt::AlignHCenter);
-        outer->addWidget(plain_label(tr_ui(kTextDropHere), this));
+        outer->addWidget(plain_label(tr_ui(kTextDropHere, en), this));
         sample_ = sample_doll_path();
         if (!sample_.empty()) {
-            auto* sample = new QPushButton(tr_ui(kTextSampleDoll), this);
+            auto* sample = new QPushButton(tr_ui(kTextSampleDoll, en), this);
             sample->setObjectName("start_sample");
             connect(sample, &QPushButton::clicked, this, [this] { open_chosen(frame_, sample_); });
             outer->addWidget(sample, 0, Qt::AlignHCenter);
@@ -78,8 +79,10 @@ class StartPage : public QWidget {
         outer->addStretch(2);
     }
 
-    // Remakes the recent dolls' buttons from shell.recent.
+    // Remakes the recent dolls' buttons from the viewer's recent list.
     void renew_recent() {
+        const ShellState& shell = frame_.state();
+        const bool en = shell.english_ui;
         QLayout* l = recent_->layout();
         while (QLayoutItem* it = l->takeAt(0)) {
             delete it->widget();
@@ -87,7 +90,7 @@ class StartPage : public QWidget {
         }
         recent_->setVisible(!shell.recent.empty());
         if (shell.recent.empty()) return;
-        l->addWidget(plain_label(tr_ui(kTextRecentDolls), recent_));
+        l->addWidget(plain_label(tr_ui(kTextRecentDolls, en), recent_));
         for (size_t i = 0; i < shell.recent.size() && i < kRecentMax; ++i) {
             QString text = compact_entry(line_text(shell.recent[i]));
             auto* b = new QPushButton(text.replace("&", "&&"), recent_);
@@ -149,7 +152,7 @@ void start_page_install(Frame& f) {
 void start_page_sync(Frame& f) {
     StartPage* page = page_of(f);
     if (!page) return;
-    bool show = shell.shown_name.empty();
+    bool show = f.state().shown_name.empty();
     if (show) page->renew_recent();
     page->setVisible(show);
 }

@@ -29,7 +29,9 @@ inline constexpr UiText kTextUninstallQuestion = {
 inline constexpr UiText kTextNotAvailable = {"この機能はまだありません。",
                                              "This command is not available yet."};
 
-// The text in the language of the interface.
-const char* ui(const UiText& t);
+// The text in English or Japanese.
+inline const char* ui(const UiText& t, bool english) {
+    return english ? t.en : t.ja;
+}
 
 } // namespace tolven::shell

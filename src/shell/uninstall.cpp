@@ -10,6 +10,7 @@
 #include "shell/qt_host.h"
 #include "shell/settings_store.h"
 #include "shell/ui_text.h"
+#include "shell/viewer.h"
 
 namespace tolven::shell {
 
@@ -30,10 +31,12 @@ void remove_user_settings() {
     if (folder.dirName() == "TOLVEN" && folder.isEmpty()) folder.rmdir(folder.absolutePath());
 }
 
-int run_uninstaller(const std::string& service) {
+int run_uninstaller(Viewer& v, const std::string& service) {
     std::string name = service.empty() ? service_name() : service;
     if (viewer_running(QString::fromStdString(name))) {
-        if (!show_message_box(nullptr, ui(kTextUninstallQuestion), kBoxQuestion)) return 1;
+        if (!show_message_box(*v.answers, nullptr, ui(kTextUninstallQuestion, v.state.english_ui),
+                              kBoxQuestion))
+            return 1;
         // Ask every viewer that answers to close, one after the other.
         for (int i = 0; i < 64 && viewer_running(QString::fromStdString(name)); ++i)
             if (send_open_command("[close()]", 3000, name).empty()) break;

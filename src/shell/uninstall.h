@@ -8,9 +8,12 @@
 
 namespace tolven::shell {
 
-// Runs the uninstaller; the process's exit code, always 1. `service` names the open service
-// to look for running viewers (service_name() when empty).
-int run_uninstaller(const std::string& service = {});
+struct Viewer;
+
+// Runs the uninstaller, asking through the answerer of `v` in its language; the process's exit
+// code, always 1. `service` names the open service to look for running viewers (service_name() when
+// empty).
+int run_uninstaller(Viewer& v, const std::string& service = {});
 
 // Removes the user's settings file (settings_store.h: the settings and the recent list) and
 // its "TOLVEN" folder when that is left empty. Cannot fail.

@@ -40,7 +40,8 @@ QImage offscreen_qimage(const Scene& s) {
     return img;
 }
 
-ViewWidget::ViewWidget(Stage& stage, QWidget* parent) : QAbstractScrollArea(parent), st_(stage) {
+ViewWidget::ViewWidget(Stage& stage, const ShellState& shell, QWidget* parent)
+    : QAbstractScrollArea(parent), st_(stage), shell_(shell) {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -73,7 +74,7 @@ void ViewWidget::report_system_values() {
     st_.scroll.hbar_height = horizontalScrollBar()->sizeHint().height();
     st_.scroll.toolbar_height = 0;
     st_.scroll.status_height = 0;
-    st_.scroll.full_view = shell.full_screen;
+    st_.scroll.full_view = shell_.full_screen;
     if (QApplication* a = qobject_cast<QApplication*>(QCoreApplication::instance()))
         st_.scroll.wheel_lines = st_.scroll.wheel_chars = a->wheelScrollLines();
 }
@@ -135,7 +136,7 @@ void ViewWidget::bar_action(bool vertical, int action) {
     default:
         return;
     }
-    if (shell.doll_loaded) scroll_request(st_, vertical, request, bar->sliderPosition());
+    if (shell_.doll_loaded) scroll_request(st_, vertical, request, bar->sliderPosition());
     // The bar ends where the core put it, whatever the action would have made of it.
     const ScrollBar& b = vertical ? st_.scroll.v : st_.scroll.h;
     syncing_ = true;
@@ -147,12 +148,12 @@ void ViewWidget::bar_value(bool vertical, int value) {
     if (syncing_) return;
     const ScrollBar& b = vertical ? st_.scroll.v : st_.scroll.h;
     if (value == b.pos) return;
-    if (shell.doll_loaded) scroll_request(st_, vertical, kScrollThumbTrack, value);
+    if (shell_.doll_loaded) scroll_request(st_, vertical, kScrollThumbTrack, value);
     sync_bars();
 }
 
 void ViewWidget::wheelEvent(QWheelEvent* e) {
-    if (!shell.doll_loaded) {
+    if (!shell_.doll_loaded) {
         e->accept();
         return;
     }
@@ -227,7 +228,7 @@ void ViewWidget::limit_user_resize() {
     const QRect now = frame->geometry();
     const QRect before = last_frame_.isValid() ? last_frame_ : now;
     last_frame_ = now;
-    if (shell.full_screen || frame->isFullScreen() || !shell.doll_loaded) return;
+    if (shell_.full_screen || frame->isFullScreen() || !shell_.doll_loaded) return;
     const QRect want = frame_geometry_limited(st_, before, now, size(), menu_row_width(frame));
     // Not from inside the frame's own layout: once this resize is over.
     QPointer<ViewWidget> self(this);
@@ -255,17 +256,17 @@ void ViewWidget::keyPressEvent(QKeyEvent* e) {
 // Mouse events in the view's client pixels (the playfield's window pixels when centred).
 void ViewWidget::mousePressEvent(QMouseEvent* e) {
     QPoint p = e->position().toPoint() - origin_;
-    if (shell.doll_loaded) bridge_press(st_, *e, p);
+    if (shell_.doll_loaded) bridge_press(st_, *e, p);
 }
 
 void ViewWidget::mouseMoveEvent(QMouseEvent* e) {
     QPoint p = e->position().toPoint() - origin_;
-    if (shell.doll_loaded) bridge_move(st_, *e, p);
+    if (shell_.doll_loaded) bridge_move(st_, *e, p);
 }
 
 void ViewWidget::mouseReleaseEvent(QMouseEvent* e) {
     QPoint p = e->position().toPoint() - origin_;
-    if (shell.doll_loaded) bridge_release(st_, *e, p);
+    if (shell_.doll_loaded) bridge_release(st_, *e, p);
 }
 
 void ViewWidget::paintEvent(QPaintEvent* e) {
@@ -274,7 +275,7 @@ void ViewWidget::paintEvent(QPaintEvent* e) {
     p.translate(origin_);
     for (const QRect& r : e->region()) paint_rect(p, r.translated(-origin_));
     // The rectangles go over the picture just painted; the paint clips them to its region.
-    if (edit && shell.doll_loaded) paint_edit_rects(p, st_, *edit);
+    if (edit && shell_.doll_loaded) paint_edit_rects(p, st_, *edit);
     p.end();
     if (painted) painted();
 }
@@ -306,7 +307,7 @@ void ViewWidget::paint_rect(QPainter& p, const QRect& pr) {
     PaintPlan plan = paint_plan(wr, z, view.scroll_x, view.scroll_y, offscreen.width,
                                 offscreen.height, offscreen.depth, true);
     if (plan.empty()) return;
-    if (!shell.settings.self_stretch && !st_.gamma_on) {
+    if (!shell_.settings.self_stretch && !st_.gamma_on) {
         // The platform's stretch: QPainter scaling without smoothing.
         p.drawImage(QRect(plan.dst_x, plan.dst_y, plan.dw, plan.dh), img,
                     QRect(plan.ix0, plan.iy0, plan.w, plan.h));

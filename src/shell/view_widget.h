@@ -20,10 +20,13 @@ struct Stage;
 
 namespace tolven::shell {
 
-// The view of one stage (the frame's), which must outlive it.
+struct ShellState;
+
+// The view of one stage (the frame's), which must outlive it, as the viewer's state `shell`
+// says (a doll loaded, full-screen mode, self stretch).
 class ViewWidget : public QAbstractScrollArea {
   public:
-    explicit ViewWidget(Stage& stage, QWidget* parent = nullptr);
+    ViewWidget(Stage& stage, const ShellState& shell, QWidget* parent = nullptr);
 
     // Keys the view does not use itself go here (the frame's keyboard routing).
     std::function<bool(QKeyEvent*)> key_handler;
@@ -87,6 +90,7 @@ class ViewWidget : public QAbstractScrollArea {
     // After the user resized the frame: pulls it back by the core's sizing rule.
     void limit_user_resize();
     Stage& st_;
+    const ShellState& shell_;
     QColor background_;
     bool syncing_ = false;    // the bars are being set from the core's records
     bool laying_out_ = false; // inside layout_scrollbars

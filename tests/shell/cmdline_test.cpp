@@ -39,7 +39,6 @@ struct CmdlineCase {
 class CmdlineTest : public ::testing::TestWithParam<CmdlineCase> {
   protected:
     void SetUp() override {
-        shell = ShellState{};
         dir.write("a.cnf", std::string("(10,10)\n"));
         dir.write("doll.lzh", std::string("x"));
         dir.write("noext", std::string("x"));
@@ -49,6 +48,7 @@ class CmdlineTest : public ::testing::TestWithParam<CmdlineCase> {
     }
     void TearDown() override { fs::current_path(old_cwd); }
     Doll doll;
+    ShellState shell;
     ScratchDir dir;
     fs::path old_cwd;
 };
@@ -134,10 +134,10 @@ TEST_F(CmdlineTest, UnknownSwitchesAndMissingPaths) {
 }
 
 TEST(StartupTest, NotepadModeOnlyForExactlyThatWord) {
-    EXPECT_TRUE(is_notepad_command_line({"notepad"}));
-    EXPECT_FALSE(is_notepad_command_line({"Notepad"}));
-    EXPECT_FALSE(is_notepad_command_line({"notepad", "x"}));
-    EXPECT_FALSE(is_notepad_command_line({}));
+    EXPECT_TRUE(is_message_window_command_line({"notepad"}));
+    EXPECT_FALSE(is_message_window_command_line({"Notepad"}));
+    EXPECT_FALSE(is_message_window_command_line({"notepad", "x"}));
+    EXPECT_FALSE(is_message_window_command_line({}));
 }
 
 TEST(StartupTest, DisplayScaleIsPowerOfTwoOfDpiOver96) {

@@ -55,9 +55,9 @@ std::vector<std::string> labels(Frame& f) {
 class DocumentsTest : public FrameTest {
   protected:
     void TearDown() override {
-        doc_viewer_close();
-        document_opener = nullptr;
-        extensions_dialog_answer = nullptr;
+        doc_viewer_close(*frame);
+        answers.document_opener = nullptr;
+        answers.extensions_dialog_answer = nullptr;
         FrameTest::TearDown();
     }
     // Opens the listed document with this label; false when there is none.
@@ -70,8 +70,10 @@ class DocumentsTest : public FrameTest {
             }
         return false;
     }
-    static std::string shown() {
-        return document_window() ? document_window()->edit()->toPlainText().toStdString() : "";
+    std::string shown() {
+        return document_window(*frame)
+                   ? document_window(*frame)->edit()->toPlainText().toStdString()
+                   : "";
     }
     // An archive with the script doll's files and `extra` members.
     std::string doll_archive(const ScratchDir& at,
@@ -118,12 +120,12 @@ TEST_F(DocumentsTest, AFolderListsItsDocumentsInBothModes) {
     ASSERT_EQ(f.document_menu()->actions().size(), 1);
     ASSERT_TRUE(open_by_dialog(cnf));
     EXPECT_EQ(labels(f), (std::vector<std::string>{"readme.txt", "script.cnf"}));
-    shell.settings.incexcmode = 1;
-    extensions_dialog_answer = [](ExtensionsDialog& d) { d.reject(); };
+    shell.settings.documents_only_included = 1;
+    answers.extensions_dialog_answer = [](ExtensionsDialog& d) { d.reject(); };
     f.command(kExtensions); // Cancel keeps the settings and still rebuilds
     EXPECT_EQ(labels(f), (std::vector<std::string>{"notes", "readme.txt", "script.cnf"}));
     // The dialog shows the mode and the lists; OK stores them.
-    extensions_dialog_answer = [](ExtensionsDialog& d) {
+    answers.extensions_dialog_answer = [](ExtensionsDialog& d) {
         EXPECT_TRUE(d.include_choice()->isChecked());
         EXPECT_EQ(d.include_list()->text().toStdString(), ".txt.doc.hed.kdc.cnf");
         d.exclude_choice()->setChecked(true);
@@ -131,8 +133,8 @@ TEST_F(DocumentsTest, AFolderListsItsDocumentsInBothModes) {
         d.accept();
     };
     f.command(kExtensions);
-    EXPECT_EQ(shell.settings.incexcmode, 0);
-    EXPECT_EQ(shell.settings.excl_list, ".cel.kcf.cnf.WAV");
+    EXPECT_EQ(shell.settings.documents_only_included, 0);
+    EXPECT_EQ(shell.settings.excluded_extensions, ".cel.kcf.cnf.WAV");
     EXPECT_EQ(labels(f), (std::vector<std::string>{"readme.txt"}));
     EXPECT_EQ(f.document_menu()->actions().back(), f.action(kExtensions));
 }
@@ -156,10 +158,10 @@ TEST_F(DocumentsTest, AnAmpersandIsShownAndOpensTheRightFile) {
     Frame& f = make_frame();
     ASSERT_TRUE(open_by_dialog(cnf));
     ASSERT_TRUE(open_doc(f, "Q&&A.txt"));
-    ASSERT_NE(document_window(), nullptr);
+    ASSERT_NE(document_window(*frame), nullptr);
     EXPECT_EQ(shown(), "questions\nand answers\n");
-    EXPECT_EQ(document_window()->windowTitle().toStdString(), "Q&A.txt - TOLVEN");
-    EXPECT_TRUE(document_window()->status_text().endsWith("CR LF"));
+    EXPECT_EQ(document_window(*frame)->windowTitle().toStdString(), "Q&A.txt - TOLVEN");
+    EXPECT_TRUE(document_window(*frame)->status_text().endsWith("CR LF"));
     // Opening the next one closes the first.
     ASSERT_TRUE(open_doc(f, "Q.txt"));
     EXPECT_EQ(shown(), "wrong file\n");
@@ -186,16 +188,16 @@ TEST_F(DocumentsTest, ReadMesInEachEncodingShowTheirCharacters) {
     for (const Case& c : cases) {
         ASSERT_TRUE(open_doc(f, c.name)) << c.name;
         EXPECT_EQ(shown(), kUtf8) << c.name;
-        EXPECT_TRUE(document_window()->status_text().startsWith(c.encoding)) << c.name;
-        EXPECT_TRUE(document_window()->status_text().endsWith("LF")) << c.name;
+        EXPECT_TRUE(document_window(*frame)->status_text().startsWith(c.encoding)) << c.name;
+        EXPECT_TRUE(document_window(*frame)->status_text().endsWith("LF")) << c.name;
     }
     // Another encoding chosen from the menu reads the same bytes again.
     ASSERT_TRUE(open_doc(f, "sjis.txt"));
-    document_window()->set_encoding(TextEncoding::euc_jp);
+    document_window(*frame)->set_encoding(TextEncoding::euc_jp);
     EXPECT_NE(shown(), kUtf8);
-    document_window()->set_encoding(TextEncoding::cp932);
+    document_window(*frame)->set_encoding(TextEncoding::cp932);
     EXPECT_EQ(shown(), kUtf8);
-    EXPECT_TRUE(document_window()->statusBar()->currentMessage().startsWith("Shift_JIS"));
+    EXPECT_TRUE(document_window(*frame)->statusBar()->currentMessage().startsWith("Shift_JIS"));
 }
 
 TEST_F(DocumentsTest, ArchiveMembersAreCopiedOutWithTheirLineEnds) {
@@ -213,17 +215,17 @@ TEST_F(DocumentsTest, ArchiveMembersAreCopiedOutWithTheirLineEnds) {
     EXPECT_EQ(labels(f),
               (std::vector<std::string>{"*script.cnf", "*readme.txt", "*howto.doc", "*a&&b.pdf"}));
     std::vector<QUrl> handed;
-    document_opener = [&handed](const QUrl& u) {
+    answers.document_opener = [&handed](const QUrl& u) {
         handed.push_back(u);
         return true;
     };
     ASSERT_TRUE(open_doc(f, "*readme.txt"));
     EXPECT_EQ(shown(), "one\ntwo\n");
-    EXPECT_TRUE(document_window()->status_text().endsWith("  LF"));
+    EXPECT_TRUE(document_window(*frame)->status_text().endsWith("  LF"));
     ASSERT_TRUE(open_doc(f, "*howto.doc"));
-    EXPECT_TRUE(document_window()->status_text().endsWith("CR LF"));
+    EXPECT_TRUE(document_window(*frame)->status_text().endsWith("CR LF"));
     ASSERT_TRUE(open_doc(f, "*a&&b.pdf"));
-    EXPECT_EQ(document_window(), nullptr);
+    EXPECT_EQ(document_window(*frame), nullptr);
     ASSERT_EQ(handed.size(), 1u);
     const std::string copy = handed[0].toLocalFile().toStdString();
     EXPECT_EQ(fs::path(copy).filename(), "a&b.pdf");
@@ -279,7 +281,7 @@ TEST_F(DocumentsTest, NoProgramForADocumentSaysSo) {
     dir.write("page.html", std::string("<html></html>"));
     Frame& f = make_frame();
     ASSERT_TRUE(open_by_dialog(cnf));
-    document_opener = [](const QUrl&) { return false; };
+    answers.document_opener = [](const QUrl&) { return false; };
     ASSERT_TRUE(open_doc(f, "page.html"));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].kind, kBoxError);
@@ -293,7 +295,7 @@ TEST_F(DocumentsTest, ManyDocumentsContinueInASecondColumn) {
     Frame& f = make_frame();
     ASSERT_TRUE(open_by_dialog(cnf));
     QMenu* m = f.document_menu();
-    ASSERT_EQ(doc_count(), 121);
+    ASSERT_EQ(doc_count(*frame), 121);
     m->adjustSize();
     QList<QAction*> a = m->actions();
     EXPECT_GT(m->actionGeometry(a[120]).x(), m->actionGeometry(a[0]).x());

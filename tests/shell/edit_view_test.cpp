@@ -52,11 +52,11 @@ class EditViewTest : public FrameTest {
         ASSERT_TRUE(open_by_dialog(path));
     }
     void TearDown() override {
-        property_dialog_hook = nullptr;
-        unsaved_answer = [](const std::string&) { return 1; }; // closing discards
+        answers.property_dialog_hook = nullptr;
+        answers.unsaved_answer = [](const std::string&) { return 1; }; // closing discards
         FrameTest::TearDown();
-        unsaved_answer = nullptr;
-        save_file_answer = nullptr;
+        answers.unsaved_answer = nullptr;
+        answers.save_file_answer = nullptr;
     }
     QWidget* vp() { return frame->view()->viewport(); }
     std::string title() { return frame->windowTitle().toStdString(); }
@@ -161,7 +161,7 @@ TEST_F(EditViewTest, TheCelDialogFromTheContextMenu) {
     ASSERT_FALSE(frame->action(command_at(kSet0, 1))->isEnabled()) << "no cel in set 1 yet";
     Cel* a = tolven::test::cel_named("a.cel", doll());
     bool shown = false;
-    property_dialog_hook = [&](QDialog& d) {
+    answers.property_dialog_hook = [&](QDialog& d) {
         shown = true;
         auto* cd = dynamic_cast<CelDialog*>(&d);
         ASSERT_NE(cd, nullptr);
@@ -211,7 +211,7 @@ TEST_F(EditViewTest, TheCelDialogFromTheContextMenu) {
     EXPECT_EQ(title(), "edit.cnf* - TOLVEN Editor");
 
     // Cancel changes nothing.
-    property_dialog_hook = [](QDialog& d) {
+    answers.property_dialog_hook = [](QDialog& d) {
         static_cast<CelDialog&>(d).transparency_edit()->setText("0");
         d.reject();
     };
@@ -224,7 +224,7 @@ TEST_F(EditViewTest, TheObjectDialogInJapanese) {
     frame->command(kEditMode);
     DollObject* o = object_find(doll(), 1);
     bool shown = false;
-    property_dialog_hook = [&](QDialog& d) {
+    answers.property_dialog_hook = [&](QDialog& d) {
         shown = true;
         auto* od = dynamic_cast<ObjectDialog*>(&d);
         ASSERT_NE(od, nullptr);
@@ -249,7 +249,7 @@ TEST_F(EditViewTest, AModifiedDollIsAskedAboutBeforeItGoes) {
     open();
     frame->command(kEditMode);
     Cel* a = tolven::test::cel_named("a.cel", doll());
-    property_dialog_hook = [](QDialog& d) {
+    answers.property_dialog_hook = [](QDialog& d) {
         static_cast<CelDialog&>(d).comment_edit()->setText("changed");
         d.accept();
     };
@@ -259,7 +259,7 @@ TEST_F(EditViewTest, AModifiedDollIsAskedAboutBeforeItGoes) {
     frame->command(kEditMode);
     std::vector<std::string> asked;
     int answer = 2;
-    unsaved_answer = [&](const std::string& text) {
+    answers.unsaved_answer = [&](const std::string& text) {
         asked.push_back(text);
         return answer;
     };
@@ -285,13 +285,13 @@ TEST_F(EditViewTest, ASaveThatCannotWriteListsItInOneBoxAndStaysModified) {
     open();
     frame->command(kEditMode);
     Cel* a = tolven::test::cel_named("a.cel", doll());
-    property_dialog_hook = [](QDialog& d) {
+    answers.property_dialog_hook = [](QDialog& d) {
         static_cast<CelDialog&>(d).set_box(3)->setChecked(true);
         d.accept();
     };
     edit_properties(*frame, a->obj, a);
     ASSERT_TRUE(doll().modified);
-    save_file_answer = [this](const std::string& proposed) {
+    answers.save_file_answer = [this](const std::string& proposed) {
         EXPECT_EQ(proposed, dir.path + "/edit.cnf");
         return dir.path + "/no such folder/edit.cnf";
     };
@@ -301,7 +301,7 @@ TEST_F(EditViewTest, ASaveThatCannotWriteListsItInOneBoxAndStaysModified) {
     EXPECT_TRUE(doll().modified);
     EXPECT_EQ(title(), "edit.cnf* - TOLVEN Editor");
     // Save after a cancelled Save as: nothing.
-    save_file_answer = [](const std::string&) { return std::string(); };
+    answers.save_file_answer = [](const std::string&) { return std::string(); };
     boxes.clear();
     EXPECT_FALSE(command_save_as(*frame));
     EXPECT_TRUE(boxes.empty());
@@ -322,7 +322,7 @@ TEST(SaveAsName, OnlyAConfigurationNameIsKept) {
 
 TEST_F(EditViewTest, SaveAsUnderAnArchiveNameWritesAConfiguration) {
     open();
-    save_file_answer = [this](const std::string&) { return dir.path + "/mine.lzh"; };
+    answers.save_file_answer = [this](const std::string&) { return dir.path + "/mine.lzh"; };
     boxes.clear();
     EXPECT_TRUE(command_save_as(*frame));
     EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0].text);
@@ -334,14 +334,14 @@ TEST_F(EditViewTest, SaveWritesInPlaceAndTheMarkGoes) {
     open();
     frame->command(kEditMode);
     Cel* b = tolven::test::cel_named("b.cel", doll());
-    property_dialog_hook = [](QDialog& d) {
+    answers.property_dialog_hook = [](QDialog& d) {
         static_cast<CelDialog&>(d).comment_edit()->setText("saved");
         d.accept();
     };
     edit_properties(*frame, b->obj, b);
     ASSERT_EQ(title(), "edit.cnf* - TOLVEN Editor");
     boxes.clear();
-    save_file_answer = [](const std::string&) -> std::string {
+    answers.save_file_answer = [](const std::string&) -> std::string {
         ADD_FAILURE() << "Save of a folder doll asks for no name";
         return {};
     };
@@ -353,7 +353,7 @@ TEST_F(EditViewTest, SaveWritesInPlaceAndTheMarkGoes) {
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find(";saved"), std::string::npos) << text;
     // Nothing to ask about when closing now.
-    unsaved_answer = [](const std::string&) {
+    answers.unsaved_answer = [](const std::string&) {
         ADD_FAILURE() << "nothing is unsaved";
         return 2;
     };
@@ -384,10 +384,10 @@ TEST_F(EditViewTest, ADollFromAnArchiveIsSavedAsAFolderAndCanThenBeEdited) {
     EXPECT_TRUE(frame->action(kSaveAsFolder)->isEnabled());
     ScratchDir target;
     const std::string folder = target.path + "/doll";
-    save_folder_answer = [&] { return folder; };
+    answers.save_folder_answer = [&] { return folder; };
     boxes.clear();
     EXPECT_TRUE(command_save_as_folder(*frame));
-    save_folder_answer = nullptr;
+    answers.save_folder_answer = nullptr;
     EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0].text);
     EXPECT_TRUE(std::filesystem::exists(folder + "/a.cel"));
     // Opened again from the folder: edit mode is available.

@@ -77,7 +77,7 @@ TEST_P(MenuTest, EveryItemOfTheTableWithItsTextAndStartState) {
               GetParam() ? "Fast dra&wing" : "高速描画(&W)");
     EXPECT_TRUE(f.action(kFastDrawing)->isCheckable());
     // The Notepad and Shortcut items stay.
-    EXPECT_EQ(f.action(kUseNotepad)->text().toStdString(),
+    EXPECT_EQ(f.action(kUseMessageWindow)->text().toStdString(),
               GetParam() ? "Output to &Notepad" : "メモ帳に出力(&N)");
     EXPECT_NE(f.action(kShortcutDesktop), nullptr);
     // The toolbar: Open, Save, a separator and ten set buttons; tooltips from the File menu.
@@ -115,7 +115,7 @@ void expect_loaded_state(Frame& f, const std::string& cnf, bool english) {
     EXPECT_EQ(checked(f, kModeTrue), true_color) << cnf;
     EXPECT_EQ(checked(f, kMode256), !true_color) << cnf;
     EXPECT_EQ(checked(f, group_item(current_group(f.stage()))), true) << cnf;
-    EXPECT_EQ(shell.recent.size(), 1u);
+    EXPECT_EQ(f.state().recent.size(), 1u);
     (void)english;
 }
 
@@ -185,10 +185,10 @@ TEST_F(FrameTest, MissingFileAndNonDollKeepTheWindowUsable) {
     // A configuration that is not there: the reader says so in the message window, which
     // comes forward.
     EXPECT_FALSE(open_by_dialog(dir.path + "/gone.cnf"));
-    ASSERT_NE(message_window(), nullptr);
-    EXPECT_TRUE(message_window()->isVisible());
-    EXPECT_FALSE(message_window()->isMinimized());
-    EXPECT_TRUE(message_window()->edit()->toPlainText().contains("gone.cnf"));
+    ASSERT_NE(viewer->messages.window.get(), nullptr);
+    EXPECT_TRUE(viewer->messages.window.get()->isVisible());
+    EXPECT_FALSE(viewer->messages.window.get()->isMinimized());
+    EXPECT_TRUE(viewer->messages.window.get()->edit()->toPlainText().contains("gone.cnf"));
     EXPECT_TRUE(enabled(f, kReload)); // the menus stay as they were
     // An archive that is no archive; then a picture cut short after its first bytes.
     boxes.clear();
@@ -197,13 +197,14 @@ TEST_F(FrameTest, MissingFileAndNonDollKeepTheWindowUsable) {
     std::string bmp = dir.write("pic.bmp", std::string("BM\x10\0\0\0\0\0\0\0", 10));
     boxes.clear();
     EXPECT_FALSE(open_by_dialog(bmp));
-    EXPECT_TRUE(message_window()->edit()->toPlainText().contains("The picture file ends early."));
+    EXPECT_TRUE(viewer->messages.window.get()->edit()->toPlainText().contains(
+        "The picture file ends early."));
     // A doll whose palette file is missing ends early with an error; the window stays usable.
     boxes.clear();
     ScratchDir broken;
     broken.write("b.cnf", std::string("(64,48)\n%nothere.kcf\n#0 a.cel :0\n"));
     open_by_dialog(broken.path + "/b.cnf");
-    EXPECT_TRUE(message_window()->edit()->toPlainText().contains("b.cnf"));
+    EXPECT_TRUE(viewer->messages.window.get()->edit()->toPlainText().contains("b.cnf"));
     // And the window still opens a doll.
     EXPECT_TRUE(open_by_dialog(cnf));
     EXPECT_EQ(f.windowTitle().toStdString(), "script.cnf - TOLVEN");
@@ -214,12 +215,12 @@ TEST_F(FrameTest, SaveOfAFolderDollWritesInPlaceWithoutAskingForAName) {
     Frame& f = make_frame();
     ASSERT_TRUE(open_by_dialog(write_script_doll(dir)));
     bool asked = false;
-    save_file_answer = [&](const std::string&) {
+    answers.save_file_answer = [&](const std::string&) {
         asked = true;
         return std::string();
     };
     f.command(kSave);
-    save_file_answer = nullptr;
+    answers.save_file_answer = nullptr;
     EXPECT_FALSE(asked);
 }
 

@@ -60,15 +60,15 @@ TEST_P(HelpTest, EachTopicOpensAtItsHeading) {
         {HelpTopic::contents, "TOLVEN ヘルプ", "TOLVEN Help"}, // back again on the same window
     };
     for (const Case& c : cases) {
-        show_help(&f, c.topic);
+        show_help(*viewer, &f, c.topic);
         settle();
-        HelpWindow* w = help_window();
+        HelpWindow* w = help_window(*viewer);
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->isVisible());
         // Small enough that every page must scroll to show its topic.
         w->resize(480, 200);
         settle();
-        show_help(&f, c.topic);
+        show_help(*viewer, &f, c.topic);
         settle();
         QTextBrowser* b = w->browser();
         const QString heading = QString::fromUtf8(GetParam() ? c.en : c.ja);
@@ -85,7 +85,7 @@ TEST_P(HelpTest, EachTopicOpensAtItsHeading) {
     EXPECT_TRUE(boxes.empty()) << "the manual is shown, not the short text";
     // The window goes with the frame.
     frame.reset();
-    EXPECT_EQ(help_window(), nullptr);
+    EXPECT_EQ(help_window(*viewer), nullptr);
 }
 
 TEST_P(HelpTest, EveryPageExistsWithTheContentsTitleAsItsHeading) {
@@ -114,8 +114,8 @@ TEST_P(HelpTest, EveryPageExistsWithTheContentsTitleAsItsHeading) {
 
 TEST_P(HelpTest, HistoryContentsAndFind) {
     Frame& f = make_frame(GetParam());
-    show_help(&f, HelpTopic::contents);
-    HelpWindow* w = help_window();
+    show_help(*viewer, &f, HelpTopic::contents);
+    HelpWindow* w = help_window(*viewer);
     ASSERT_NE(w, nullptr);
     QTextBrowser* b = w->browser();
     ASSERT_TRUE(w->open_page("keys.html"));
@@ -149,13 +149,13 @@ class HelpFromADialog : public FrameTest {};
 TEST_F(HelpFromADialog, UsableWhileTheModalDialogRuns) {
     // A window of the frame would take no input while the dialog runs: the dialog owns it.
     Frame& f = make_frame(true);
-    extensions_dialog_answer = nullptr;
+    answers.extensions_dialog_answer = nullptr;
     bool seen = false;
     QTimer::singleShot(0, [&] {
         auto* dlg = dynamic_cast<ExtensionsDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dlg, nullptr);
         dlg->help_button()->click();
-        HelpWindow* w = help_window();
+        HelpWindow* w = help_window(*viewer);
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->isVisible());
         EXPECT_EQ(w->parentWidget(), dlg);
@@ -166,11 +166,11 @@ TEST_F(HelpFromADialog, UsableWhileTheModalDialogRuns) {
     });
     f.command(Command::kExtensions);
     EXPECT_TRUE(seen);
-    EXPECT_EQ(help_window(), nullptr) << "closed with its dialog";
+    EXPECT_EQ(help_window(*viewer), nullptr) << "closed with its dialog";
     // The Help command afterwards opens a window of the frame again.
-    show_help(&f, HelpTopic::contents);
-    ASSERT_NE(help_window(), nullptr);
-    EXPECT_EQ(help_window()->parentWidget(), &f);
+    show_help(*viewer, &f, HelpTopic::contents);
+    ASSERT_NE(help_window(*viewer), nullptr);
+    EXPECT_EQ(help_window(*viewer)->parentWidget(), &f);
 }
 
 TEST(CentredRect, CentredThenKeptInside) {
@@ -216,7 +216,7 @@ class BoxPlacementTest : public FrameTest {
   protected:
     void SetUp() override {
         FrameTest::SetUp();
-        message_box_answer = nullptr; // real boxes
+        answers.message_box_answer = nullptr; // real boxes
     }
 };
 
@@ -237,7 +237,7 @@ TEST_F(BoxPlacementTest, AboutBoxAndMessageBoxesStayInsideTheScreen) {
         EXPECT_TRUE(about.text.contains("Independent JPEG Group"));
         for (const char* lib : {"Qt", "SDL2_mixer", "FluidSynth", "libpng", "zlib"})
             EXPECT_TRUE(about.text.contains(lib)) << lib;
-        Seen box = geometry_of_box([&] { show_message_box(&f, "a message", kBoxInfo); });
+        Seen box = geometry_of_box([&] { show_message_box(f, "a message", kBoxInfo); });
         ASSERT_FALSE(box.box.isEmpty());
         EXPECT_TRUE(box.work.contains(box.box)) << at.x() << "," << at.y();
         // Where the frame leaves room, the box is centred over it.

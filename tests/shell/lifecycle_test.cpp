@@ -142,7 +142,7 @@ class UninstallTest : public FrameTest {
         int code = -1;
         bool done = false;
         std::thread t([&] {
-            code = run_uninstaller(service);
+            code = run_uninstaller(*viewer, service);
             done = true;
         });
         EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
@@ -163,10 +163,10 @@ TEST_F(UninstallTest, WithoutAViewerRemovesTheSettingsAndEndsWithOne) {
 
 TEST_F(UninstallTest, AnsweredNoWhileAViewerRunsDeletesNothing) {
     bool closed = false;
-    LocalServer viewer([](const std::string&) {}, [&closed] { closed = true; });
+    LocalServer other([](const std::string&) {}, [&closed] { closed = true; });
     std::string name = dir.path + "/svc";
-    ASSERT_TRUE(viewer.start(name));
-    message_box_answer = [this](const std::string& text, int32_t kind) {
+    ASSERT_TRUE(other.start(name));
+    answers.message_box_answer = [this](const std::string& text, int32_t kind) {
         boxes.push_back({text, kind});
         return false;
     };
@@ -181,13 +181,12 @@ TEST_F(UninstallTest, AnsweredNoWhileAViewerRunsDeletesNothing) {
 
 TEST_F(UninstallTest, AnsweredYesClosesTheViewerFirst) {
     std::string name = dir.path + "/svc";
-    std::unique_ptr<LocalServer> viewer;
-    // The viewer closes on the request: its service goes with it.
-    viewer =
-        std::make_unique<LocalServer>([](const std::string&) {}, [&viewer] { viewer->stop(); });
-    ASSERT_TRUE(viewer->start(name));
+    std::unique_ptr<LocalServer> other;
+    // The other closes on the request: its service goes with it.
+    other = std::make_unique<LocalServer>([](const std::string&) {}, [&other] { other->stop(); });
+    ASSERT_TRUE(other->start(name));
     EXPECT_EQ(run(name), 1);
-    EXPECT_FALSE(viewer->listening());
+    EXPECT_FALSE(other->listening());
     EXPECT_FALSE(fs::exists(file));
 }
 
@@ -217,7 +216,8 @@ int crash_child(const std::string& state, const std::function<void(pid_t)>& befo
     if (pid == 0) {
         close(go[1]);
         setenv("XDG_STATE_HOME", state.c_str(), 1);
-        crash_log_install();
+        static CrashLog log;
+        crash_log_install(log);
         char b;
         [[maybe_unused]] ssize_t n = read(go[0], &b, 1);
         raise(SIGSEGV);

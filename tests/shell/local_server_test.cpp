@@ -55,7 +55,7 @@ TEST_F(FrameTest, ServiceOpensTheRealDollInTheFrame) {
     std::string name = dir.path + "/svc";
     ASSERT_TRUE(f.start_open_service(name));
     EXPECT_EQ(send(name, "[open(" + dolls[0].archive + ")]"), "ACK");
-    EXPECT_TRUE(QTest::qWaitFor([] { return shell.doll_loaded; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return shell.doll_loaded; }, 5000));
     EXPECT_TRUE(ascii_iequal(shell.shown_name, dolls[0].cnf));
     EXPECT_EQ(send(name, "[open(\"" + dolls[5].archive + "\")]"), "ACK");
     EXPECT_TRUE(

@@ -20,14 +20,15 @@ class MessageWindowTest : public FrameTest {
   protected:
     void SetUp() override {
         FrameTest::SetUp();
-        msg_window_close();
+        msg_window_close(viewer->messages);
     }
     void TearDown() override {
-        msg_window_close();
+        msg_window_close(viewer->messages);
         FrameTest::TearDown();
     }
-    static QString shown() {
-        return message_window() ? message_window()->edit()->toPlainText() : QString();
+    QString shown() {
+        return viewer->messages.window.get() ? viewer->messages.window.get()->edit()->toPlainText()
+                                             : QString();
     }
 };
 
@@ -41,55 +42,55 @@ std::string warning60(int n) {
 TEST_F(MessageWindowTest, WarningsArriveInOnePieceAfterThe1024thByte) {
     std::string all;
     for (int i = 0; i < 17; ++i) {
-        msg_warning(warning60(i));
+        msg_warning(*viewer, warning60(i));
         all += warning60(i);
     }
-    EXPECT_EQ(message_window(), nullptr); // 1020 bytes wait
-    EXPECT_EQ(message_log().waiting.size(), 1020u);
-    msg_warning(warning60(17));
+    EXPECT_EQ(viewer->messages.window.get(), nullptr); // 1020 bytes wait
+    EXPECT_EQ(viewer->messages.log.waiting.size(), 1020u);
+    msg_warning(*viewer, warning60(17));
     all += warning60(17);
-    ASSERT_NE(message_window(), nullptr);
+    ASSERT_NE(viewer->messages.window.get(), nullptr);
     EXPECT_EQ(shown().toStdString(), all);
     // Warnings start the window minimised.
-    EXPECT_TRUE(message_window()->isMinimized());
-    EXPECT_EQ(message_window()->windowTitle().toStdString(), "Message - TOLVEN");
-    msg_warning(warning60(18));
-    msg_warning(warning60(19));
+    EXPECT_TRUE(viewer->messages.window.get()->isMinimized());
+    EXPECT_EQ(viewer->messages.window.get()->windowTitle().toStdString(), "Message - TOLVEN");
+    msg_warning(*viewer, warning60(18));
+    msg_warning(*viewer, warning60(19));
     EXPECT_EQ(shown().toStdString(), all);
-    msg_flush();
+    msg_flush(*viewer);
     all += warning60(18) + warning60(19);
     EXPECT_EQ(shown().toStdString(), all);
-    EXPECT_TRUE(message_log().waiting.empty());
+    EXPECT_TRUE(viewer->messages.log.waiting.empty());
 }
 
 TEST_F(MessageWindowTest, AnErrorComesAtOnceAndBringsTheWindowForward) {
-    msg_warning("警告 a.cnf(3): 未定義の機能文字です。\n");
-    EXPECT_EQ(message_window(), nullptr);
-    msg_error("エラー: ファイルが見つかりません。\n");
-    ASSERT_NE(message_window(), nullptr);
-    EXPECT_TRUE(message_window()->isVisible());
-    EXPECT_FALSE(message_window()->isMinimized());
+    msg_warning(*viewer, "警告 a.cnf(3): 未定義の機能文字です。\n");
+    EXPECT_EQ(viewer->messages.window.get(), nullptr);
+    msg_error(*viewer, "エラー: ファイルが見つかりません。\n");
+    ASSERT_NE(viewer->messages.window.get(), nullptr);
+    EXPECT_TRUE(viewer->messages.window.get()->isVisible());
+    EXPECT_FALSE(viewer->messages.window.get()->isMinimized());
     EXPECT_EQ(shown().toStdString(),
               "警告 a.cnf(3): 未定義の機能文字です。\nエラー: ファイルが見つかりません。\n");
-    message_window()->showMinimized();
-    msg_error("again\n");
-    EXPECT_FALSE(message_window()->isMinimized());
+    viewer->messages.window.get()->showMinimized();
+    msg_error(*viewer, "again\n");
+    EXPECT_FALSE(viewer->messages.window.get()->isMinimized());
 }
 
 TEST_F(MessageWindowTest, TracesReachTheWindowOnlyWithUseNotepad) {
-    msg_trace("not shown\n");
-    EXPECT_EQ(message_window(), nullptr);
-    shell.settings.use_notepad = true;
-    msg_trace("shown\n");
-    ASSERT_NE(message_window(), nullptr);
+    msg_trace(*viewer, "not shown\n");
+    EXPECT_EQ(viewer->messages.window.get(), nullptr);
+    shell.settings.use_message_window = true;
+    msg_trace(*viewer, "shown\n");
+    ASSERT_NE(viewer->messages.window.get(), nullptr);
     EXPECT_EQ(shown().toStdString(), "shown\n");
-    EXPECT_TRUE(message_window()->isMinimized());
+    EXPECT_TRUE(viewer->messages.window.get()->isMinimized());
 }
 
 TEST_F(MessageWindowTest, KeepsTheLastMebibyteWithANoteAtTheTop) {
-    shell.settings.use_notepad = true;
+    shell.settings.use_message_window = true;
     const std::string line(99, 'x');
-    for (int i = 0; i < 12000; ++i) msg_trace(line + std::to_string(i % 10) + "\n");
+    for (int i = 0; i < 12000; ++i) msg_trace(*viewer, line + std::to_string(i % 10) + "\n");
     const std::string text = shown().toStdString();
     const std::string note = message_cut_note(true);
     ASSERT_EQ(text.rfind(note, 0), 0u);
@@ -113,26 +114,27 @@ TEST_F(MessageWindowTest, ALoadsLastWarningsAreShownWhenItEnds) {
     dir.write("script.cnf", text + "?what is this\n");
     make_frame(false);
     ASSERT_TRUE(open_by_dialog(cnf));
-    ASSERT_NE(message_window(), nullptr);
+    ASSERT_NE(viewer->messages.window.get(), nullptr);
     EXPECT_TRUE(shown().contains("script.cnf"));
-    EXPECT_EQ(message_window()->windowTitle().toStdString(), "メッセージ - TOLVEN");
-    EXPECT_TRUE(message_log().waiting.empty());
+    EXPECT_EQ(viewer->messages.window.get()->windowTitle().toStdString(), "メッセージ - TOLVEN");
+    EXPECT_TRUE(viewer->messages.log.waiting.empty());
 }
 
 TEST_F(MessageWindowTest, SavesAndCopiesItsText) {
-    msg_error("エラー: one\n");
-    ASSERT_NE(message_window(), nullptr);
+    msg_error(*viewer, "エラー: one\n");
+    ASSERT_NE(viewer->messages.window.get(), nullptr);
     ScratchDir dir;
     const std::string old = dir.write("messages.txt", std::string("old"));
-    message_save_answer = [&old] { return old; };
-    message_window()->save_as();
-    message_save_answer = nullptr;
+    answers.message_save_answer = [&old] { return old; };
+    viewer->messages.window.get()->save_as();
+    answers.message_save_answer = nullptr;
     std::ifstream in(old, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     EXPECT_EQ(ss.str(), "エラー: one\n");
-    EXPECT_FALSE(message_window()->save_to(QString::fromStdString(dir.path + "/no/such/x.txt")));
-    message_window()->copy_all();
+    EXPECT_FALSE(viewer->messages.window.get()->save_to(
+        QString::fromStdString(dir.path + "/no/such/x.txt")));
+    viewer->messages.window.get()->copy_all();
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "エラー: one\n");
 }
 

@@ -85,12 +85,12 @@ TEST_F(FrameTest, AddPutsAPictureOntoTheDollOnShow) {
     EXPECT_TRUE(shell.recent.empty()) << "an added picture makes no recent entry";
     // Opening one replaces the doll, once the question about the changes is answered.
     std::vector<std::string> asked;
-    unsaved_answer = [&](const std::string& text) {
+    answers.unsaved_answer = [&](const std::string& text) {
         asked.push_back(text);
         return 1; // discard
     };
     bool opened = open_by_dialog(fixture("fixed.bmp"));
-    unsaved_answer = nullptr;
+    answers.unsaved_answer = nullptr;
     ASSERT_TRUE(opened);
     EXPECT_EQ(asked.size(), 1u);
     EXPECT_EQ(cel_count(doll()), 1);
@@ -102,13 +102,13 @@ TEST_F(FrameTest, SaveOfAPictureDollWritesItsConfigurationCelsAndPalette) {
     ASSERT_TRUE(open_by_dialog(fixture("twin.bmp")));
     QImage before = view_pixels();
     std::string offered;
-    save_file_answer = [&](const std::string& proposed) {
+    answers.save_file_answer = [&](const std::string& proposed) {
         offered = proposed;
         return out.path + "/twin.cnf";
     };
     // Save of a picture doll is Save as.
     bool saved = command_save(f);
-    save_file_answer = nullptr;
+    answers.save_file_answer = nullptr;
     ASSERT_TRUE(saved);
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(offered, fixture("twin.cnf"));

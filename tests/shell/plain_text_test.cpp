@@ -40,7 +40,7 @@ class PlainTextTest : public FrameTest {
   protected:
     void SetUp() override {
         FrameTest::SetUp();
-        message_box_answer = nullptr; // the real boxes, closed by the watcher
+        answers.message_box_answer = nullptr; // the real boxes, closed by the watcher
         watcher.setInterval(5);
         QObject::connect(&watcher, &QTimer::timeout, [this] { take_box(); });
         watcher.start();
@@ -113,9 +113,9 @@ TEST_F(PlainTextTest, EveryBoxShowsTheDollsTextAsItIs) {
     // plain text view.
     make_frame();
     open_doll("(64,48)\n%" + name_html + ".kcf\n#0 a.cel :0\n");
-    ASSERT_NE(message_window(), nullptr);
-    EXPECT_TRUE(
-        message_window()->edit()->toPlainText().contains(QString::fromStdString(name_html)));
+    ASSERT_NE(viewer->messages.window.get(), nullptr);
+    EXPECT_TRUE(viewer->messages.window.get()->edit()->toPlainText().contains(
+        QString::fromStdString(name_html)));
     // The question about unsaved changes names the doll's file.
     shown.clear();
     make_frame();

@@ -151,7 +151,7 @@ TEST_F(FrameTest, EveryFrameReadsItsDollsIntoAStageOfItsOwn) {
     EXPECT_EQ(cels, 2);
     // Another frame has a stage and a host of its own: nothing of the first doll.
     {
-        Frame b;
+        Frame b(*viewer);
         EXPECT_NE(&b.stage(), first);
         EXPECT_NE(b.stage().host, first->host);
         EXPECT_EQ(b.stage().doll.cels, nullptr);
@@ -167,8 +167,8 @@ TEST_F(FrameTest, IdleTurnPollsWhileBusyAndWaitsWhenIdle) {
     make_frame();
     static int calls = 0;
     calls = 0;
-    idle_alarm_step = [] { return ++calls < 50; }; // busy for 49 turns, then idle
-    idle_turn_install();
+    viewer->idle_step = [] { return ++calls < 50; }; // busy for 49 turns, then idle
+    idle_turn_install(*viewer);
     // A loop that waits, as the main loop and modal dialogs do.
     auto run_loop = [](int ms) {
         QEventLoop loop;
@@ -180,7 +180,7 @@ TEST_F(FrameTest, IdleTurnPollsWhileBusyAndWaitsWhenIdle) {
     int after = calls;
     run_loop(100);
     EXPECT_LE(calls - after, 20); // idle: the loop waits instead of spinning
-    idle_alarm_step = main_frame_alarm_step;
+    viewer->idle_step = [this] { return frame_alarm_step(*viewer); };
 }
 
 } // namespace
@@ -226,7 +226,7 @@ TEST_F(FrameTest, MissingCelAsksForTheArchiveThatHoldsIt) {
     write_script_doll(dir);
     std::string cnf = dir.write("gone.cnf", std::string("(64,48)\n%pal.kcf\n#0 gone.cel :0\n"));
     std::vector<std::string> titles;
-    ask_file_answer = [&titles](const std::string& title) {
+    answers.ask_file_answer = [&titles](const std::string& title) {
         titles.push_back(title);
         return std::string(); // Cancel
     };
@@ -262,7 +262,7 @@ TEST_F(FrameTest, ChoosingTheMissingFileItselfSearchesItsFolder) {
     fs::copy_file(dir.path + "/a.cel", elsewhere.path + "/moved.cel");
     std::string cnf = dir.write("moved.cnf", std::string("(64,48)\n%pal.kcf\n#0 moved.cel :0\n"));
     int asked = 0;
-    ask_file_answer = [&](const std::string&) {
+    answers.ask_file_answer = [&](const std::string&) {
         ++asked;
         return elsewhere.path + "/moved.cel";
     };
@@ -288,7 +288,7 @@ TEST_F(FrameTest, AlarmsRunFromTheEventLoop) {
                                                          ";@alarm(1) debug(\"alarm\") timer(2,20)\n"
                                                          ";@alarm(2) debug(\"again\")\n"));
     make_frame();
-    idle_turn_install();
+    idle_turn_install(*viewer);
     ASSERT_TRUE(open_by_dialog(cnf));
     QEventLoop loop;
     QTimer::singleShot(400, &loop, &QEventLoop::quit);

@@ -80,7 +80,7 @@ TEST_F(SettingsTest, FirstStartHasTheDefaultsAndExitWritesEveryRow) {
     EXPECT_FALSE(checked(f, kStatusbar));
     EXPECT_TRUE(checked(f, kAutoScroll));
     EXPECT_FALSE(checked(f, kRawComment));
-    EXPECT_FALSE(checked(f, kUseNotepad));
+    EXPECT_FALSE(checked(f, kUseMessageWindow));
     EXPECT_TRUE(checked(f, kFkiss));
     EXPECT_FALSE(checked(f, kSelfStretch));
     EXPECT_TRUE(checked(f, kAutoAdjust));
@@ -100,8 +100,8 @@ TEST_F(SettingsTest, FirstStartHasTheDefaultsAndExitWritesEveryRow) {
                                                      {"incexcmode", "0"},
                                                      {"AutoAdjust", "1"},
                                                      {"AllowOutOfBorder", "0"},
-                                                     {"excl_list", def.excl_list},
-                                                     {"incl_list", def.incl_list},
+                                                     {"excl_list", def.excluded_extensions},
+                                                     {"incl_list", def.included_extensions},
                                                      {"Sound", "1"}};
     for (const auto& [k, v] : want) EXPECT_EQ(g[k], v) << k;
     EXPECT_EQ(g["LastDir"], here.path);
@@ -162,9 +162,9 @@ TEST_F(SettingsTest, ValuesOfTheWrongKindOrOutOfRangeAreIgnored) {
     EXPECT_FALSE(shell.settings.auto_scroll);
     EXPECT_FALSE(checked(f, kAutoScroll));
     EXPECT_FALSE(stage().pointer.auto_scroll);
-    EXPECT_EQ(shell.settings.incexcmode, 0);
-    EXPECT_EQ(shell.settings.excl_list, def.excl_list);
-    EXPECT_EQ(shell.settings.incl_list, ".txt.me");
+    EXPECT_EQ(shell.settings.documents_only_included, 0);
+    EXPECT_EQ(shell.settings.excluded_extensions, def.excluded_extensions);
+    EXPECT_EQ(shell.settings.included_extensions, ".txt.me");
     // Any number above zero is on; the mark of 161 follows MyStretch alone.
     EXPECT_TRUE(checked(f, kSelfStretch));
 }
@@ -180,7 +180,7 @@ TEST_F(SettingsTest, MyStretchMarkDoesNotDependOnIncexcmode) {
                   std::string(text).find("MyStretch=1") != std::string::npos)
             << text;
     }
-    EXPECT_EQ(shell.settings.incexcmode, 0);
+    EXPECT_EQ(shell.settings.documents_only_included, 0);
 }
 
 TEST_F(SettingsTest, LastDirComesBackOnlyWhenAllowedAndNothingWasNamed) {
@@ -246,12 +246,12 @@ TEST_F(SettingsTest, ACutWriteLeavesTheOldFileWhole) {
     f.recent_add("/dolls/new.lzh *.cnf");
     f.command(kStatusbar);
     int calls = 0;
-    settings_replace_hook = [&calls] {
+    answers.settings_replace_hook = [&calls] {
         ++calls;
         return false;
     };
     close_frame();
-    settings_replace_hook = nullptr;
+    answers.settings_replace_hook = nullptr;
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(file_bytes(), before);
     // No half-written file is left beside it.

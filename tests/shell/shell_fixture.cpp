@@ -29,19 +29,96 @@ QApplication& app() {
     return *a;
 }
 
-void FrameTest::SetUp() {
+namespace {
+
+// A viewer whose questions the test answers.
+std::unique_ptr<Viewer> test_viewer() {
     app();
+    auto v = std::make_unique<Viewer>();
+    v->answers = std::make_unique<TestAnswers>();
+    return v;
+}
+
+} // namespace
+
+std::optional<bool> TestAnswers::message_box(const std::string& text, int32_t kind) {
+    if (message_box_answer) return message_box_answer(text, kind);
+    return std::nullopt;
+}
+
+std::optional<std::string> TestAnswers::missing_file(const std::string& title) {
+    if (ask_file_answer) return ask_file_answer(title);
+    return std::nullopt;
+}
+
+std::optional<int> TestAnswers::choose_cnf(const std::vector<std::string>& items) {
+    if (select_cnf_answer) return select_cnf_answer(items);
+    return std::nullopt;
+}
+
+std::optional<std::string> TestAnswers::save_file(const std::string& proposed) {
+    if (save_file_answer) return save_file_answer(proposed);
+    return std::nullopt;
+}
+
+std::optional<std::string> TestAnswers::save_folder() {
+    if (save_folder_answer) return save_folder_answer();
+    return std::nullopt;
+}
+
+std::optional<int> TestAnswers::unsaved(const std::string& text) {
+    if (unsaved_answer) return unsaved_answer(text);
+    return std::nullopt;
+}
+
+std::optional<std::string> TestAnswers::shortcut_file(const std::string& proposed) {
+    if (shortcut_save_answer) return shortcut_save_answer(proposed);
+    return std::nullopt;
+}
+
+std::optional<std::string> TestAnswers::message_file() {
+    if (message_save_answer) return message_save_answer();
+    return std::nullopt;
+}
+
+std::optional<bool> TestAnswers::open_document(const QUrl& url) {
+    if (document_opener) return document_opener(url);
+    return std::nullopt;
+}
+
+bool TestAnswers::extensions_dialog(ExtensionsDialog& dialog) {
+    if (!extensions_dialog_answer) return false;
+    extensions_dialog_answer(dialog);
+    return true;
+}
+
+bool TestAnswers::property_dialog(QDialog& dialog) {
+    if (!property_dialog_hook) return false;
+    property_dialog_hook(dialog);
+    return true;
+}
+
+bool TestAnswers::settings_may_replace() {
+    return !settings_replace_hook || settings_replace_hook();
+}
+
+FrameTest::FrameTest()
+    : viewer(test_viewer()), frame(viewer->frame), shell(viewer->state),
+      answers(static_cast<TestAnswers&>(*viewer->answers)) {}
+
+void FrameTest::SetUp() {
+    // A test may start over inside itself: the viewer's state as at start.
     frame.reset();
     shell = ShellState{};
     // No test reads or writes the settings of the user running it.
     config_home = std::make_unique<ScratchDir>();
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config_home->path));
-    message_box_answer = [this](const std::string& text, int32_t kind) {
+    answers.message_box_answer = [this](const std::string& text, int32_t kind) {
         boxes.push_back({text, kind});
         return true;
     };
-    ask_file_answer = [](const std::string&) { return std::string(); };
-    select_cnf_answer = [this](const std::vector<std::string>& items) {
+    answers.ask_file_answer = [](const std::string&) { return std::string(); };
+    answers.select_cnf_answer = [this](const std::vector<std::string>& items) {
         choices.push_back(items);
         return choice_answer;
     };
@@ -50,16 +127,13 @@ void FrameTest::SetUp() {
 void FrameTest::TearDown() {
     if (frame) frame->close();
     frame.reset(); // the doll goes with the frame's stage
-    message_box_answer = nullptr;
-    ask_file_answer = nullptr;
-    select_cnf_answer = nullptr;
     config_home.reset();
 }
 
 Frame& FrameTest::make_frame(bool english) {
     frame.reset();
     shell.english_ui = english;
-    frame = std::make_unique<Frame>();
+    viewer->make_frame();
     // One line per trace call.
     doll().trace_sink = {
         [](void* u, const char* t) { *static_cast<std::string*>(u) += t + std::string("\n"); },

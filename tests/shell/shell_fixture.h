@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "play/stage.h"
+#include "shell/answers.h"
 #include "shell/frame.h"
+#include "shell/viewer.h"
 #include "support/doll_files.h"
 
 namespace tolven::shell::test {
@@ -24,8 +27,39 @@ struct Box {
     int32_t kind = 0;
 };
 
+// The test's answers to the viewer's questions: each one that is set answers in place of the
+// person; the rest go to the real dialogs.
+struct TestAnswers : Answers {
+    std::function<bool(const std::string&, int32_t)> message_box_answer;
+    std::function<std::string(const std::string& title)> ask_file_answer;
+    std::function<int(const std::vector<std::string>& items)> select_cnf_answer;
+    std::function<std::string(const std::string& proposed)> save_file_answer;
+    std::function<std::string()> save_folder_answer;
+    std::function<int(const std::string& text)> unsaved_answer;
+    std::function<std::string(const std::string& proposed)> shortcut_save_answer;
+    std::function<std::string()> message_save_answer;
+    std::function<bool(const QUrl&)> document_opener;
+    std::function<void(ExtensionsDialog&)> extensions_dialog_answer;
+    std::function<void(QDialog&)> property_dialog_hook;
+    std::function<bool()> settings_replace_hook;
+
+    std::optional<bool> message_box(const std::string& text, int32_t kind) override;
+    std::optional<std::string> missing_file(const std::string& title) override;
+    std::optional<int> choose_cnf(const std::vector<std::string>& items) override;
+    std::optional<std::string> save_file(const std::string& proposed) override;
+    std::optional<std::string> save_folder() override;
+    std::optional<int> unsaved(const std::string& text) override;
+    std::optional<std::string> shortcut_file(const std::string& proposed) override;
+    std::optional<std::string> message_file() override;
+    std::optional<bool> open_document(const QUrl& url) override;
+    bool extensions_dialog(ExtensionsDialog& dialog) override;
+    bool property_dialog(QDialog& dialog) override;
+    bool settings_may_replace() override;
+};
+
 class FrameTest : public ::testing::Test {
   protected:
+    FrameTest();
     void SetUp() override;
     void TearDown() override;
 
@@ -46,7 +80,12 @@ class FrameTest : public ::testing::Test {
     // The whole view as the viewport shows it.
     QImage view_pixels();
 
-    std::unique_ptr<Frame> frame;
+    // The viewer of the test, made anew for each; its frame, its state and the answers it
+    // asks (the test's).
+    std::unique_ptr<Viewer> viewer;
+    std::unique_ptr<Frame>& frame;
+    ShellState& shell;
+    TestAnswers& answers;
     std::vector<Box> boxes;                        // message boxes shown, answered OK
     std::vector<std::vector<std::string>> choices; // configuration choices offered
     int choice_answer = 1;                         // the item the test picks from a choice

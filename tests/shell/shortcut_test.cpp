@@ -170,7 +170,7 @@ class ShortcutTest : public FrameTest {
             unsetenv("XDG_CONFIG_HOME");
         else
             setenv("XDG_CONFIG_HOME", old_config.c_str(), 1);
-        shortcut_save_answer = nullptr;
+        answers.shortcut_save_answer = nullptr;
         FrameTest::TearDown();
     }
     // Writes the doll with `title_line` first and opens it from the command line.
@@ -232,7 +232,7 @@ TEST_F(ShortcutTest, CurrentFolderWithoutTitleAndTheDialog) {
     // Other folders: the dialog proposes the current folder's path; cancelled, nothing.
     ScratchDir other;
     std::string proposed;
-    shortcut_save_answer = [&](const std::string& p) {
+    answers.shortcut_save_answer = [&](const std::string& p) {
         proposed = p;
         return std::string();
     };
@@ -240,12 +240,14 @@ TEST_F(ShortcutTest, CurrentFolderWithoutTitleAndTheDialog) {
     EXPECT_EQ(proposed, here + "/doll.cnf.desktop");
     EXPECT_TRUE(launchers_in(other.path).empty());
     // Chosen without the extension, it gets one.
-    shortcut_save_answer = [&](const std::string&) { return other.path + "/mine"; };
+    answers.shortcut_save_answer = [&](const std::string&) { return other.path + "/mine"; };
     frame->command(kShortcutOther);
     EXPECT_EQ(launchers_in(other.path), std::vector<std::string>{other.path + "/mine.desktop"});
     expect_valid(other.path + "/mine.desktop");
     // A folder that cannot be written: a box says so, nothing is left.
-    shortcut_save_answer = [&](const std::string&) { return other.path + "/gone/x.desktop"; };
+    answers.shortcut_save_answer = [&](const std::string&) {
+        return other.path + "/gone/x.desktop";
+    };
     frame->command(kShortcutOther);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].text.find("Could not create the shortcut in"), std::string::npos);

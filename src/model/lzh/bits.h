@@ -62,8 +62,21 @@ inline bool bits_overrun(const BitReader& b) {
 // Clears the reader and fills it from `src` (the first 16 bits become visible).
 void bits_start(BitReader& b, ByteSource& src);
 
-// Tops the reader up to at least 57 valid bits.
+// Tops the reader up to at least 57 valid bits: whole bytes, eight at a time while the
+// buffer holds them.
 inline void bits_fill(BitReader& b) {
+    ByteSource& s = *b.src;
+    if (b.count <= 56 && s.end - s.p >= 8) {
+        uint64_t v = 0;
+        for (int i = 0; i < 8; ++i) v = (v << 8) | s.p[i]; // one load, byte-swapped
+        const int take = (64 - b.count) >> 3;              // whole bytes that fit
+        const int now = b.count + 8 * take;
+        const uint64_t keep = now >= 64 ? ~uint64_t(0) : ~(~uint64_t(0) >> now);
+        b.bits |= (v >> b.count) & keep;
+        b.count = now;
+        s.p += take;
+        return;
+    }
     while (b.count <= 56) {
         int c = source_getc(*b.src);
         uint64_t v = c < 0 ? 0xFF : static_cast<uint64_t>(c);

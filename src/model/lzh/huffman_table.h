@@ -33,7 +33,7 @@ void table_build(HuffmanTable& t, int n, const uint8_t* len, int fast_bits);
 void table_single(HuffmanTable& t, int symbol, int fast_bits);
 
 // Decodes one symbol from the reader.
-inline int table_decode(const HuffmanTable& t, BitReader& b) {
+[[gnu::always_inline]] inline int table_decode(const HuffmanTable& t, BitReader& b) {
     unsigned v = bits_peek16(b);
     uint16_t e = t.fast[v >> (16 - t.fast_bits)];
     if (e != HuffmanTable::kLong) {

@@ -171,6 +171,20 @@ template <class Codec> uint32_t decode_block(MemberStream& s, Codec codec, uint3
             std::memcpy(dict + out, dict + from, n);
             out += n;
             from = (from + n) & mask;
+        } else if (from < out) {
+            // The match overlaps its own output: the bytes repeat with period out - from, so
+            // copying from the match's start in pieces that never reach past what is already
+            // written doubles the piece each time.
+            uint8_t* dst = dict + out;
+            const uint8_t* src = dict + from;
+            for (uint32_t left = n; left > 0;) {
+                uint32_t piece = std::min<uint32_t>(left, static_cast<uint32_t>(dst - src));
+                std::memcpy(dst, src, piece);
+                dst += piece;
+                left -= piece;
+            }
+            out += n;
+            from += n;
         } else {
             for (uint32_t i = 0; i < n; ++i) {
                 dict[out++] = dict[from];

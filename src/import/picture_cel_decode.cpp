@@ -1,0 +1,119 @@
+// Pictures named on cel lines, decoded by the picture import's readers into 32-bit pixels.
+#include <cstring>
+
+#include "import/decoded.h"
+#include "import/picture.h"
+#include "model/cel_codecs/jpeg_cel.h"
+#include "model/messages.h"
+#include "model/picture_cel_read.h"
+
+namespace tolven {
+
+namespace {
+
+// Whether a PNG carries alpha: a colour type with an alpha channel, or a tRNS chunk.
+bool png_has_alpha(const uint8_t* bytes, size_t size) {
+    if (size < 26) return false;
+    if (bytes[25] & 4) return true;
+    size_t pos = 8;
+    while (size - pos >= 12) {
+        uint32_t length = be32(bytes + pos);
+        if (std::memcmp(bytes + pos + 4, "tRNS", 4) == 0) return true;
+        if (std::memcmp(bytes + pos + 4, "IDAT", 4) == 0 || length > size - pos - 12) break;
+        pos += 12 + size_t(length);
+    }
+    return false;
+}
+
+// The size in the first frame header of a JPEG stream; false when none is found.
+bool jpeg_size(const uint8_t* bytes, size_t size, int32_t* width, int32_t* height) {
+    if (size < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8) return false;
+    size_t pos = 2;
+    while (pos + 4 <= size) {
+        if (bytes[pos] != 0xFF) return false;
+        uint8_t m = bytes[pos + 1];
+        if (m == 0xFF) {
+            ++pos;
+            continue;
+        }
+        if (m == 0x01 || (m >= 0xD0 && m <= 0xD8)) {
+            pos += 2;
+            continue;
+        }
+        uint32_t length = be16(bytes + pos + 2);
+        if (length < 2 || length > size - pos - 2) return false;
+        bool frame = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+        if (frame) {
+            if (length < 7) return false;
+            *height = static_cast<int32_t>(be16(bytes + pos + 5));
+            *width = static_cast<int32_t>(be16(bytes + pos + 7));
+            return true;
+        }
+        pos += 2 + length;
+    }
+    return false;
+}
+
+bool decode_jpeg(const uint8_t* bytes, size_t size, int32_t* width, int32_t* height,
+                 std::vector<uint8_t>& bgra, int32_t* problem) {
+    PictureProblem why;
+    if (!jpeg_size(bytes, size, width, height)) {
+        *problem = kWarnCelHeader;
+        return false;
+    }
+    if (!picture_size_ok(*width, *height, 4, why)) {
+        *problem = why.code;
+        return false;
+    }
+    bgra.assign(4 * size_t(*width) * size_t(*height), 0);
+    if (jpeg_cel_decode(bgra.data(), *width, *height, bytes, size) == 0) {
+        *problem = kWarnCelData;
+        return false;
+    }
+    for (size_t i = 3; i < bgra.size(); i += 4) bgra[i] = 255;
+    return true;
+}
+
+} // namespace
+
+bool picture_cel_decode(int format, const uint8_t* bytes, size_t size, int32_t* width,
+                        int32_t* height, std::vector<uint8_t>& bgra, int32_t* problem) {
+    *problem = 0;
+    if (format == kPictureCelJpeg) return decode_jpeg(bytes, size, width, height, bgra, problem);
+    DecodedPicture pic;
+    PictureProblem why;
+    bool ok = format == kPictureCelPng   ? png_decode(bytes, size, pic, why)
+              : format == kPictureCelGif ? gif_decode(bytes, size, pic, why)
+              : format == kPictureCelBmp ? bmp_decode(bytes, size, pic, why)
+                                         : false;
+    if (!ok) {
+        *problem = why.code ? why.code : kWarnCelData;
+        return false;
+    }
+    *width = pic.width;
+    *height = pic.height;
+    const size_t n = size_t(pic.width) * size_t(pic.height);
+    if (pic.depth == 32) {
+        bgra = std::move(pic.pixels);
+        if (bgra.size() != 4 * n) return false;
+        bool opaque =
+            format == kPictureCelBmp || (format == kPictureCelPng && !png_has_alpha(bytes, size));
+        if (opaque)
+            for (size_t i = 3; i < bgra.size(); i += 4) bgra[i] = 255;
+        return true;
+    }
+    if (pic.pixels.size() != n) return false;
+    // Indexed pictures: the transparent index (GIF, palette PNG) is transparent, BMP opaque.
+    const int clear = format == kPictureCelBmp ? -1 : pic.background;
+    bgra.resize(4 * n);
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t v = pic.pixels[i];
+        bgra[4 * i] = pic.rgb[3 * v + 2];
+        bgra[4 * i + 1] = pic.rgb[3 * v + 1];
+        bgra[4 * i + 2] = pic.rgb[3 * v];
+        bgra[4 * i + 3] = v == clear ? 0 : 255;
+    }
+    return true;
+}
+
+} // namespace tolven

@@ -1,0 +1,30 @@
+// Cel lines that name picture files (PNG, GIF, JPEG, BMP): read as true-colour cels.
+#pragma once
+
+#include <string_view>
+
+namespace tolven {
+
+struct Doll;
+struct Cel;
+
+enum PictureCelFormat : int {
+    kPictureCelNone = 0,
+    kPictureCelPng = 1,
+    kPictureCelGif = 2,
+    kPictureCelJpeg = 3,
+    kPictureCelBmp = 4,
+};
+
+// The picture format a cel name's extension says (".png", ".gif", ".jpg", ".jpeg", ".bmp",
+// ASCII case ignored), or kPictureCelNone. Never fails.
+int picture_cel_format(std::string_view name);
+
+// Reads the open doll file as a picture of `format` into `cel`: a 32-bit cel at offset 0,0
+// whose alpha is the picture's (PNG alpha, a GIF's or PNG's transparent index; JPEG and BMP
+// opaque), flagged kCelPicture; the doll then needs true colour. The file and the pixels
+// stay within the doll's pixel budget. False with a pending warning (0x1006 no decoder,
+// 0x1007 memory, 0x1008 the picture cannot be decoded, 0x1026 budget).
+bool picture_cel_read(Doll& d, Cel& cel, int format);
+
+} // namespace tolven
