@@ -68,7 +68,7 @@ void stress_cel(Doll& doll, std::mt19937& rng, int32_t number, bool argb) {
     Cel tmpl;
     tmpl.bpp = argb ? 32 : 8;
     for (uint8_t& s : tmpl.sets) s = 1;
-    Cel* c = cel_create("stress.cel", tmpl);
+    auto c = cel_create("stress.cel", tmpl);
     int32_t w = 24 + static_cast<int32_t>(rng() % 140), h = 24 + static_cast<int32_t>(rng() % 140);
     int32_t bytes = argb ? 4 : 1;
     c->w = c->w0 = w;
@@ -102,7 +102,7 @@ void stress_cel(Doll& doll, std::mt19937& rng, int32_t number, bool argb) {
         o.x[s] = o.x0[s] = static_cast<int16_t>(static_cast<int32_t>(rng() % 640) - w / 2);
         o.y[s] = o.y0[s] = static_cast<int16_t>(static_cast<int32_t>(rng() % 480) - h / 2);
     }
-    cel_attach(doll, c, o, false);
+    cel_attach(doll, std::move(c), o, false);
 }
 
 bool load_stress(Stage& st) {

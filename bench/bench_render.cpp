@@ -117,7 +117,7 @@ Cel* stress_cel(Doll& doll, std::mt19937& rng, int32_t number, bool argb) {
     Cel tmpl;
     tmpl.bpp = argb ? 32 : 8;
     for (uint8_t& s : tmpl.sets) s = 1;
-    Cel* c = cel_create("stress.cel", tmpl);
+    auto c = cel_create("stress.cel", tmpl);
     int32_t w = 24 + static_cast<int32_t>(rng() % 140), h = 24 + static_cast<int32_t>(rng() % 140);
     int32_t bytes = argb ? 4 : 1;
     c->w = c->w0 = w;
@@ -152,8 +152,7 @@ Cel* stress_cel(Doll& doll, std::mt19937& rng, int32_t number, bool argb) {
         o.x[s] = static_cast<int16_t>(static_cast<int32_t>(rng() % 640) - w / 2);
         o.y[s] = static_cast<int16_t>(static_cast<int32_t>(rng() % 480) - h / 2);
     }
-    cel_attach(doll, c, o, false);
-    return c;
+    return cel_attach(doll, std::move(c), o, false);
 }
 
 void load_stress(Stage& st) {
@@ -202,7 +201,7 @@ void stress(benchmark::State& state, bool drag, bool vector) {
     // The clipped cel boxes the step draws, by kind: what the figure is made of.
     Rect r = drag ? Rect{288, 208, 352, 272} : Rect{0, 0, 640, 480};
     double px_index = 0, px_argb = 0, px_multiply = 0;
-    for (const Cel* c = st.doll.cels; c; c = c->next) {
+    for (const Cel* c : st.doll.cels) {
         int32_t X = c->obj->x[0] + c->x, Y = c->obj->y[0] + c->y;
         int32_t w = std::min(X + c->w, r.right) - std::max(X, r.left);
         int32_t h = std::min(Y + c->h, r.bottom) - std::max(Y, r.top);
@@ -232,7 +231,7 @@ struct ArgbRun {
 
 std::vector<ArgbRun> argb_runs(const Doll& doll) {
     std::vector<ArgbRun> out;
-    for (const Cel* c = doll.cels_tail; c; c = c->prev) {
+    for (const Cel* c : reversed(doll.cels)) {
         if (c->bpp != 32 || c->blend) continue;
         int32_t X = c->obj->x[0] + c->x, Y = c->obj->y[0] + c->y;
         int32_t X2 = std::min(X + c->w, doll.map_width), Y2 = std::min(Y + c->h, doll.map_height);

@@ -6,6 +6,7 @@
 #include "cli/shown_name.h"
 #include "model/doll.h"
 #include "model/doll_info.h"
+#include "model/member_extract.h"
 
 namespace tolven::cli {
 
@@ -31,7 +32,7 @@ void print_levels(const Doll& doll) {
 
 // check PATH [--cnf NAME] [--debug]: the load's messages, one per line, then for a doll with
 // scripts the level they need and the commands not understood; exit 0 without errors, 1 with
-// errors, 2 when no configuration could be read.
+// errors or a damaged archive member, 2 when no configuration could be read.
 int cmd_check(int argc, char** argv) {
     OpenRequest req;
     std::vector<std::string> rest;
@@ -41,9 +42,13 @@ int cmd_check(int argc, char** argv) {
     }
     Doll doll;
     OpenResult r = open_doll(req, doll);
-    for (const LoadMessage& m : r.messages) std::printf("%s\n", format_message(m).c_str());
+    bool damaged = false;
+    for (const LoadMessage& m : r.messages) {
+        std::printf("%s\n", format_message(m).c_str());
+        damaged = damaged || is_damage_warning(m.code);
+    }
     if (r.status != 2) print_levels(doll);
-    return r.status;
+    return r.status == 0 && damaged ? 1 : r.status;
 }
 
 } // namespace tolven::cli

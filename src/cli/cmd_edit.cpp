@@ -3,9 +3,10 @@
 // Opens the doll as the viewer does, shows set N, applies the commands in order (see
 // edit_commands.h) and saves the doll into OUTDIR as "Save as folder" does: every file it uses
 // copied from its folder or archive, plus what changed. With --in-place OUTDIR is the doll's
-// own folder and the doll is saved there as Save does. Exit status 0 when saved, 1 when a file
-// could not be written (each listed on standard error), 2 when the doll did not open or the
-// arguments are wrong.
+// own folder and the doll is saved there as Save does. An OUTDIR ending in ".lzh" or ".zip" is
+// one archive instead: the same files packed into it (Save as archive). Exit status 0 when saved, 1
+// when a file could not be written (each listed on standard error), 2 when the doll did not open or
+// the arguments are wrong.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -22,6 +23,8 @@
 #include "render/blit.h"
 #include "render/gamma.h"
 #include "render/scale.h"
+#include "save/archive_save.h"
+#include "save/archive_write.h"
 #include "save/save.h"
 
 #include <sys/stat.h>
@@ -39,8 +42,8 @@ bool same_folder(const std::string& a, const std::string& b) {
 } // namespace
 
 void edit_usage(FILE* out) {
-    std::fputs("usage: tolven-cli edit PATH OUTDIR [--cnf NAME] [--debug] [--set N] [--in-place]"
-               " [COMMAND ...]\ncommands:\n",
+    std::fputs("usage: tolven-cli edit PATH OUTDIR|OUT.lzh|OUT.zip [--cnf NAME] [--debug] [--set N]"
+               " [--in-place] [COMMAND ...]\ncommands:\n",
                out);
     for (const EditCommand& c : edit_commands()) std::fprintf(out, "  %s\n", c.usage);
 }
@@ -126,7 +129,10 @@ int cmd_edit(int argc, char** argv) {
         }
     }
 
-    SaveOutcome out = save_doll(doll, save);
+    ArchiveFormat format;
+    SaveOutcome out = !in_place && archive_format_of(outdir, &format)
+                          ? save_doll_archive(doll, outdir)
+                          : save_doll(doll, save);
     for (const SaveProblem& p : out.notes)
         std::fprintf(stderr, "tolven-cli edit: %s\n", save_problem_text(p, true).c_str());
     for (const SaveProblem& p : out.failures)

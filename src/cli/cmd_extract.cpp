@@ -23,32 +23,23 @@ namespace tolven::cli {
 
 namespace {
 
-enum class WriteResult { ok, failed, over_limit };
+enum class WriteResult { ok, damaged, exists, failed, over_limit };
 
-// Writes the current member to `path`: a new file, never through a link planted there, and
-// never over a file that exists unless `force`; then the member is written to a new file
-// beside it and renamed over it, so that another name of the old file (a hard link) keeps
-// its contents. `*total` counts the bytes written against kExtractLimit.
+// Writes the current member to a new file beside `path` (never through a link planted
+// there), then renames it into place: to `path`, or, when the member turns out damaged (its
+// CRC or size is wrong), to damaged_member_name(path) so that no file under the member's own
+// name holds bytes the archive did not hold. An existing file there is replaced only with
+// `force` (the rename keeps another name of the old file, a hard link, as it was).
+// `*total` counts the bytes written against kExtractLimit.
 WriteResult write_member(Archive& a, const std::string& path, bool force, int64_t* total) {
-    std::string target = path;
-    int fd;
-    if (force) {
-        std::string pattern = path + ".tolven-XXXXXX";
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        fd = ::mkstemp(name.data());
-        if (fd >= 0 && ::fchmod(fd, 0644) != 0) {
-            ::close(fd);
-            ::unlink(name.data());
-            return WriteResult::failed;
-        }
-        target = name.data();
-    } else {
-        fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    }
+    std::string pattern = path + ".tolven-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    int fd = ::mkstemp(name.data());
     if (fd < 0) return WriteResult::failed;
+    const std::string temp = name.data();
+    WriteResult result = ::fchmod(fd, 0644) == 0 ? WriteResult::ok : WriteResult::failed;
     char buf[65536];
-    WriteResult result = WriteResult::ok;
     size_t n;
     while (result == WriteResult::ok && (n = member_read(a, buf, sizeof buf)) > 0) {
         if (*total + static_cast<int64_t>(n) > kExtractLimit) {
@@ -59,10 +50,19 @@ WriteResult write_member(Archive& a, const std::string& path, bool force, int64_
         if (!write_all(fd, buf, n)) result = WriteResult::failed;
     }
     if (::close(fd) != 0 && result == WriteResult::ok) result = WriteResult::failed;
-    if (result == WriteResult::ok && force && ::rename(target.c_str(), path.c_str()) != 0)
-        result = WriteResult::failed;
-    if (result != WriteResult::ok) ::unlink(target.c_str());
-    return result;
+    const bool damaged = member_damaged(a);
+    const std::string target = damaged ? damaged_member_name(path) : path;
+    if (result == WriteResult::ok) {
+        const int r =
+            force ? ::rename(temp.c_str(), target.c_str())
+                  : ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+        if (r != 0) result = errno == EEXIST ? WriteResult::exists : WriteResult::failed;
+    }
+    if (result != WriteResult::ok) {
+        ::unlink(temp.c_str());
+        return result;
+    }
+    return damaged ? WriteResult::damaged : WriteResult::ok;
 }
 
 } // namespace
@@ -75,9 +75,9 @@ void extract_usage(FILE* out) {
 // member stream, into DIR under the last component of its name. Names that are empty, "." or "..",
 // hold a control byte, or repeat an earlier member's file are refused, and so are symbolic links; a
 // file already in DIR is kept unless --force. All members together stop at kExtractLimit bytes. A
-// member whose CRC or size is wrong is written and reported. Exit 0, 1 when some member was
-// refused, damaged or could not be written, 2 when the archive cannot be read or the command is
-// wrong.
+// member whose CRC or size is wrong is reported and written only as NAME.damaged. Exit 0, 1 when
+// some member was refused, damaged or could not be written, 2 when the archive cannot be read or
+// the command is wrong.
 int cmd_extract(int argc, char** argv) {
     bool force = false;
     std::vector<const char*> args;
@@ -140,13 +140,21 @@ int cmd_extract(int argc, char** argv) {
             status = 1;
             break;
         }
-        if (r != WriteResult::ok) {
+        if (r == WriteResult::exists) {
+            std::fprintf(stderr, "tolven-cli: %s exists; not overwritten (--force replaces it)\n",
+                         shown_name(damaged_member_name(path)).c_str());
+            status = 1;
+            continue;
+        }
+        if (r == WriteResult::failed) {
             std::fprintf(stderr, "tolven-cli: cannot write %s\n", shown_name(path).c_str());
             status = 1;
             continue;
         }
         if (report_member_check(d, a)) status = 1;
-        std::printf("%s\n", shown_name(path).c_str());
+        std::printf(
+            "%s\n",
+            shown_name(r == WriteResult::damaged ? damaged_member_name(path) : path).c_str());
     }
     return status;
 }

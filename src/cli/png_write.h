@@ -1,4 +1,5 @@
-// PNG output of tolven-cli, through libpng.
+// PNG output of tolven-cli, through libpng. A picture of at most 256 colours is written with a
+// palette (the same pixels to every reader, in a smaller file written faster).
 #pragma once
 
 #include <cstdint>

@@ -39,7 +39,7 @@ CelNamer cel_namer(std::string_view picture_path) {
 }
 
 bool cel_name_taken(const Doll& d, std::string_view name) {
-    for (const Cel* c = d.cels; c; c = c->next)
+    for (const Cel* c : d.cels)
         if (ascii_iequal(c->name, name)) return true;
     return false;
 }

@@ -368,7 +368,7 @@ int img_psd_read(Doll& d, const uint8_t* bytes, size_t size) {
         tmpl.blend = L.multiply ? 1 : 0;
         tmpl.colors = d.shared_tables;
         for (int k = 0; k < kSets; ++k) tmpl.sets[k] = 1;
-        Cel* cel = cel_create(layer_cel_name(d, int(j)).c_str(), tmpl);
+        std::unique_ptr<Cel> cel = cel_create(layer_cel_name(d, int(j)).c_str(), tmpl);
         cel->alpha0 = L.opacity;
         cel->comment = L.name;
         cel->w = int32_t(w);
@@ -383,8 +383,7 @@ int img_psd_read(Doll& d, const uint8_t* bytes, size_t size) {
         cel->obj = nullptr;
         trace_printf(d, "  x=%d,y=%d,w=%d,h=%d\n", int(L.left), int(L.top), int(w), int(h));
         if (cel->w == 0 || cel->h == 0) {
-            cel_destroy(cel); // entirely outside the canvas or transparent
-            continue;
+            continue; // entirely outside the canvas or transparent
         }
         const int64_t ox = int64_t(L.left) + dx, oy = int64_t(L.top) + dy;
         for (int k = 0; k < kSets; ++k) {
@@ -393,7 +392,6 @@ int img_psd_read(Doll& d, const uint8_t* bytes, size_t size) {
         }
         cel->pixels.resize(0);
         if (!doll_take_pixels(d, int64_t(4) * cel->w * cel->h)) {
-            cel_destroy(cel);
             report(d, kWarnPixelBudget);
             break;
         }
@@ -409,7 +407,7 @@ int img_psd_read(Doll& d, const uint8_t* bytes, size_t size) {
         cel->w0 = cel->w;
         cel->h0 = cel->h;
         trace_printf(d, "->x=%d,y=%d,w=%d,h=%d\n", int(ox), int(oy), cel->w, cel->h);
-        cel_attach(d, cel, obj, true);
+        cel_attach(d, std::move(cel), obj, true);
     }
     return 1;
 }

@@ -126,9 +126,10 @@ int64_t find_first_header(FILE* f) {
     }
 }
 
-// Reads the chain of extended headers whose first size field lies at `pos`; fills the name
-// and directory it carries and adds every size read to `*total`.
-int read_extended(HeaderWindow& f, int64_t pos, std::string& name, std::string& dir,
+// Reads the chain of extended headers whose first size field lies at `pos`; fills the name,
+// the directory and the Unix file mode (0 when none) it carries and adds every size read to
+// `*total`.
+int read_extended(HeaderWindow& f, int64_t pos, std::string& name, std::string& dir, uint32_t* mode,
                   int64_t* total) {
     for (;;) {
         uint8_t sz[2];
@@ -140,6 +141,11 @@ int read_extended(HeaderWindow& f, int64_t pos, std::string& name, std::string& 
         uint8_t type;
         if (!read_at(f, pos + 2, &type, 1)) return kHeaderMalformed;
         size_t n = size - 3;
+        if (type == 0x50 && n >= 2) { // the Unix permission header
+            uint8_t m[2];
+            if (!read_at(f, pos + 3, m, 2)) return kHeaderMalformed;
+            *mode = le16(m);
+        }
         if (type == 1 || type == 2) {
             if (type == 1 && n > static_cast<size_t>(kMaxExtendedName)) return kHeaderMalformed;
             std::string data(n, '\0');
@@ -175,6 +181,7 @@ int read_header(HeaderWindow& f, int64_t start, ArchiveEntry& e, int64_t* next) 
     int64_t packed = le32(h + 7);
     int64_t unpacked = le32(h + 11);
     std::string name, dir;
+    uint32_t mode = 0;
     int64_t ext_total = 0;
     int64_t data_start = 0;
     e.has_crc = false;
@@ -198,7 +205,7 @@ int read_header(HeaderWindow& f, int64_t start, ArchiveEntry& e, int64_t* next) 
                 name.erase(0, cut + 1);
             }
         } else {
-            int r = read_extended(f, start + h[0], name, dir, &ext_total);
+            int r = read_extended(f, start + h[0], name, dir, &mode, &ext_total);
             if (r != kHeaderOk) return r;
             packed -= ext_total; // the packed size counts the extended headers at level 1
             if (packed < 0) return kHeaderMalformed;
@@ -209,7 +216,7 @@ int read_header(HeaderWindow& f, int64_t start, ArchiveEntry& e, int64_t* next) 
         if (!read_at(f, start + 21, crc, 2)) return kHeaderMalformed;
         e.crc = static_cast<uint16_t>(le16(crc));
         e.has_crc = true;
-        int r = read_extended(f, start + 24, name, dir, &ext_total);
+        int r = read_extended(f, start + 24, name, dir, &mode, &ext_total);
         if (r != kHeaderOk) return r;
         data_start = start + 24 + ext_total + 2;
         // LHA pads a level-2 header whose size would end in a zero byte (that byte would read
@@ -228,6 +235,8 @@ int read_header(HeaderWindow& f, int64_t start, ArchiveEntry& e, int64_t* next) 
     e.packed_size = static_cast<int32_t>(packed);
     e.unpacked_size = static_cast<int32_t>(unpacked);
     e.data_offset = static_cast<int32_t>(data_start);
+    // A symbolic link (its name holds "name|target"): listed, never extracted or read.
+    e.link = (mode & 0170000) == 0120000;
     e.full_name = std::move(name);
     size_t short_len = e.full_name.size() < 13 ? e.full_name.size() : 13;
     std::memcpy(e.short_name, e.full_name.data(), short_len);
@@ -275,9 +284,11 @@ int read_directory(Archive& a) {
         if (r != kHeaderOk) return r; // the entry meant for the ending header goes
         a.entries.push_back(std::move(entry));
         const int32_t number = a.entry_count();
-        a.by_name.emplace(ascii_lower(e->full_name), number);
-        a.by_path.emplace(ascii_lower(e->dir ? *e->dir + "\\" + e->full_name : e->full_name),
-                          number);
+        if (!e->link) {
+            a.by_name.emplace(ascii_lower(e->full_name), number);
+            a.by_path.emplace(ascii_lower(e->dir ? *e->dir + "\\" + e->full_name : e->full_name),
+                              number);
+        }
         pos = next;
     }
 }

@@ -207,7 +207,7 @@ bool share_earlier_image(Walk& w, Cel& cel) {
 // Reads the cel named on a `#` line and attaches it; false when an error ends the walk.
 void load_cel(Walk& w, const std::string& name) {
     Doll& d = w.d;
-    Cel* cel = cel_create(name.c_str(), w.cel_tmpl);
+    std::unique_ptr<Cel> cel = cel_create(name.c_str(), w.cel_tmpl);
     bool ok = share_earlier_image(w, *cel);
     if (ok) {
         // Nothing to read.
@@ -220,12 +220,11 @@ void load_cel(Walk& w, const std::string& name) {
             int32_t dx = 0, dy = 0;
             int32_t row = cel->bpp == 32 ? 4 * cel->w0 : cel->w0;
             cel->data = cel_trim(*cel, row, 0, true, &dx, &dy, cel->pixels.data());
-            w.images.emplace(image_key(d, *cel), cel);
+            w.images.emplace(image_key(d, *cel), cel.get());
         }
     }
-    if (ok) cel_attach(d, cel, w.obj_tmpl, false);
     if (!ok) {
-        cel_destroy(cel);
+        cel.reset();
         std::string shown = cp932_to_utf8(name);
         if (d.pending_code != 0 && !is_warning(d.pending_code)) {
             report_file(d, d.pending_code, shown);
@@ -235,7 +234,8 @@ void load_cel(Walk& w, const std::string& name) {
         }
         return;
     }
-    cel->ordinal = d.cel_lines;
+    Cel* attached = cel_attach(d, std::move(cel), w.obj_tmpl, false);
+    attached->ordinal = d.cel_lines;
     ++d.cels_loaded;
 }
 
@@ -549,17 +549,16 @@ void post_process(Doll& d, int set_lines, bool from_step_one) {
     if (from_step_one) {
         if (d.cel_lines > d.cels_loaded) {
             d.missing_cels.clear();
-            const Cel* c = d.cels;
+            size_t i = 0;
             for (int32_t ord = 1; ord <= d.cel_lines; ++ord) {
-                while (c && c->ordinal < ord) c = c->next;
-                if (!c || c->ordinal != ord) d.missing_cels.push_back(ord);
+                while (i < d.cels.size() && d.cels[i]->ordinal < ord) ++i;
+                if (i == d.cels.size() || d.cels[i]->ordinal != ord) d.missing_cels.push_back(ord);
             }
             trace_printf(d, "count=%d, actual=%d, i=%d\n", d.cel_lines, d.cels_loaded,
                          static_cast<int>(d.missing_cels.size()));
         }
         d.palette_count_at_end = d.palette_count;
     }
-    objects_relink(d);
     if (!d.translucency_used) {
         constexpr int16_t kTransparent = 545;
         for (const auto& e : d.events)
@@ -569,7 +568,7 @@ void post_process(Doll& d, int set_lines, bool from_step_one) {
     if (d.wrap_min > 70 && d.wrap_max < 80) d.wrap_min = 70;
     for (int s = set_lines; s < kSets; ++s) {
         d.set_group[s] = d.set_group[0];
-        for (const Cel* c = d.cels; c; c = c->next) {
+        for (const Cel* c : d.cels) {
             if (!c->sets[s] || !c->obj) continue;
             c->obj->x[s] = c->obj->x[0];
             c->obj->y[s] = c->obj->y[0];

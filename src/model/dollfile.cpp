@@ -103,6 +103,14 @@ bool try_archive(Doll& d, Storage* loc, const std::string& name, const std::stri
 }
 
 // Tries one location; true when the file is open.
+// Reports that a name reaching outside the doll was refused, keeping a pending code.
+void refuse_name(Doll& d, int32_t code, const std::string& name) {
+    int32_t saved = d.pending_code;
+    d.pending_code = 0;
+    report(d, code, cp932_to_utf8(name));
+    d.pending_code = saved;
+}
+
 bool try_location(Doll& d, Storage* loc, const std::string& name, const std::string* short_name) {
     if (loc->kind == kStorageArchive) return try_archive(d, loc, name, short_name);
     FILE* f = nullptr;
@@ -110,15 +118,20 @@ bool try_location(Doll& d, Storage* loc, const std::string& name, const std::str
         f = folder_open(d.folder_listing, loc->folder, *short_name, nullptr);
     if (!f) f = folder_open(d.folder_listing, loc->folder, name, nullptr);
     if (!f) return false;
+    // A link (the file's or a subfolder's) that leads out of the doll's folder is not read.
+    if (!open_file_inside(f, loc->folder)) {
+        std::fclose(f);
+        refuse_name(d, kWarnNameOutside, name);
+        return false;
+    }
     d.file = f;
     d.from_archive = false;
     return true;
 }
 
-// Makes a candidate path of an INCLUDE line absolute, against the folder the doll was found
-// in (the viewer's current directory while loading).
-std::string include_path(const Doll& d, const std::string& candidate) {
-    std::string name = doll_name_to_path(candidate);
+// The folder the doll was found in (the viewer's current directory while loading), against
+// which INCLUDE lines name their archives.
+std::string include_base(const Doll& d) {
     std::string base;
     const Storage* front = first_location(d);
     if (front) {
@@ -134,15 +147,12 @@ std::string include_path(const Doll& d, const std::string& candidate) {
         char cwd[4096];
         if (getcwd(cwd, sizeof cwd)) base = cwd;
     }
-    return join(base, name);
+    return base;
 }
 
-// Reports that a name reaching outside the doll was refused, keeping a pending code.
-void refuse_name(Doll& d, int32_t code, const std::string& name) {
-    int32_t saved = d.pending_code;
-    d.pending_code = 0;
-    report(d, code, cp932_to_utf8(name));
-    d.pending_code = saved;
+// Makes a candidate path of an INCLUDE line absolute, against include_base.
+std::string include_path(const Doll& d, const std::string& candidate) {
+    return join(include_base(d), doll_name_to_path(candidate));
 }
 
 // The archive an INCLUDE group makes searchable: its first candidate that names a file with
@@ -158,6 +168,12 @@ std::string include_choice(Doll& d, const IncludeGroup& group) {
             continue;
         }
         std::string path = include_path(d, c);
+        // Nor may a link lead the archive out of the doll's folder.
+        const std::string real = canonical_path(path);
+        if (!real.empty() && !path_inside(real, canonical_path(include_base(d)))) {
+            refuse_name(d, kWarnNameOutside, c);
+            continue;
+        }
         if (archive_file_signature(path.c_str())) return path;
         struct stat st;
         if (stat(path.c_str(), &st) == 0)

@@ -7,23 +7,11 @@
 #include "model/doll.h"
 #include "model/dollfile.h"
 #include "model/trace.h"
+#include "platform/regular_file.h"
 
 namespace tolven {
 
 namespace {
-
-// The canonical form of an existing path (links resolved), empty when it has none.
-std::string canonical(const std::string& path) {
-    char buf[PATH_MAX];
-    return realpath(path.c_str(), buf) ? std::string(buf) : std::string();
-}
-
-// True when `path` is `folder` or lies below it (both canonical).
-bool inside(const std::string& path, const std::string& folder) {
-    if (folder.empty() || path.size() <= folder.size()) return false;
-    if (path.compare(0, folder.size(), folder) != 0) return false;
-    return folder.back() == '/' || path[folder.size()] == '/';
-}
 
 // A name that leaves whatever folder it is looked up in: absolute, or with a ".." part.
 bool escaping_name(const std::string& name) {
@@ -45,14 +33,14 @@ std::string resolve(Doll& d, const std::string& name) {
         return {};
     }
     std::string path = doll_real_path(d, name.c_str());
-    std::string real = canonical(path);
+    std::string real = canonical_path(path);
     if (real.empty()) return {};
-    std::string extract = d.extract_dir.empty() ? std::string() : canonical(d.extract_dir);
-    if (inside(real, extract)) return path;
+    std::string extract = d.extract_dir.empty() ? std::string() : canonical_path(d.extract_dir);
+    if (!extract.empty() && real != extract && path_inside(real, extract)) return path;
     for (const auto& loc : d.locations) {
         if (loc->kind != kStorageFolder) continue;
-        std::string folder = canonical(loc->folder.empty() ? "." : loc->folder);
-        if (inside(real, folder)) return path;
+        std::string folder = canonical_path(loc->folder.empty() ? "." : loc->folder);
+        if (!folder.empty() && real != folder && path_inside(real, folder)) return path;
     }
     trace_printf(d, "outside the doll: %s\n", name.c_str());
     return {};

@@ -26,6 +26,18 @@ void report_member(Doll& d, const Archive& a, int32_t code) {
 
 } // namespace
 
+bool member_damaged(const Archive& a) {
+    return member_check(a) == MemberCheck::bad;
+}
+
+std::string damaged_member_name(const std::string& path) {
+    return path + ".damaged";
+}
+
+bool is_damage_warning(int32_t code) {
+    return code == kWarnMemberCrc || code == kWarnMemberSize;
+}
+
 bool report_member_check(Doll& d, const Archive& a) {
     if (member_check(a) != MemberCheck::bad) return false;
     report_member(d, a, member_claim_too_large(a) ? kWarnMemberSize : kWarnMemberCrc);

@@ -25,4 +25,16 @@ bool doll_extract_member(Doll& d, Archive& a, const std::string& path);
 // doll's pending code is kept. True when a warning was reported.
 bool report_member_check(Doll& d, const Archive& a);
 
+// True when the archive's current member, read to its end, is damaged: its CRC differs, its
+// data ended early or its header claims more than its packed data holds. Every archive kind
+// keeps to this rule: such a member is never written to disk under its own name.
+bool member_damaged(const Archive& a);
+
+// The name a damaged member is written under instead of `path`: `path` + ".damaged".
+std::string damaged_member_name(const std::string& path);
+
+// True for the warnings that say a member of the doll's archive is damaged (0x1023, 0x1024):
+// a doll that reports one is not whole, whatever else loaded.
+bool is_damage_warning(int32_t code);
+
 } // namespace tolven

@@ -23,7 +23,8 @@ struct ArchiveEntry {
     int32_t packed_size = 0;
     uint16_t crc = 0;     // CRC-16 of the decoded bytes, when the header carries one
     bool has_crc = false; // every header level carries one; a cut-short level 0 may not
-    // A symbolic link (a ZIP member made on Unix): never looked up by name nor extracted.
+    // A symbolic link (a ZIP member made on Unix, an LZH member whose Unix mode says so):
+    // never looked up by name nor extracted.
     bool link = false;
     std::optional<std::string> dir; // the member's directory, none for the root
     std::string full_name;          // the member's whole name (raw bytes)

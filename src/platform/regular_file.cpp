@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstdlib>
+
 namespace tolven {
 
 FILE* open_regular_file(const char* path) {
@@ -19,6 +22,27 @@ FILE* open_regular_file(const char* path) {
     FILE* f = ::fdopen(fd, "rb");
     if (!f) ::close(fd);
     return f;
+}
+
+std::string canonical_path(const std::string& path) {
+    char buf[PATH_MAX];
+    return ::realpath(path.c_str(), buf) ? std::string(buf) : std::string();
+}
+
+bool path_inside(const std::string& path, const std::string& folder) {
+    if (folder.empty() || path.size() < folder.size()) return false;
+    if (path.compare(0, folder.size(), folder) != 0) return false;
+    return path.size() == folder.size() || folder.back() == '/' || path[folder.size()] == '/';
+}
+
+bool open_file_inside(FILE* f, const std::string& folder) {
+    const std::string root = canonical_path(folder.empty() ? "." : folder);
+    if (!f || root.empty()) return false;
+    char link[64], buf[PATH_MAX];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", ::fileno(f));
+    const ssize_t n = ::readlink(link, buf, sizeof buf - 1);
+    if (n <= 0) return false;
+    return path_inside(std::string(buf, static_cast<size_t>(n)), root);
 }
 
 } // namespace tolven

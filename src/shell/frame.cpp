@@ -87,14 +87,26 @@ int32_t group_count(const Doll& d) {
     return std::clamp<int32_t>(d.max_groups, 1, kGroups);
 }
 
-// The digit of a digit key pressed with Shift, whatever the layout makes of it: the key code
-// itself (keypad, test input) or the X11 key code of the main row (10-19 are 1-9, 0).
-int shifted_digit(const QKeyEvent* e) {
-    if (!(e->modifiers() & Qt::ShiftModifier)) return -1;
-    if (e->key() >= Qt::Key_0 && e->key() <= Qt::Key_9) return e->key() - Qt::Key_0;
-    quint32 sc = e->nativeScanCode();
-    if (sc >= 10 && sc <= 19) return static_cast<int>((sc - 9) % 10);
-    return -1;
+// Whether an item of `rule` is enabled after a load of doll `d`.
+bool enabled_after_load(MenuEnabling rule, Command id, const Doll& d) {
+    switch (rule) {
+    case MenuEnabling::kFixed:
+    case MenuEnabling::kAfterLoad:
+        return true;
+    case MenuEnabling::kInEditMode:
+        return d.edit_mode;
+    case MenuEnabling::kEditable:
+        return d.cnf_saveable;
+    case MenuEnabling::kSetUsed: {
+        const int32_t s = index_in(id, Command::kSet0, kSets);
+        return s >= 0 && d.set_used[s] != 0;
+    }
+    case MenuEnabling::kGroupThere:
+        return index_in(id, Command::kGroup0, kGroups) < group_count(d);
+    case MenuEnabling::kNotTrueOnly:
+        return !(d.rgb_required || d.translucency_used);
+    }
+    return true;
 }
 
 } // namespace
@@ -178,9 +190,6 @@ void Frame::build_menus() {
                            : stack.back()->addMenu(menu_text(e, viewer_.state.english_ui));
             if (e.flags & kMenuGrayed) m->setEnabled(false);
             if (stack.empty()) submenus_.push_back(m);
-            if (stack.size() == 1 && stack.back() == submenus_[0] &&
-                std::string(e.en) == "Create S&hortcut to")
-                shortcut_popup_ = m;
             if (stack.size() == 1 && std::string(e.en) == "&Document") document_menu_ = m;
             stack.push_back(m);
             break;
@@ -190,6 +199,8 @@ void Frame::build_menus() {
             break;
         case kMenuSeparator:
             stack.back()->addSeparator();
+            break;
+        case kMenuHidden:
             break;
         case kMenuItem: {
             QAction* a = stack.back()->addAction(menu_text(e, viewer_.state.english_ui));
@@ -271,233 +282,23 @@ void Frame::enable(Command id, bool on) {
 // ---- commands
 
 void Frame::command(Command id) {
-    Stage& st = *stage_;
-    const bool loaded = viewer_.state.doll_loaded;
-    // 1. Sets and colours; 2. documents; 3. recent entries; 4. Adjust Objects.
-    if (int32_t n = index_in(id, kSet0, kSets); n >= 0) {
-        if (loaded) show_set(st, n);
-        set_shown(st.current_set, current_group(st));
-        return;
-    }
-    if (int32_t g = index_in(id, kGroup0, kGroups); g >= 0) {
-        if (loaded) show_group(st, g);
-        set_shown(st.current_set, current_group(st));
-        return;
-    }
-    if (int32_t n = index_in(id, static_cast<Command>(kFirstDocument), doc_count(*this)); n >= 0) {
+    // Documents and recent entries come and go with the doll; the rest is the table's.
+    if (int32_t n = index_in(id, static_cast<Command>(kFirstDocument), doc_count(*this)); n >= 0)
         doc_open(*this, n);
-        return;
-    }
-    if (int32_t r = index_in(id, kRecent0, int32_t(viewer_.state.recent.size())); r >= 0) {
+    else if (int32_t r = index_in(id, kRecent0, int32_t(viewer_.state.recent.size())); r >= 0)
         open_recent(*this, r);
-        return;
-    }
-    if (int32_t from = index_in(id, kAdjustFrom0, kSets); from >= 0) {
-        if (loaded) adjust_objects_from(st, from);
-        return;
-    }
-    ShellSettings& settings = viewer_.state.settings;
-    switch (id) {
-    case kOpen:
-        command_open(*this);
-        break;
-    case kReload:
-        open_recent(*this, 0);
-        break;
-    case kAdd:
-        command_add(*this);
-        break;
-    case kSave:
-        command_save(*this);
-        break;
-    case kSaveAs:
-        command_save_as(*this);
-        break;
-    case kSaveAsFolder:
-        command_save_as_folder(*this);
-        break;
-    case kClearHistory:
-        recent_clear();
-        break;
-    case kExit:
-        close();
-        break;
-    case kSelect:
-    case kGroup:
-    case kGroupFixed:
-    case kUngroup:
-    case kEditMode:
-        edit_command(*this, id);
-        break;
-    case kUndo:
-        if (loaded) undo_drag(st);
-        break;
-    case kRedo:
-        if (loaded) redo_drag(st);
-        break;
-    case kInitialPosition:
-        if (loaded) restore_initial_positions(st);
-        break;
-    case kCopy:
-        copy_to_clipboard();
-        break;
-    case kSetBenchmark:
-    case kNextSet:
-    case kPreviousSet:
-    case kNextGroup:
-    case kPreviousGroup:
-    case kAdjustAll:
-        if (loaded) {
-            if (id == kSetBenchmark) set_benchmark(st);
-            if (id == kNextSet) next_set(st);
-            if (id == kPreviousSet) previous_set(st);
-            if (id == kNextGroup) next_group(st);
-            if (id == kPreviousGroup) previous_group(st);
-            if (id == kAdjustAll) adjust_objects_all(st);
-        }
-        set_shown(st.current_set, current_group(st));
-        break;
-    case kToolbar:
-        settings.toolbar = !settings.toolbar;
-        check(id, settings.toolbar);
-        if (!viewer_.state.full_screen) toolbar_->setVisible(settings.toolbar);
-        refit_after_bars();
-        break;
-    case kStatusbar:
-        settings.statusbar = !settings.statusbar;
-        check(id, settings.statusbar);
-        if (!viewer_.state.full_screen) statusBar()->setVisible(settings.statusbar);
-        refit_after_bars();
-        break;
-    // The pointer's toggles; Allow out of border also pulls the objects back inside.
-    case kAutoScroll:
-        set_auto_scroll(st, toggle(id));
-        check(id, st.pointer.auto_scroll);
-        break;
-    case kRawComment:
-        set_raw_comment(st, toggle(id));
-        check(id, st.pointer.raw_comment);
-        break;
-    case kAutoAdjust:
-        set_auto_adjust(st, toggle(id));
-        check(id, st.pointer.auto_adjust);
-        break;
-    case kAllowOut:
-        set_allow_out_of_border(st, toggle(id));
-        check(id, st.pointer.allow_out_of_border);
-        break;
-    case kUseMessageWindow:
-    case kFkiss:
-    case kSaveSettings:
-    case kSaveDir:
-        toggle(id);
-        break;
-    case kSelfStretch:
-        toggle(id);
-        view_->viewport()->update();
-        break;
-    case kSound:
-        host_->set_sound(toggle(id));
-        break;
-    case kMode256:
-    case kModeTrue:
-    case kModeHalf: {
-        const int32_t mode = index_in(id, kMode256, 3);
-        if (loaded) set_display_mode(st, static_cast<DisplayMode>(mode));
-        for (int32_t m = 0; m < 3; ++m)
-            check(command_at(kMode256, m), loaded && m == st.display_mode);
-        break;
-    }
-    case kZoomIn:
-        if (zoom_in(st)) zoom_changed();
-        break;
-    case kZoomOut:
-        if (zoom_out(st)) zoom_changed();
-        break;
-    case kFastDrawing:
-        toggle_fast_drawing(st);
-        check(id, st.fast_drawing);
-        if (loaded) render_all_now(st);
-        break;
-    case kGamma:
-        gamma_toggle(st);
-        check(id, st.gamma_on);
-        border_color_apply();
-        view_->viewport()->update();
-        break;
-    case kExtensions:
-        extensions_dialog(*this);
-        break;
-    case kHelp:
-        show_help(viewer_, this, HelpTopic::contents);
-        break;
-    case kAbout:
-        about_show(*this);
-        break;
-    case kDollInfo:
-        doll_info_show(*this);
-        break;
-    case kShortcutDesktop:
-    case kShortcutProgramFolder:
-    case kShortcutCurrentFolder:
-    case kShortcutOther:
-        shortcut_create(*this, id);
-        break;
-    case kMinimize:
-        if (isMinimized())
-            showNormal();
-        else
-            showMinimized();
-        break;
-    case kFullScreen:
-        set_full_screen(!viewer_.state.full_screen);
-        break;
-    default:
-        break; // Paste, Extensions, the shortcuts and later commands
-    }
+    else if (const MenuEntry* e = menu_entry(id); e && e->run)
+        e->run(*this, id);
     refresh_modified_mark();
 }
 
-bool Frame::toggle(Command id) {
-    ShellSettings& st = viewer_.state.settings;
-    bool* flag = nullptr;
-    switch (id) {
-    case kAutoScroll:
-        flag = &st.auto_scroll;
-        break;
-    case kRawComment:
-        flag = &st.raw_comment;
-        break;
-    case kAutoAdjust:
-        flag = &st.auto_adjust;
-        break;
-    case kUseMessageWindow:
-        flag = &st.use_message_window;
-        break;
-    case kFkiss:
-        flag = &st.fkiss;
-        break;
-    case kSaveSettings:
-        flag = &st.save_settings;
-        break;
-    case kSaveDir:
-        flag = &st.save_dir;
-        break;
-    case kAllowOut:
-        flag = &st.allow_out_of_border;
-        break;
-    case kSelfStretch:
-        flag = &st.self_stretch;
-        break;
-    case kSound:
-        flag = &st.sound;
-        break;
-    default:
-        return false;
-    }
-    *flag = !*flag;
-    check(id, *flag);
-    return *flag;
+bool Frame::toggle_setting(Command id) {
+    const MenuEntry* e = menu_entry(id);
+    if (!e || !e->setting) return false;
+    bool& flag = viewer_.state.settings.*(e->setting);
+    flag = !flag;
+    check(id, flag);
+    return flag;
 }
 
 void Frame::zoom_changed() {
@@ -510,123 +311,20 @@ void Frame::zoom_changed() {
     view_->viewport()->update();
 }
 
-// ---- keys
-
-bool Frame::handle_key(QKeyEvent* e) {
-    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
-    const bool ctrl = mods & Qt::ControlModifier;
-    const bool alt = mods & Qt::AltModifier;
-    if (alt) return false;
-    if (ctrl) {
-        static const std::pair<int, Command> kCtrl[] = {
-            {Qt::Key_O, kOpen},  {Qt::Key_R, kReload},   {Qt::Key_S, kSave},
-            {Qt::Key_Z, kUndo},  {Qt::Key_Y, kRedo},     {Qt::Key_C, kCopy},
-            {Qt::Key_V, kPaste}, {Qt::Key_I, kDollInfo}, {Qt::Key_F, kFullScreen},
-        };
-        for (auto [key, id] : kCtrl)
-            if (e->key() == key) {
-                accelerate(id);
-                return true;
-            }
-        return false;
-    }
-    int digit = shifted_digit(e);
-    if (digit >= 0) {
-        accelerate(command_at(kGroup0, digit));
-        return true;
-    }
-    switch (e->key()) {
-    case Qt::Key_Escape:
-        if (viewer_.state.doll_loaded) pointer_cancel(*stage_);
-        return true;
-    case Qt::Key_PageUp:
-        view_->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
-        return true;
-    case Qt::Key_PageDown:
-        view_->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
-        return true;
-    case Qt::Key_Left:
-        view_->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
-        return true;
-    case Qt::Key_Right:
-        view_->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-        return true;
-    case Qt::Key_Up:
-        view_->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
-        return true;
-    case Qt::Key_Down:
-        view_->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-        return true;
-    case Qt::Key_F4:
-        accelerate(kRedo);
-        return true;
-    case Qt::Key_Home:
-        accelerate(kInitialPosition);
-        return true;
-    case Qt::Key_Space:
-        accelerate(kMinimize);
-        return true;
-    case Qt::Key_Tab:
-        accelerate(kDollInfo);
-        return true;
-    default:
-        break;
-    }
-    const QString t = e->text();
-    if (t.size() != 1) return false;
-    const QChar c = t[0];
-    if (c >= '0' && c <= '9') {
-        accelerate(command_at(kSet0, c.unicode() - '0'));
-        return true;
-    }
-    static const std::pair<char, Command> kChars[] = {{'+', kZoomIn},    {'-', kZoomOut},
-                                                      {'.', kNextSet},   {',', kPreviousSet},
-                                                      {'>', kNextGroup}, {'<', kPreviousGroup}};
-    for (auto [ch, id] : kChars)
-        if (c == QChar(ch)) {
-            accelerate(id);
-            return true;
-        }
-    return false;
-}
-
-void Frame::accelerate(Command id) {
-    // The accelerator of a grayed item does nothing, as the item itself would.
-    QAction* a = action(id);
-    if (!a || a->isEnabled()) command(id);
-}
-
-void Frame::keyPressEvent(QKeyEvent* e) {
-    if (handle_key(e))
-        e->accept();
-    else
-        QMainWindow::keyPressEvent(e);
-}
-
 // ---- menu states, title, marks
 
 void Frame::menu_state_update() {
     doc_menu_rebuild(*this);
     viewer_.state.doll_loaded = true;
     const Doll& doll = stage_->doll;
-    for (int s = 0; s < kSets; ++s) enable(command_at(kSet0, s), doll.set_used[s] != 0);
-    for (int g = 0; g < kGroups; ++g) enable(command_at(kGroup0, g), g < group_count(doll));
-    for (Command id : {kUndo, kRedo, kSelect, kCopy, kInitialPosition}) enable(id, true);
-    for (Command id : {kGroup, kGroupFixed, kUngroup}) enable(id, doll.edit_mode);
+    for (const MenuEntry& e : menu_table())
+        if (e.kind == kMenuItem && e.enabling != MenuEnabling::kFixed)
+            enable(e.id, enabled_after_load(e.enabling, e.id, doll));
+    for (auto [popup, rule] : ruled_popups_)
+        popup->setEnabled(enabled_after_load(rule, Command::kNone, doll));
     check(kEditMode, doll.edit_mode);
-    enable(kEditMode, doll.cnf_saveable);
-    for (Command id : {kSetBenchmark, kNextSet, kPreviousSet, kNextGroup, kPreviousGroup})
-        enable(id, true);
-    enable(kReload, true);
-    enable(kSave, true);
-    enable(kSaveAs, true);
-    enable(kSaveAsFolder, true);
-    if (shortcut_popup_) shortcut_popup_->setEnabled(true);
+    // The display mode's radio mark: true colour when the doll needs it.
     const bool need_true = doll.rgb_required || doll.translucency_used;
-    enable(kMode256, true);
-    enable(kModeTrue, true);
-    enable(kModeHalf, !need_true);
-    enable(kDollInfo, true);
     check(kMode256, !need_true);
     check(kModeTrue, need_true);
     check(kModeHalf, false);

@@ -60,9 +60,20 @@ class Frame : public QMainWindow {
     // The toolbar button's action for a command (Open, Save, the sets), or none.
     QAction* toolbar_action(Command id) const;
 
-    // Runs a command: sets, colours, recent entries, Adjust, then the rest through the core's
-    // calls on the stage. Commands without an entry do nothing.
+    // Runs a command: a listed document, a recent entry, else what the command's row of the
+    // menu table does (frame_commands.h). Commands without a handler do nothing.
     void command(Command id);
+
+    // Flips the setting behind a View toggle (its row's setting) and moves its check mark;
+    // the new state (false for a command without a setting).
+    bool toggle_setting(Command id);
+    // The check mark and the enabled state of a command's menu item and toolbar button.
+    void check(Command id, bool on);
+    void enable(Command id, bool on);
+    // After the toolbar or status bar was shown or hidden: the frame refitted to the doll.
+    void refit_after_bars();
+    // The Qt host of the frame's stage.
+    QtHost& host() { return *host_; }
 
     // The keyboard routing and accelerator table; true when the key was taken.
     bool handle_key(QKeyEvent* e);
@@ -129,16 +140,10 @@ class Frame : public QMainWindow {
     void changeEvent(QEvent* e) override;
 
   private:
-    // After the toolbar or status bar was shown or hidden: the frame refitted to the doll.
-    void refit_after_bars();
     void build_menus();
     void build_toolbar();
     void install_callbacks();
-    // Flips the setting behind a View toggle and moves its check mark; the new state.
-    bool toggle(Command id);
     void accelerate(Command id);
-    void check(Command id, bool on);
-    void enable(Command id, bool on);
     void rebuild_recent_menu();
     // The View toggles' check marks from the settings as they are.
     void settings_check_marks();
@@ -158,7 +163,8 @@ class Frame : public QMainWindow {
     std::map<Command, QAction*> actions_;
     std::map<Command, QAction*> toolbar_actions_;
     std::vector<QMenu*> submenus_;
-    QMenu* shortcut_popup_ = nullptr;
+    // The popups enabled by a rule after each load (Create Shortcut to).
+    std::vector<std::pair<QMenu*, MenuEnabling>> ruled_popups_;
     QMenu* document_menu_ = nullptr;
     DocumentMenuState docs_;
     QAction* exit_action_ = nullptr;

@@ -1,18 +1,35 @@
 // The two menu resources, Japanese and English side by side: every item with its command
-// identifier, its texts, the state before the first doll, and where separators and popups
-// stand. The frame builds its menu bar and its QActions from this one table.
+// identifier, its texts, the state before the first doll, what it does, when it is enabled,
+// the setting its check mark shows, and where separators and popups stand. The frame builds
+// its menu bar and its QActions from this one table and runs each command through its row.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "shell/shell_state.h"
+
 namespace tolven::shell {
+
+class Frame;
 
 enum MenuKind : uint8_t {
     kMenuItem,      // a command
     kMenuSeparator, // a line
     kMenuPopup,     // opens a submenu: the entries up to its kMenuEnd
     kMenuEnd,       // closes the innermost popup
+    kMenuHidden,    // a command without a menu item (accelerators, an item made at run time)
+};
+
+// When an item is enabled after each successful load (menu_state_update).
+enum class MenuEnabling : uint8_t {
+    kFixed,       // keeps its state (the initial one, or what its own command makes of it)
+    kAfterLoad,   // enabled
+    kInEditMode,  // enabled exactly in edit mode (also when edit mode changes)
+    kEditable,    // enabled when the doll's configuration may be written in place
+    kSetUsed,     // a set: enabled when the doll uses it
+    kGroupThere,  // a colour: enabled below the doll's palette group count
+    kNotTrueOnly, // enabled while the doll does not need true colour
 };
 
 enum MenuFlags : uint8_t {
@@ -97,16 +114,28 @@ constexpr int32_t index_in(Command c, Command first, int32_t count) {
     return n >= 0 && n < count ? n : -1;
 }
 
+// What a command does; `id` is the command run (sets, colours and Adjust Objects find their
+// number in it).
+using CommandRun = void (*)(Frame& f, Command id);
+
 struct MenuEntry {
     MenuKind kind = kMenuItem;
     Command id = Command::kNone; // none for separators and popups
     const char* ja = "";         // Japanese text ("\t" introduces the accelerator's text)
     const char* en = "";         // English text
     uint8_t flags = 0;           // MenuFlags: the state before the first doll
+    CommandRun run = nullptr;    // none: the command does nothing (Paste)
+    MenuEnabling enabling = MenuEnabling::kFixed;
+    // The setting a toggle flips and its check mark shows, or none.
+    bool ShellSettings::*setting = nullptr;
 };
 
-// The menu bar in order: six popups (File, Edit, Set, Color, View, Help), each with its items.
+// The menu bar in order: six popups (File, Edit, Set, Color, View, Help), each with its items;
+// then the commands without a menu item (kMenuHidden).
 const std::vector<MenuEntry>& menu_table();
+
+// The row of command `id` (menu item or hidden command), or none.
+const MenuEntry* menu_entry(Command id);
 
 // The position of the "Create Shortcut to" popup in the File menu.
 inline constexpr int kShortcutPopupPosition = 7;

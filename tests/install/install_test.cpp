@@ -76,6 +76,7 @@ TEST_F(Installed, EveryFileInPlace) {
         "bin/tolven",
         "bin/tolven-cli",
         "share/applications/tolven.desktop",
+        "share/applications/tolven-picture.desktop",
         "share/mime/packages/tolven.xml",
         "share/thumbnailers/tolven.thumbnailer",
         "share/icons/hicolor/scalable/apps/tolven.svg",
@@ -114,7 +115,8 @@ TEST_F(Installed, EveryFileInPlace) {
 TEST_F(Installed, LauncherAndAppStreamValidate) {
     ASSERT_TRUE(have("desktop-file-validate")) << "scripts/deps installs desktop-file-utils";
     ASSERT_TRUE(have("appstreamcli")) << "scripts/deps installs appstream";
-    expect_clean("desktop-file-validate " + shq(usr + "/share/applications/tolven.desktop"));
+    for (const char* entry : {"tolven.desktop", "tolven-picture.desktop"})
+        expect_clean("desktop-file-validate " + shq(usr + "/share/applications/" + entry));
     ASSERT_FALSE(metainfo().empty());
     expect_clean("appstreamcli validate --no-net " + shq(metainfo()));
     // The man pages format without a complaint.
@@ -160,11 +162,24 @@ TEST_F(Installed, TheMimeDatabaseKnowsTheDollFiles) {
         EXPECT_EQ(db.mimeTypeForFile(QString::fromStdString(c.path)).name().toStdString(), c.type)
             << c.path;
     EXPECT_TRUE(db.mimeTypeForName("application/x-kiss-cnf").inherits("text/plain"));
-    // The launcher claims what it opens.
-    const std::string mime =
-        entry_value(usr + "/share/applications/tolven.desktop", "Desktop Entry", "MimeType");
-    for (const char* t : {"application/x-kiss-cnf;", "application/x-lha;"})
+    // The launcher claims the doll files it opens; common pictures only through the picture
+    // entry, which has no menu item and the lowest preference, so that the desktop's own
+    // viewer stays their default.
+    const std::string apps = usr + "/share/applications/";
+    const std::string mime = entry_value(apps + "tolven.desktop", "Desktop Entry", "MimeType");
+    for (const char* t : {"application/x-kiss-cnf;", "application/x-kiss-cel;",
+                          "application/x-kiss-palette;", "application/x-lha;"})
         EXPECT_NE(mime.find(t), std::string::npos) << mime;
+    const std::string pictures =
+        entry_value(apps + "tolven-picture.desktop", "Desktop Entry", "MimeType");
+    for (const char* t : {"image/png;", "image/bmp;", "image/gif;"}) {
+        EXPECT_EQ(mime.find(t), std::string::npos) << mime;
+        EXPECT_NE(pictures.find(t), std::string::npos) << pictures;
+    }
+    EXPECT_EQ(pictures.find("application/x-kiss"), std::string::npos) << pictures;
+    EXPECT_EQ(entry_value(apps + "tolven-picture.desktop", "Desktop Entry", "NoDisplay"), "true");
+    EXPECT_EQ(entry_value(apps + "tolven-picture.desktop", "Desktop Entry", "InitialPreference"),
+              "0");
 
     std::vector<std::string> archives;
     if (!test::dolls_dir().empty())

@@ -1,8 +1,11 @@
 // scripts/package: the Debian package of the built tree names the libraries the programs link,
-// and unpacked into a root of its own its tolven-cli runs on the sample doll it carries.
+// lintian finds no error in it, and unpacked into a root of its own its tolven-cli runs on the
+// sample doll it carries.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "support/doll_files.h"
 
@@ -34,12 +37,29 @@ TEST(Package, BuildsUnpacksAndRuns) {
     // Only what the programs name themselves, not the libraries those bring along.
     EXPECT_EQ(depends.find("libxcb1"), std::string::npos) << depends;
 
+    // Debian's own checker: no error (its warnings are reasoned in the packaging notes).
+    const std::string lint = test::run_capture("lintian --no-cfg '" + deb + "' 2>&1", &status);
+    EXPECT_EQ(status, 0) << lint;
+    std::istringstream lines(lint);
+    for (std::string line; std::getline(lines, line);) EXPECT_NE(line.rfind("E: ", 0), 0u) << line;
+    EXPECT_EQ(lint.find("command not found"), std::string::npos) << "scripts/deps installs lintian";
+    // The package's root folder and the folders in it can be read by everyone.
+    const std::string listing = test::run_capture("dpkg-deb -c '" + deb + "'", &status);
+    EXPECT_EQ(listing.rfind("drwxr-xr-x root/root", 0), 0u) << listing.substr(0, 200);
+
     ASSERT_EQ(test::run_capture("dpkg -x '" + deb + "' '" + root.path + "' 2>&1", &status), "");
     ASSERT_EQ(status, 0);
     const std::string usr = root.path + "/usr";
     for (const char* f : {"bin/tolven", "share/applications/tolven.desktop",
-                          "share/tolven/help/en/index.html", "share/man/man1/tolven-cli.1"})
+                          "share/tolven/help/en/index.html", "share/man/man1/tolven-cli.1.gz",
+                          "share/doc/tolven/copyright", "share/doc/tolven/changelog.Debian.gz"})
         EXPECT_TRUE(fs::exists(usr + "/" + f)) << f;
+    std::ifstream copyright(usr + "/share/doc/tolven/copyright");
+    std::stringstream text;
+    text << copyright.rdbuf();
+    EXPECT_NE(text.str().find("Copyright: 2026 The TOLVEN developers\nLicense: Expat\n"),
+              std::string::npos)
+        << text.str();
     const std::string cli = "'" + usr + "/bin/tolven-cli' ";
     const std::string sample = "'" + usr + "/share/tolven/sample/sample.cnf'";
     EXPECT_EQ(test::run_capture(cli + "check " + sample + " 2>&1", &status), "");

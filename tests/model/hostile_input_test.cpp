@@ -149,10 +149,13 @@ TEST_F(Hostile, CheckOfAStoredTwoGiBConfigurationStaysSmall) {
     EXPECT_LT(r.peak_kib, 64 * 1024) << r.output;
     EXPECT_NE(r.output.find("claims more than its packed data can hold"), std::string::npos)
         << r.output;
-    // Extracting it writes what the member holds, not 2 GiB, and says the member is damaged.
+    EXPECT_EQ(r.status, 1) << "a damaged member is not a whole doll";
+    // Extracting it writes what the member holds, not 2 GiB, and says the member is damaged:
+    // only under a name that says so.
     test::Measured x = test::run_measured(cli() + " extract '" + path + "' '" + dir.path + "/out'");
     EXPECT_EQ(x.status, 1) << x.output;
-    EXPECT_EQ(fs::file_size(dir.path + "/out/doll.cnf"), 19u); // "(100,100)\n#1 a.cel\n"
+    EXPECT_FALSE(fs::exists(dir.path + "/out/doll.cnf"));
+    EXPECT_EQ(fs::file_size(dir.path + "/out/doll.cnf.damaged"), 19u); // "(100,100)\n#1 a.cel\n"
 }
 
 TEST_F(Hostile, ThreeCelLinesOfOneHugeCelCostOneImage) {
@@ -180,7 +183,7 @@ TEST_F(Hostile, CelLinesNamingOneFileShareItsImage) {
                                        {"b.cel", test::kiss_cel(8, 4, 2, 0, 0, Bytes(8, 1))}});
     ASSERT_EQ(doll.cels_loaded, 3) << r.warning_text;
     std::vector<Cel*> cels;
-    for (Cel* c = doll.cels; c; c = c->next) cels.push_back(c);
+    for (Cel* c : doll.cels) cels.push_back(c);
     ASSERT_EQ(cels.size(), 3u);
     Cel* a1 = nullptr;
     Cel* a2 = nullptr;
@@ -287,10 +290,19 @@ TEST_F(Hostile, ADamagedMemberIsNamedAndTheDollStillLoads) {
     EXPECT_FALSE(said(kWarnMemberCrc, "good.cel"));
 
     int status = 0;
+    std::string checked = test::run_capture(cli() + " check '" + path + "'", &status);
+    EXPECT_EQ(status, 1) << checked;
     test::run_capture(cli() + " extract '" + path + "' '" + dir.path + "/out' 2>/dev/null",
                       &status);
     EXPECT_EQ(status, 1);
     EXPECT_TRUE(fs::exists(dir.path + "/out/good.cel"));
+    EXPECT_FALSE(fs::exists(dir.path + "/out/bad.cel")) << "no damaged file under its own name";
+    EXPECT_TRUE(fs::exists(dir.path + "/out/bad.cel.damaged"));
+    // A second extraction keeps the damaged copy there unless forced.
+    test::run_capture(cli() + " extract '" + path + "' '" + dir.path + "/out' 2>/dev/null",
+                      &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_FALSE(fs::exists(dir.path + "/out/bad.cel"));
     std::string listing = test::run_capture(cli() + " list --check '" + path + "' 2>&1", &status);
     EXPECT_EQ(status, 1) << listing;
     EXPECT_NE(listing.find("bad.cel  BAD"), std::string::npos) << listing;
@@ -323,6 +335,33 @@ TEST_F(Hostile, NamesReachingOutOfTheFolderAreRefused) {
     EXPECT_EQ(doll.cels_loaded, 2);
 }
 
+TEST_F(Hostile, LinksLeadingOutOfTheFolderAreNotRead) {
+    // Links planted in a doll's folder: to a file outside, to a folder outside, and one that
+    // stays inside (which is read).
+    fs::create_directories(dir.path + "/doll/sub");
+    fs::create_directories(dir.path + "/elsewhere");
+    dir.write("secret.cel", one_pixel_cel());
+    dir.write("secret.kcf", test::kiss_palette(24, 2, 1, Bytes(6, 9)));
+    dir.write("elsewhere/hidden.cel", one_pixel_cel());
+    dir.write("doll/sub/in.cel", one_pixel_cel());
+    fs::create_symlink(dir.path + "/secret.cel", dir.path + "/doll/file.cel");
+    fs::create_symlink("../secret.kcf", dir.path + "/doll/colours.kcf");
+    fs::create_directory_symlink(dir.path + "/elsewhere", dir.path + "/doll/linked");
+    fs::create_symlink("sub/in.cel", dir.path + "/doll/inner.cel");
+    const std::string refused[] = {"#1 file.cel\n", "%colours.kcf\n", "#1 linked\\hidden.cel\n",
+                                   "#1 LINKED/HIDDEN.CEL\n"};
+    for (const std::string& line : refused) {
+        SCOPED_TRACE(line);
+        test::LoadRun r = test::load_text(dir.path + "/doll", line);
+        EXPECT_TRUE(r.has(kWarnNameOutside)) << r.warning_text;
+        EXPECT_EQ(doll.cels_loaded, 0);
+        EXPECT_EQ(doll.palette_count, 0);
+    }
+    test::LoadRun ok = test::load_text(dir.path + "/doll", "#1 inner.cel\n");
+    EXPECT_FALSE(ok.has(kWarnNameOutside)) << ok.warning_text;
+    EXPECT_EQ(doll.cels_loaded, 1);
+}
+
 TEST_F(Hostile, AFifoNamedByADollDoesNotBlock) {
     ASSERT_EQ(mkfifo((dir.path + "/p.cel").c_str(), 0600), 0);
     ASSERT_EQ(mkfifo((dir.path + "/p.lzh").c_str(), 0600), 0);
@@ -350,7 +389,9 @@ TEST_F(Hostile, IncludeOpensOnlyArchivesInsideTheFolder) {
         {";INCLUDE /etc/passwd\n", kWarnNameOutside, false},
         {";INCLUDE text.lzh\n", kWarnNotArchive, false},
         {";INCLUDE sub\\ok.lzh\n", 0, true},
+        {";INCLUDE link.lzh\n", kWarnNameOutside, false}, // a link to the archive outside
     };
+    fs::create_symlink(dir.path + "/outside.lzh", dir.path + "/doll/link.lzh");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         test::LoadRun r = test::load_text(dir.path + "/doll", c.line + "#1 in.cel\n");
@@ -431,6 +472,33 @@ TEST_F(Hostile, ExtractNeedsAFolderAndOverwritesOnlyWhenForced) {
     int files = 0;
     for (const auto& e : fs::directory_iterator(out)) files += e.is_regular_file();
     EXPECT_EQ(files, 1) << "no temporary file is left";
+}
+
+TEST_F(Hostile, ASymbolicLinkMemberIsNamedAndNeverWritten) {
+    for (int level : {1, 2}) {
+        SCOPED_TRACE(level);
+        test::LzhMember link = member("evil.cel|/etc/passwd", Bytes{}, "-lh0-");
+        link.level = level;
+        link.unix_mode = 0120777;
+        test::LzhMember cel = member("a.cel", one_pixel_cel());
+        std::string path = dir.write("l.lzh", test::lzh_archive({link, cel}));
+        const std::string out = dir.path + "/out" + std::to_string(level);
+        int status = 0;
+        std::string said_text =
+            test::run_capture(cli() + " extract '" + path + "' '" + out + "' 2>&1", &status);
+        EXPECT_EQ(status, 1);
+        EXPECT_NE(said_text.find("evil.cel|/etc/passwd is a symbolic link; skipped"),
+                  std::string::npos)
+            << said_text;
+        EXPECT_TRUE(fs::exists(out + "/a.cel"));
+        EXPECT_FALSE(fs::exists(out + "/evil.cel|"));
+        // And a doll cannot read it by name.
+        Archive a;
+        a.path = path;
+        ASSERT_EQ(archive_open(doll, a), 0);
+        EXPECT_EQ(archive_select_name(a, "evil.cel|/etc/passwd", nullptr), -1);
+        archive_close(a);
+    }
 }
 
 TEST_F(Hostile, ControlBytesInNamesAreRefusedAndEscaped) {

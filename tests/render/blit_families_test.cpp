@@ -143,7 +143,7 @@ TEST(BlitFamilies, OpaqueAndFullOpacityCelsAgreeExactly) {
         random_doll(rng, 1 + static_cast<int32_t>(rng() % 50),
                     1 + static_cast<int32_t>(rng() % 20));
         Stage& st = test_stage();
-        for (Cel* c = st.doll.cels; c; c = c->next)
+        for (Cel* c : st.doll.cels)
             if (c->bpp == 32 && c->alpha < 255) c->alpha = 255;
         ASSERT_TRUE(render_make_image(true));
         select_blits(st, false);

@@ -41,7 +41,17 @@ struct CompositorTest : ::testing::Test {
         s.bpp = 32;
         s.w = w;
         s.h = h;
+        // GCC 12 at -O3 follows the insert's growth path with the empty vector's size and
+        // reports a copy past the new four-byte block (a false -Wstringop-overflow in
+        // vector::_M_range_insert); the block is made large enough before the copy.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#endif
         for (int i = 0; i < w * h; ++i) s.pixels.insert(s.pixels.end(), {b, g, r, a});
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
         s.object = object;
         return s;
     }

@@ -32,6 +32,11 @@ std::string dir_bytes(const std::string& dir) {
     return d;
 }
 
+// A Unix permission header's data: the mode, little-endian.
+std::string mode_bytes(uint16_t mode) {
+    return std::string{static_cast<char>(mode & 0xFF), static_cast<char>(mode >> 8)};
+}
+
 // Extended header with its trailing size field left to the caller (levels 1 and 2 share
 // the layout: type, data, next size).
 void put_extended(Bytes& out, uint8_t type, const std::string& data) {
@@ -60,6 +65,7 @@ Bytes lzh_member_bytes(const LzhMember& m) {
         std::string dir = m.level == 1 ? dir_bytes(m.dir) : "";
         std::vector<std::pair<uint8_t, std::string>> ext;
         if (!dir.empty()) ext.push_back({2, dir});
+        if (m.unix_mode) ext.push_back({0x50, mode_bytes(*m.unix_mode)});
         uint32_t ext_total = 0;
         for (auto& e : ext) ext_total += static_cast<uint32_t>(e.second.size() + 3);
         h.push_back(0); // size, filled below
@@ -91,6 +97,7 @@ Bytes lzh_member_bytes(const LzhMember& m) {
         ext.push_back({1, m.name});
         std::string dir = dir_bytes(m.dir);
         if (!dir.empty()) ext.push_back({2, dir});
+        if (m.unix_mode) ext.push_back({0x50, mode_bytes(*m.unix_mode)});
         put16(h, 0); // total size, filled below
         put_text(h, method);
         put32(h, static_cast<uint32_t>(packed.size()));

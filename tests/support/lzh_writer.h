@@ -22,6 +22,7 @@ struct LzhMember {
     std::optional<Bytes> packed; // written as the compressed data instead of encoding `data`
     std::optional<uint32_t> unpacked_size; // written instead of data.size()
     bool pad_level2 = false;               // level 2: one padding byte after the extended headers
+    std::optional<uint16_t> unix_mode;     // levels 1 and 2: a Unix permission header
 };
 
 // CRC-16 as LZH headers carry it (polynomial 0xA001, reflected).

@@ -21,6 +21,12 @@ bool read_rows(FILE* f, PngImage& out) {
     }
     png_init_io(png, f);
     png_read_info(png, info);
+    // A palette picture reads as the colours it stands for (with alpha when it has any).
+    if (png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE) {
+        png_set_palette_to_rgb(png);
+        if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+        png_read_update_info(png, info);
+    }
     int type = png_get_color_type(png, info);
     if (png_get_bit_depth(png, info) != 8 ||
         (type != PNG_COLOR_TYPE_RGB && type != PNG_COLOR_TYPE_RGB_ALPHA)) {
