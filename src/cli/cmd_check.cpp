@@ -16,11 +16,12 @@ void check_usage(FILE* out) {
 
 namespace {
 
-// For a doll with scripts: the FKiSS level they need, then each command no level or no
-// part of this program understands, with its line.
+// For a doll whose scripts need a level beyond the first ones (3 or 4), or hold commands not
+// understood: the level, then each such command with its line. A doll of the first levels
+// that is understood in full keeps its check quiet.
 void print_levels(const Doll& doll) {
     const ScriptTables& t = doll.script_tables;
-    if (t.level == 0) return;
+    if (t.level < 30 && t.unknown.empty()) return;
     const bool en = english_messages();
     std::printf(en ? "FKiSS level: %s\n" : "FKiSSレベル: %s\n", fkiss_level_text(t.level).c_str());
     for (const auto& [line, word] : t.unknown)
@@ -31,8 +32,8 @@ void print_levels(const Doll& doll) {
 } // namespace
 
 // check PATH [--cnf NAME] [--debug]: the load's messages, one per line, then for a doll with
-// scripts the level they need and the commands not understood; exit 0 without errors, 1 with
-// errors or a damaged archive member, 2 when no configuration could be read.
+// later-level scripts or commands not understood the level and those commands; exit 0 without
+// errors, 1 with errors or a damaged archive member, 2 when no configuration could be read.
 int cmd_check(int argc, char** argv) {
     OpenRequest req;
     std::vector<std::string> rest;

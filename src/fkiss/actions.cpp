@@ -48,15 +48,16 @@ void do_notify(ScriptScene& st, const FkissAction& a) {
     st.host->message_box(cp932_to_utf8(text_of(a)), kBoxInfo);
 }
 
-// Whether a doll's text is a plain http or https address: the scheme (any case), then
-// printable ASCII without blanks or quotes.
+// Whether a doll's text is an http or https address: the scheme (any case), then printable
+// ASCII without blanks, quotes or backslashes (the host still refuses one that is not a valid
+// address).
 bool web_address(const std::string& text) {
     auto starts = [&](std::string_view scheme) {
         return text.size() > scheme.size() && ascii_iequal(text.substr(0, scheme.size()), scheme);
     };
     if (!starts("http://") && !starts("https://")) return false;
     for (unsigned char c : text)
-        if (c <= 0x20 || c >= 0x7F || c == '"' || c == '\\' || c == '<' || c == '>') return false;
+        if (c <= 0x20 || c >= 0x7F || c == '"' || c == '\\') return false;
     return true;
 }
 
