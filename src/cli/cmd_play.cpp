@@ -8,8 +8,12 @@
 // state and picture. With --trace-alarms each fired alarm prints "<due ms> alarm <number>",
 // the due time counted from the start; with --frames the picture is written as
 // DIR/frame-NNNNNN.png at 0, MS, 2 MS ... up to N milliseconds (frame k shows the doll after
-// every alarm due at or before k x MS). --trace prints each event handler that runs and each
-// action carried out ("event press(#3)", "action map("a.cel")"), the doll's debug texts, and
+// every alarm due at or before k x MS). --move, --key, --key-down and --key-up (play_pointer.h)
+// run in order with the other gestures. --dump also gives the scripts' level and their
+// variables' values. --trace prints each event handler that runs and each
+// action carried out ("event press(#3)", "action map("a.cel")"), each variable change
+// ("variable A = 5"), label call ("call gosub(2)", "jump goto(2)") and branch ("branch
+// ifequal(A,5) taken"), the doll's debug texts, and
 // each sound, music and mascot request as a line ("sound NAME", "music NAME", "stop music",
 // "mascot TEXT"), all on standard output in the order they happen. With --audio
 // the sounds play through the real mixer, the clock keeps pace with real time, and the doll
@@ -37,6 +41,7 @@
 #include "fkiss/startup.h"
 #include "fkiss/virtual_loop.h"
 #include "model/doll.h"
+#include "model/doll_info.h"
 #include "model/text.h"
 #include "platform/headless_host.h"
 #include "play/stage.h"
@@ -56,7 +61,8 @@ const char kUsage[] =
     "usage: tolven-cli play PATH [--cnf NAME] [--debug] [--set N] [--group G] [--ms N]\n"
     "                  [--trace] [--trace-alarms] [--frames DIR --every MS]\n"
     "                  [--dump OUT.json] [--render OUT.png] [--audio] [--mascot]\n"
-    "                  [--click X,Y] [--drag X1,Y1:X2,Y2[:...]] [--shift] [--right X,Y]\n";
+    "                  [--click X,Y] [--drag X1,Y1:X2,Y2[:...]] [--shift] [--right X,Y]\n"
+    "                  [--move X,Y] [--key KEY] [--key-down KEY] [--key-up KEY]\n";
 
 struct PlayArgs {
     int set = -1;
@@ -195,6 +201,22 @@ bool run_clock(Stage& st, HeadlessHost& host, uint32_t start, const PlayArgs& ar
     return true;
 }
 
+// The doll as dump writes it, with the level its scripts need and their variables' values.
+std::string dump_played_json(const Stage& st, const OpenResult& r) {
+    JsonWriter j;
+    j.begin_object();
+    dump_doll_members(j, st.doll, r);
+    const ScriptTables& t = st.doll.script_tables;
+    j.key("fkiss_level").value(fkiss_level_text(t.level));
+    j.key("variables").begin_object();
+    for (size_t i = 0; i < t.variables.size(); ++i)
+        j.key(t.variables[i])
+            .value(static_cast<int64_t>(i < st.runtime.vars.size() ? st.runtime.vars[i] : 0));
+    j.end_object();
+    j.end_object();
+    return j.text();
+}
+
 } // namespace
 
 void play_usage(FILE* out) {
@@ -247,7 +269,7 @@ int cmd_play(int argc, char** argv) {
     std::fflush(stdout);
 
     int status = frames_ok ? r.status : 2;
-    if (!args.dump.empty() && !write_text(args.dump, dump_doll_json(doll, r) + "\n")) {
+    if (!args.dump.empty() && !write_text(args.dump, dump_played_json(stage, r) + "\n")) {
         std::fprintf(stderr, "tolven-cli: cannot write %s\n", args.dump.c_str());
         status = 2;
     }

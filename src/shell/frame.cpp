@@ -1,4 +1,5 @@
 #include "shell/frame.h"
+#include "shell/script_keys.h"
 
 #include <QAction>
 #include <QApplication>
@@ -137,6 +138,9 @@ Frame::Frame(Viewer& v) : viewer_(v) {
     view_ = new ViewWidget(*stage_, viewer_.state, this);
     view_->edit = &edit_;
     view_->key_handler = [this](QKeyEvent* e) { return handle_key(e); };
+    view_->key_release_handler = [this](QKeyEvent* e) {
+        if (viewer_.state.doll_loaded) script_key_deliver(*stage_, e, false);
+    };
     view_->resized = [this] { limit_frame_size(size() - view_->size()); };
     setCentralWidget(view_);
     install_callbacks();

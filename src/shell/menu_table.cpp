@@ -171,6 +171,7 @@ std::vector<MenuEntry> view_and_help() {
           item(kFastDrawing, "高速描画(&W)", "Fast dra&wing", C, run_fast_drawing),
           item(kAllowOut, "セルの画面外への移動を許可(&A)", "&Allow cells out of border", C, run_allow_out, kFixed, &S::allow_out_of_border),
           item(kGamma, "ガンマ補正(&G)", "&Gamma correction", C, run_gamma),
+          item(kScriptInspector, "スクリプトインスペクタ(&C)...", "S&cript inspector...", G, run_script_inspector, kAfterLoad),
         end(),
         popup("ヘルプ(&H)", "&Help"),
           item(kHelp, "トピックの検索(&H)", "&Help", 0, run_help),
