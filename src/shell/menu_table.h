@@ -95,6 +95,7 @@ enum class Command : int32_t {
     kGamma = 172,
     kDollInfo = 173,
     kSound = 174,
+    kScriptInspector = 175,
     kMinimize = 180,
     kFullScreen = 181,
     kSaveAsFolder = 183,

@@ -121,7 +121,7 @@ int ask_for_archive(Frame& f, Doll& d, const char* name) {
 
 // ---- choosing
 
-int UIselect_cnf(Frame& f, const std::vector<std::string>& names) {
+int choose_among_cnfs(Frame& f, const std::vector<std::string>& names) {
     if (names.empty()) return -1;
     if (names.size() < 2) return 1;
     int r = 0;
@@ -168,7 +168,7 @@ int choose_cnf_in_archive(Frame& f) {
     if (found.empty()) return -1;
     std::vector<std::string> names;
     for (const CnfCandidate& c : found) names.push_back(c.name);
-    int r = UIselect_cnf(f, names);
+    int r = choose_among_cnfs(f, names);
     if (r <= 0) {
         storage_pop_front(doll);
         return r;
@@ -291,7 +291,7 @@ void open_cmdline(Frame& f) {
             std::vector<std::string> names = folder_matches(doll, front->folder, shell.cnf_request);
             // A plain name that matches nothing goes to the reader, which reports it missing.
             if (!names.empty() || has_wildcard(shell.cnf_request)) {
-                int r = UIselect_cnf(f, names);
+                int r = choose_among_cnfs(f, names);
                 if (r <= 0) return;
                 shell.cnf_name = names[static_cast<size_t>(r - 1)];
             }
@@ -352,7 +352,7 @@ void open_dropped(Frame& f) {
     open_path(f);
 }
 
-void dde_open(Frame& f, const std::string& path) {
+void open_service_request(Frame& f, const std::string& path) {
     ShellState& shell = f.state();
     if (QApplication::activeModalWidget() || !f.isEnabled()) return;
     const Storage* front = first_location(f.stage().doll);

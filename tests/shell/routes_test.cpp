@@ -301,8 +301,15 @@ TEST_F(FrameTest, AlarmsRunFromTheEventLoop) {
     make_frame();
     idle_turn_install(*viewer);
     ASSERT_TRUE(open_by_dialog(cnf));
+    // The event loop runs (waiting between events, so that its idle turn comes) until the
+    // second alarm has said so, or gives up after ten seconds.
     QEventLoop loop;
-    QTimer::singleShot(400, &loop, &QEventLoop::quit);
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (trace.find("again") != std::string::npos) loop.quit();
+    });
+    look.start(5);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
     loop.exec();
     EXPECT_EQ(trace, "alarm\nagain\n");
 }
