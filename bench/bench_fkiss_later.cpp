@@ -90,7 +90,8 @@ void BM_GosubAmongLabels(benchmark::State& state) {
     build_doll(st.doll);
     const int labels = static_cast<int>(state.range(0));
     for (char c = 'A'; c <= 'Z'; ++c) {
-        parse(st.doll, "label(" + std::to_string(labels + c) + ") let(" + std::string(1, c) + ",1)");
+        parse(st.doll,
+              "label(" + std::to_string(labels + c) + ") let(" + std::string(1, c) + ",1)");
         for (char d = '0'; d <= '9'; ++d)
             parse(st.doll, "label(" + std::to_string(labels + 1000 + c * 10 + d) + ") let(" +
                                std::string(1, c) + d + ",1)");

@@ -8,9 +8,9 @@
 
 #include "fkiss/dispatch.h"
 #include "fkiss/keys.h"
-#include "fkiss/pointer_events.h"
 #include "fkiss/keywords.h"
 #include "fkiss/parser.h"
+#include "fkiss/pointer_events.h"
 #include "fkiss/set_switch.h"
 #include "fkiss/startup.h"
 #include "model/doll.h"
