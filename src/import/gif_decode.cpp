@@ -13,18 +13,9 @@ namespace tolven {
 
 namespace {
 
-struct MemoryReader {
-    const uint8_t* bytes;
-    size_t size;
-    size_t pos;
-};
-
 int read_memory(GifFileType* gif, GifByteType* into, int n) {
     auto* m = static_cast<MemoryReader*>(gif->UserData);
-    size_t k = n < 0 ? 0 : std::min<size_t>(size_t(n), m->size - m->pos);
-    std::memcpy(into, m->bytes + m->pos, k);
-    m->pos += k;
-    return static_cast<int>(k);
+    return static_cast<int>(m->read(into, n < 0 ? 0 : size_t(n)));
 }
 
 std::string gif_error(int code) {
@@ -106,7 +97,7 @@ bool decode(GifFileType* gif, const MemoryReader& reader, DecodedPicture& out,
     // stands for at most 4096 pixels. The screen around a frame is only fill: when the data
     // could not fill the screen either, the picture is the frame alone (where it overlaps the
     // screen), which keeps every pixel the file holds without paying for a screen of nothing.
-    const uint64_t present = reader.size - reader.pos;
+    const uint64_t present = reader.left();
     if (!backed_by_data(uint64_t(im.Width) * uint64_t(im.Height), present, kLzwMostPerByte)) {
         why = {kErrPictureTruncated, {}};
         return false;
