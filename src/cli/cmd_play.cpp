@@ -148,7 +148,7 @@ bool write_picture(const Stage& st, const std::string& path) {
 // Whether the last trace text left its line open (a debug text need not end its line).
 bool g_line_open = false;
 
-void trace_to_stdout(void*, const char* text) {
+void trace_to_stdout(const char* text) {
     std::fputs(terminal_trace(text).c_str(), stdout);
     if (*text) g_line_open = text[std::strlen(text) - 1] != '\n';
 }
@@ -214,7 +214,7 @@ int cmd_play(int argc, char** argv) {
     for (const LoadMessage& m : r.messages) std::fprintf(stderr, "%s\n", format_message(m).c_str());
     if (r.status == 2) return 2;
 
-    doll.trace_sink = args.trace ? Sink{trace_to_stdout, nullptr} : Sink{};
+    doll.trace_sink = args.trace ? Sink(trace_to_stdout) : Sink{};
     // The script author's trace: every handler run and action carried out, in one stream
     // with the doll's debug texts and the sound lines.
     if (args.trace) stage.runtime.script_trace = script_line;

@@ -20,6 +20,7 @@
 #include "fkiss/set_switch.h"
 #include "fkiss/sound.h"
 #include "fkiss/viewport.h"
+#include "model/core_text.h"
 #include "model/media_path.h"
 #include "model/messages.h"
 #include "model/text.h"
@@ -44,7 +45,7 @@ void do_debug(ScriptScene& st, const FkissAction& a) {
 
 void do_notify(ScriptScene& st, const FkissAction& a) {
     if (st.host->tell_mascot(text_of(a))) return;
-    st.host->message_box(cp932_to_utf8(text_of(a)), kBoxInfo);
+    st.host->tell_user(cp932_to_utf8(text_of(a)), kBoxInfo);
 }
 
 // A doll's command runs only in debug mode, and only after the user has seen it and agreed:
@@ -56,9 +57,8 @@ void do_shell(ScriptScene& st, const FkissAction& a) {
         fkiss_trace(d, "%s\n", text.c_str());
         return;
     }
-    std::string question =
-        (d.english ? "Run the following command?\n" : "次のコマンドを実行しますか？\n") + text;
-    if (!st.host->message_box(question, kBoxQuestion)) {
+    std::string question = core_text(CoreText::kRunCommandQuestion, d.english) + text;
+    if (!st.host->ask_user(question)) {
         fkiss_trace(d, "%s\n", text.c_str());
         return;
     }

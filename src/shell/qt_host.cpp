@@ -135,8 +135,12 @@ void QtHost::timer_cancel() {
 
 // ---- dialogs
 
-bool QtHost::message_box(const std::string& text, MessageBoxKind kind) {
-    return show_message_box(frame_, text, kind);
+void QtHost::tell_user(const std::string& text, MessageBoxKind kind) {
+    show_message_box(frame_, text, kind);
+}
+
+bool QtHost::ask_user(const std::string& question) {
+    return show_message_box(frame_, question, kBoxQuestion);
 }
 
 std::string QtHost::ask_file(const std::string& title, const std::string& filter) {

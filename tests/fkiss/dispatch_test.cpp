@@ -278,7 +278,7 @@ TEST_F(DispatchTest, TextsGoToTheMascotThenTheTraceOrAMessageBox) {
     raise_event(st, kEvBegin);
     EXPECT_EQ(trace_text, "d\necho hi\n");
     // Nothing on screen changed, so nothing is painted.
-    std::vector<std::string> want = {"tell_mascot d\n", "tell_mascot n", "message_box 0 n"};
+    std::vector<std::string> want = {"tell_mascot d\n", "tell_mascot n", "tell_user 0 n"};
     EXPECT_EQ(test_host().calls, want);
 }
 
@@ -286,11 +286,11 @@ TEST_F(DispatchTest, ShellRunsOnlyInDebugModeAndOnlyWhenTheUserAgrees) {
     Stage& st = test_stage();
     load_ok(";@begin() shell(\"echo hi\")\n");
     st.doll.debug = true;
-    test_host().message_box_answer = false;
+    test_host().ask_answer = false;
     raise_event(st, kEvBegin);
     EXPECT_EQ(trace_text, "echo hi\n");
     test_host().calls.clear();
-    test_host().message_box_answer = true;
+    test_host().ask_answer = true;
     raise_event(st, kEvBegin);
     ASSERT_GE(test_host().calls.size(), 2u);
     EXPECT_EQ(test_host().calls[1], "run_command echo hi");
