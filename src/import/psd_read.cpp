@@ -176,13 +176,6 @@ bool read_layer(Doll& d, Reader& r, int index, Layer& L) {
 }
 
 // A name CELnnn.CEL no cel of the doll has, from number j on.
-std::string layer_cel_name(const Doll& d, int j) {
-    for (;; ++j) {
-        char name[24];
-        std::snprintf(name, sizeof name, "CEL%03d.CEL", j);
-        if (!cel_name_taken(d, name)) return name;
-    }
-}
 
 } // namespace
 
@@ -304,6 +297,8 @@ int img_psd_read(Doll& d, const uint8_t* bytes, size_t size) {
     // The layers' buffers together stay within the picture bound and the doll's budget.
     int64_t budget = std::min<int64_t>(kMaxPictureBytes, d.pixel_budget - d.pixel_bytes);
     const size_t start = r.pos;
+    TakenNames taken(d);
+    int next_number = 0;
     size_t at = start;
     for (size_t j = 0; j < layers.size(); ++j) {
         const Layer& L = layers[j];
@@ -368,7 +363,10 @@ int img_psd_read(Doll& d, const uint8_t* bytes, size_t size) {
         tmpl.blend = L.multiply ? 1 : 0;
         tmpl.colors = d.shared_tables;
         for (int k = 0; k < kSets; ++k) tmpl.sets[k] = 1;
-        std::unique_ptr<Cel> cel = cel_create(layer_cel_name(d, int(j)).c_str(), tmpl);
+        // Layer j is named CEL<j>.CEL, or the next number no cel has.
+        int number = std::max(int(j), next_number);
+        std::unique_ptr<Cel> cel = cel_create(numbered_cel_name(taken, &number).c_str(), tmpl);
+        next_number = number;
         cel->alpha0 = L.opacity;
         cel->comment = L.name;
         cel->w = int32_t(w);

@@ -5,14 +5,15 @@
 namespace tolven {
 
 enum class CoreText {
-    kOffscreenFailed,    // a box when the offscreen image cannot be made
-    kRunCommandQuestion, // before a doll's shell command runs; the command follows
-    kPopupObject,        // the object item of the raw popup; %d the object number
-    kGsOutside,          // the doll information's classes
+    kOffscreenFailed,     // a box when the offscreen image cannot be made
+    kOpenAddressQuestion, // before a doll's web address opens; the address follows
+    kPopupObject,         // the object item of the raw popup; %d the object number
+    kGsOutside,           // the doll information's classes
     kGsFourProvisional,
     kGsThreeProvisional,
     kInfoHead, // screen size %d x %d, colours %d, cels %d, each on a line
     kInfoFkiss,
+    kInfoFkissLevel, // the level's name follows
     kInfoTrueColor,
     kInfoMultiPalette,
 };

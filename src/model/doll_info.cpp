@@ -29,6 +29,12 @@ std::string gs_class(const GsFacts& f, bool english) {
     return "KISS/GS1";
 }
 
+std::string fkiss_level_text(int32_t level) {
+    std::string s = std::to_string(level / 10);
+    if (level % 10) s += "." + std::to_string(level % 10);
+    return s;
+}
+
 std::string doll_info_text(const Doll& d, bool english) {
     const GsFacts f = gs_facts(d);
     char head[160];
@@ -36,6 +42,9 @@ std::string doll_info_text(const Doll& d, bool english) {
                   f.colours, f.cels);
     std::string text = head + gs_class(f, english) + "\n";
     if (d.fkiss_enabled) text += core_text(CoreText::kInfoFkiss, english);
+    if (d.fkiss_enabled && d.script_tables.level > 0)
+        text += core_text(CoreText::kInfoFkissLevel, english) +
+                fkiss_level_text(d.script_tables.level) + "\n";
     if (f.rgb_required && !f.private_tables) text += core_text(CoreText::kInfoTrueColor, english);
     if (f.private_tables) text += core_text(CoreText::kInfoMultiPalette, english);
     text.pop_back(); // the last line's end

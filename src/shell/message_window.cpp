@@ -57,6 +57,8 @@ void deliver(Viewer& v, MessageKind kind) {
 void output(Viewer& v, MessageKind kind, std::string_view text) {
     std::FILE* stream = kind == MessageKind::trace ? stdout : stderr;
     std::fwrite(text.data(), 1, text.size(), stream);
+    // Whoever reads the traces (a file, a pipe) sees each as it comes.
+    std::fflush(stream);
     if (kind == MessageKind::trace && !v.state.settings.use_message_window) return;
     if (message_collect(v.messages.log, kind, text)) deliver(v, kind);
 }
@@ -68,7 +70,10 @@ MessageWindow::MessageWindow(bool english, Answers* answers)
     setWindowTitle(english ? "Message - TOLVEN" : "メッセージ - TOLVEN");
     edit_ = new QPlainTextEdit(this);
     edit_->setReadOnly(true);
-    edit_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Long lines wrap at the window's edge (at a space, else anywhere: Japanese has none), so
+    // no message hides behind a horizontal scroll bar.
+    edit_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    edit_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     edit_->setUndoRedoEnabled(false);
     // A fixed-pitch face of 16 pixels at 96 pixels per inch; Japanese comes from the face's
     // fallbacks.

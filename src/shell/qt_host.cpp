@@ -2,11 +2,12 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
-#include <QProcess>
 #include <QToolBar>
+#include <QUrl>
 #include <algorithm>
 
 #include "audio/mixer.h"
@@ -136,10 +137,12 @@ void QtHost::timer_cancel() {
 // ---- dialogs
 
 void QtHost::tell_user(const std::string& text, MessageBoxKind kind) {
+    trace_printf(frame_.stage().doll, "MessageBox: %d\n", static_cast<int>(kind));
     show_message_box(frame_, text, kind);
 }
 
 bool QtHost::ask_user(const std::string& question) {
+    trace_printf(frame_.stage().doll, "MessageBox: %d\n", static_cast<int>(kBoxQuestion));
     return show_message_box(frame_, question, kBoxQuestion);
 }
 
@@ -245,9 +248,9 @@ bool QtHost::tell_mascot(const std::string& text) {
     return sstp_send(text);
 }
 
-int QtHost::run_command(const std::string& command) {
-    // Only reached in debug mode (the action checks it): the user asked for this shell.
-    return QProcess::execute("/bin/sh", {"-c", QString::fromStdString(command)});
+bool QtHost::open_url(const std::string& url) {
+    // The action has checked the scheme and asked the user.
+    return QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::StrictMode));
 }
 
 } // namespace tolven::shell
