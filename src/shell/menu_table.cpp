@@ -57,7 +57,7 @@ std::vector<MenuEntry> file_and_edit() {
           sep(),
           popup("ショートカットを作成(&H)", "Create S&hortcut to", G, kAfterLoad),
             item(kShortcutDesktop, "デスクトップ(&D)", "&Desktop", 0, run_shortcut),
-            item(kShortcutProgramFolder, "TOLVENのフォルダ(&E)", "TOLVEN(&Exe)'s folder", 0, run_shortcut),
+            item(kShortcutApplications, "アプリケーションメニュー(&A)", "&Applications menu", 0, run_shortcut),
             item(kShortcutCurrentFolder, "現在のフォルダ(&C)", "&Current folder", 0, run_shortcut),
             item(kShortcutOther, "その他のフォルダ(&O)...", "&Other folders...", 0, run_shortcut),
           end(),

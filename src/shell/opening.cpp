@@ -156,9 +156,15 @@ int choose_cnf_in_archive(Frame& f) {
     // The model descends into nested archives and leaves the innermost copy in front.
     std::string archive_path =
         doll.locations.empty() ? std::string() : doll.locations.front()->archive.path;
+    const size_t before = doll.messages.size();
     std::vector<CnfCandidate> found = tolven::choose_cnf_in_archive(doll, "*.cnf");
-    // An archive without a configuration may hold pictures that open as dolls.
-    if (found.empty() && !archive_path.empty()) found = pictures_in_archive(doll, archive_path);
+    // An archive that could not be read has said so once; one without a configuration may
+    // hold pictures that open as dolls.
+    const bool unreadable =
+        std::any_of(doll.messages.begin() + std::ptrdiff_t(std::min(before, doll.messages.size())),
+                    doll.messages.end(), [](const LoadMessage& m) { return m.error; });
+    if (found.empty() && !archive_path.empty() && !unreadable)
+        found = pictures_in_archive(doll, archive_path);
     if (found.empty()) return -1;
     std::vector<std::string> names;
     for (const CnfCandidate& c : found) names.push_back(c.name);
