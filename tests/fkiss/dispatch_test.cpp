@@ -165,8 +165,9 @@ TEST_F(DispatchTest, RandomMovesStayInsideTheirBounds) {
         EXPECT_LE(obj(1)->x[0], 444);
         EXPECT_LE(obj(1)->y[0], 316);
     }
-    // An object wider than the playfield always ends flush right, at a negative x.
-    obj(1)->w0 = 500;
+    // An object whose visible pixels are wider than the playfield always ends flush right, at
+    // a negative x.
+    obj(1)->w = 500;
     raise_event(st, kEvPress, EventArg::of_cel(cel("b.cel")));
     EXPECT_EQ(obj(1)->x[0], 448 - 500);
 }
