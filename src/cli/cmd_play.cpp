@@ -151,20 +151,24 @@ bool write_picture(const Stage& st, const std::string& path) {
     return true;
 }
 
-// Whether the last trace text left its line open (a debug text need not end its line).
-bool g_line_open = false;
+// The trace on standard output: whether the last text left its line open (a debug text need
+// not end its line).
+struct TraceOut {
+    bool line_open = false;
+};
 
-void trace_to_stdout(void*, const char* text) {
+// The doll's trace sink, writing to standard output for the run's TraceOut.
+void trace_to_stdout(TraceOut& out, const char* text) {
     std::fputs(terminal_trace(text).c_str(), stdout);
-    if (*text) g_line_open = text[std::strlen(text) - 1] != '\n';
+    if (*text) out.line_open = text[std::strlen(text) - 1] != '\n';
 }
 
 // A line of the script author's trace, on a line of its own.
-void script_line(const std::string& line) {
-    if (g_line_open) std::fputc('\n', stdout);
+void script_line(TraceOut& out, const std::string& line) {
+    if (out.line_open) std::fputc('\n', stdout);
     std::fputs(terminal_trace(line).c_str(), stdout);
     std::fputc('\n', stdout);
-    g_line_open = false;
+    out.line_open = false;
 }
 
 // Runs the virtual clock through `ms` after `start`, writing a frame every `every`
@@ -229,6 +233,7 @@ int cmd_play(int argc, char** argv) {
         play_usage(stderr);
         return 2;
     }
+    TraceOut trace_out; // outlives the stage, whose sinks write to it
     PlayHost host(args.trace, args.audio, args.mascot);
     Stage stage(host);
     Doll& doll = stage.doll;
@@ -236,17 +241,23 @@ int cmd_play(int argc, char** argv) {
     for (const LoadMessage& m : r.messages) std::fprintf(stderr, "%s\n", format_message(m).c_str());
     if (r.status == 2) return 2;
 
-    doll.trace_sink = args.trace ? Sink{trace_to_stdout, nullptr} : Sink{};
+    doll.trace_sink =
+        args.trace ? Sink([&trace_out](const char* text) { trace_to_stdout(trace_out, text); })
+                   : Sink{};
     // The script author's trace: every handler run and action carried out, in one stream
     // with the doll's debug texts and the sound lines.
-    if (args.trace) stage.runtime.script_trace = script_line;
+    if (args.trace)
+        stage.runtime.script_trace = [&trace_out](const std::string& line) {
+            script_line(trace_out, line);
+        };
     const uint32_t start = host.clock_ms(); // the virtual clock when the doll was opened
     fkiss_seed_random(stage.runtime, start);
     stage.alarms_on = true;
     stage.collisions_on = true;
     if (args.trace_alarms)
-        stage.alarms.on_fired = [start](int32_t number, uint32_t due) {
-            script_line(std::to_string(due - start) + " alarm " + std::to_string(number));
+        stage.alarms.on_fired = [start, &trace_out](int32_t number, uint32_t due) {
+            script_line(trace_out,
+                        std::to_string(due - start) + " alarm " + std::to_string(number));
         };
     gamma_table_build(stage, true);
     scaler_24_select(stage);

@@ -268,7 +268,8 @@ void Frame::install_callbacks() {
 bool Frame::start_open_service(const std::string& name) {
     std::unique_ptr<LocalServer>& server = viewer_.open_service;
     server = std::make_unique<LocalServer>(
-        [this](const std::string& path) { dde_open(*this, path); }, [this] { close(); });
+        [this](const std::string& path) { open_service_request(*this, path); },
+        [this] { close(); });
     server->set_trace([this](const char* text) { trace_printf(stage_->doll, "%s", text); });
     return server->start(name);
 }

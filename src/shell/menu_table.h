@@ -49,7 +49,7 @@ enum class Command : int32_t {
     kSave = 103,
     kSaveAs = 104,
     kShortcutDesktop = 105,
-    kShortcutProgramFolder = 106,
+    kShortcutApplications = 106,
     kShortcutCurrentFolder = 107,
     kShortcutOther = 108,
     kClearHistory = 109,
