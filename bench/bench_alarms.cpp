@@ -67,7 +67,7 @@ void build_collision_doll(Doll& doll) {
             obj.y[s] = obj.y0[s] = static_cast<int16_t>(40 * (i / 10));
         }
         std::string name = "c" + std::to_string(i) + ".cel";
-        Cel* c = cel_create(name.c_str(), tmpl);
+        auto c = cel_create(name.c_str(), tmpl);
         if (!c) continue;
         c->stride = 24;
         c->pixels.assign(24 * 24, 0);
@@ -75,7 +75,7 @@ void build_collision_doll(Doll& doll) {
             for (int x = 0; x < 24; ++x)
                 if ((x - 12) * (x - 12) + (y - 12) * (y - 12) < 144) c->pixels[y * 24 + x] = 3;
         c->data = c->pixels.data();
-        if (!cel_attach(doll, c, obj, false)) cel_destroy(c);
+        cel_attach(doll, std::move(c), obj, false);
     }
     int handlers = 0;
     auto parse = [&](const std::string& line) {

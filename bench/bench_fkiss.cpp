@@ -101,8 +101,8 @@ void build_press_doll(Doll& doll) {
         DollObject obj;
         obj.number = i;
         std::string name = "c" + std::to_string(i) + ".cel";
-        Cel* c = cel_create(name.c_str(), tmpl);
-        if (c && !cel_attach(doll, c, obj, false)) cel_destroy(c);
+        auto c = cel_create(name.c_str(), tmpl);
+        if (c) cel_attach(doll, std::move(c), obj, false);
     }
     for (int i = 0; i < 500; ++i) {
         std::string line = ";@press(#" + std::to_string(i) + ") unmap(\"c" +
@@ -117,7 +117,7 @@ void BM_PressDispatch500Handlers(benchmark::State& state) {
     Stage st(host);
     build_press_doll(st.doll);
     Cel* target = nullptr;
-    for (Cel* c = st.doll.cels; c; c = c->next)
+    for (Cel* c : st.doll.cels)
         if (c->obj && c->obj->number == 250) target = c;
     if (!target) {
         state.SkipWithError("the doll could not be built");

@@ -89,9 +89,7 @@ void load(benchmark::State& state, int32_t mode, const char* name, const Bytes& 
         int r = picture_load(d, file.data(), file.size());
         benchmark::DoNotOptimize(r);
     }
-    int cels = 0;
-    for (const Cel* c = d.cels; c; c = c->next) ++cels;
-    state.counters["cels"] = cels;
+    state.counters["cels"] = static_cast<double>(d.cels.size());
     state.SetBytesProcessed(int64_t(state.iterations()) * kW * kH);
 }
 

@@ -4,7 +4,9 @@
 // render_rect of the same area alone (the compositor's share) and a whole-playfield composite
 // (what a viewer that redraws everything per move would pay). The dolls: a synthetic stress
 // doll (640 x 480, 300 cels, a third 32-bit with opacity below 255, some multiply) and the
-// largest real doll; zoom 100 % and 400 %.
+// largest real doll; zoom 100 % and 400 %. Every figure uses the blits the viewer selects (the
+// vector family, its widest member the processor runs); move_and_paint_plain_blits is the
+// same move with the plain family, beside it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,6 +27,7 @@
 #include "play/pointer.h"
 #include "play/scroll.h"
 #include "play/stage.h"
+#include "render/blit.h"
 #include "render/compositor.h"
 #include "render/display_mode.h"
 #include "render/offscreen.h"
@@ -68,7 +71,7 @@ void stress_cel(Doll& doll, std::mt19937& rng, int32_t number, bool argb) {
     Cel tmpl;
     tmpl.bpp = argb ? 32 : 8;
     for (uint8_t& s : tmpl.sets) s = 1;
-    Cel* c = cel_create("stress.cel", tmpl);
+    auto c = cel_create("stress.cel", tmpl);
     int32_t w = 24 + static_cast<int32_t>(rng() % 140), h = 24 + static_cast<int32_t>(rng() % 140);
     int32_t bytes = argb ? 4 : 1;
     c->w = c->w0 = w;
@@ -102,7 +105,7 @@ void stress_cel(Doll& doll, std::mt19937& rng, int32_t number, bool argb) {
         o.x[s] = o.x0[s] = static_cast<int16_t>(static_cast<int32_t>(rng() % 640) - w / 2);
         o.y[s] = o.y0[s] = static_cast<int16_t>(static_cast<int32_t>(rng() % 480) - h / 2);
     }
-    cel_attach(doll, c, o, false);
+    cel_attach(doll, std::move(c), o, false);
 }
 
 bool load_stress(Stage& st) {
@@ -181,8 +184,9 @@ bool load_real(Stage& st) {
 
 // The view at zoom z fitted to the playfield, the image made, and an object caught at the
 // front-most free cel nearest the middle. Returns the client point of the catch, or false.
-bool prepare(Stage& st, bool real, uint32_t z, Point* grab) {
+bool prepare(Stage& st, bool real, uint32_t z, bool vector, Point* grab) {
     if (!(real ? load_real(st) : load_stress(st))) return false;
+    select_blits(st, vector); // the viewer's choice: the vector family
     Doll& doll = st.doll;
     doll.rgb_view = true;
     st.display_mode = kModeTrueColor;
@@ -222,7 +226,7 @@ void paint_dirty(BenchStage& b, std::vector<uint8_t>& block) {
     dirty = Rect{};
 }
 
-enum Kind { kMove, kRenderRect, kRenderAll };
+enum Kind { kMove, kMovePlain, kRenderRect, kRenderAll };
 
 void drag_step(benchmark::State& state, bool real, Kind kind) {
     const uint32_t z = static_cast<uint32_t>(state.range(0));
@@ -230,7 +234,8 @@ void drag_step(benchmark::State& state, bool real, Kind kind) {
     Stage& st = b.st;
     Rect& dirty = b.host.dirty;
     Point grab;
-    if (!prepare(st, real, z, &grab)) return state.SkipWithError("no doll or nothing to catch");
+    if (!prepare(st, real, z, kind != kMovePlain, &grab))
+        return state.SkipWithError("no doll or nothing to catch");
     pointer_press(st, PointerEvent{grab.x, grab.y, PointerButton::kLeft, true});
     DollObject* o = st.drag.cur_obj;
     if (!o) return state.SkipWithError("nothing was caught");
@@ -241,7 +246,7 @@ void drag_step(benchmark::State& state, bool real, Kind kind) {
     Rect area;
     for (auto _ : state) {
         int32_t dx = (moves++ & 1) ? 0 : step;
-        if (kind == kMove) {
+        if (kind == kMove || kind == kMovePlain) {
             pointer_move(st, PointerEvent{grab.x + dx, grab.y, PointerButton::kLeft, true});
             painted += int64_t(dirty.right - dirty.left) * (dirty.bottom - dirty.top);
             paint_dirty(b, block);
@@ -258,14 +263,17 @@ void drag_step(benchmark::State& state, bool real, Kind kind) {
         benchmark::ClobberMemory();
     }
     pointer_release(st);
-    if (kind == kMove && moves) state.counters["painted_px"] = double(painted) / double(moves);
+    if ((kind == kMove || kind == kMovePlain) && moves)
+        state.counters["painted_px"] = double(painted) / double(moves);
     state.counters["object_px"] = double(o->w - o->min_x) * (o->h - o->min_y);
     state.SetLabel(real ? largest_doll()->name : "stress");
 }
 
 void register_all() {
-    const std::pair<const char*, Kind> kinds[] = {
-        {"move_and_paint", kMove}, {"render_rect_alone", kRenderRect}, {"render_all", kRenderAll}};
+    const std::pair<const char*, Kind> kinds[] = {{"move_and_paint", kMove},
+                                                  {"move_and_paint_plain_blits", kMovePlain},
+                                                  {"render_rect_alone", kRenderRect},
+                                                  {"render_all", kRenderAll}};
     for (bool real : {false, true})
         for (auto [name, kind] : kinds)
             benchmark::RegisterBenchmark(

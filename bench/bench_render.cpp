@@ -4,8 +4,11 @@
 //   - a synthetic stress doll (640 x 480, 300 cels, a third of them 32-bit with opacity below
 //     255, some with multiply): the full composite and a 64 x 64 dirty rectangle (one drag
 //     step), both families;
-//   - the stress doll's normal 32-bit cels composited by our blit_argb (both families), by
-//     pixman's OVER onto the same 24-bit image, and a memcpy of the bytes they touch;
+//   - the stress doll's normal 32-bit cels composited by our blit_argb (the plain family and
+//     every member of the vector family the processor runs: SSE2, AVX2), by pixman's OVER
+//     onto its native x8r8g8b8 (the peer), by pixman's OVER onto the same 24-bit image
+//     (r8g8b8, which pixman has no fast path for; beside it, named as such), and a memcpy of
+//     the bytes they touch;
 //   - the nearest-neighbour scalers at every zoom on the largest real doll, painting a
 //     1280 x 960 view.
 #include <benchmark/benchmark.h>
@@ -117,7 +120,7 @@ Cel* stress_cel(Doll& doll, std::mt19937& rng, int32_t number, bool argb) {
     Cel tmpl;
     tmpl.bpp = argb ? 32 : 8;
     for (uint8_t& s : tmpl.sets) s = 1;
-    Cel* c = cel_create("stress.cel", tmpl);
+    auto c = cel_create("stress.cel", tmpl);
     int32_t w = 24 + static_cast<int32_t>(rng() % 140), h = 24 + static_cast<int32_t>(rng() % 140);
     int32_t bytes = argb ? 4 : 1;
     c->w = c->w0 = w;
@@ -152,8 +155,7 @@ Cel* stress_cel(Doll& doll, std::mt19937& rng, int32_t number, bool argb) {
         o.x[s] = static_cast<int16_t>(static_cast<int32_t>(rng() % 640) - w / 2);
         o.y[s] = static_cast<int16_t>(static_cast<int32_t>(rng() % 480) - h / 2);
     }
-    cel_attach(doll, c, o, false);
-    return c;
+    return cel_attach(doll, std::move(c), o, false);
 }
 
 void load_stress(Stage& st) {
@@ -202,7 +204,7 @@ void stress(benchmark::State& state, bool drag, bool vector) {
     // The clipped cel boxes the step draws, by kind: what the figure is made of.
     Rect r = drag ? Rect{288, 208, 352, 272} : Rect{0, 0, 640, 480};
     double px_index = 0, px_argb = 0, px_multiply = 0;
-    for (const Cel* c = st.doll.cels; c; c = c->next) {
+    for (const Cel* c : st.doll.cels) {
         int32_t X = c->obj->x[0] + c->x, Y = c->obj->y[0] + c->y;
         int32_t w = std::min(X + c->w, r.right) - std::max(X, r.left);
         int32_t h = std::min(Y + c->h, r.bottom) - std::max(Y, r.top);
@@ -232,7 +234,7 @@ struct ArgbRun {
 
 std::vector<ArgbRun> argb_runs(const Doll& doll) {
     std::vector<ArgbRun> out;
-    for (const Cel* c = doll.cels_tail; c; c = c->prev) {
+    for (const Cel* c : reversed(doll.cels)) {
         if (c->bpp != 32 || c->blend) continue;
         int32_t X = c->obj->x[0] + c->x, Y = c->obj->y[0] + c->y;
         int32_t X2 = std::min(X + c->w, doll.map_width), Y2 = std::min(Y + c->h, doll.map_height);
@@ -251,14 +253,16 @@ std::vector<ArgbRun> argb_runs(const Doll& doll) {
     return out;
 }
 
-void argb_ours(benchmark::State& state, bool vector) {
+// member: -1 the plain family, else that member of vector_family_members().
+void argb_ours(benchmark::State& state, int member) {
     BenchStage b;
     Stage& st = b.st;
     const Offscreen& offscreen = st.offscreen;
     load_stress(st);
     if (!make_image(st, true)) return state.SkipWithError("no image");
     std::vector<ArgbRun> runs = argb_runs(st.doll);
-    select_blits(st, vector);
+    select_blits(st, false);
+    if (member >= 0) st.blits = vector_family_members()[static_cast<size_t>(member)];
     int64_t px = 0;
     for (const ArgbRun& r : runs) px += int64_t(r.w) * r.h;
     for (auto _ : state) {
@@ -293,17 +297,23 @@ void argb_memcpy(benchmark::State& state) {
 
 #ifdef TOLVEN_HAVE_PIXMAN
 // pixman's OVER of the same cels (premultiplied copies, the opacity as a solid mask) onto
-// the same 24-bit image (r8g8b8 is blue, green, red in memory).
-void argb_pixman(benchmark::State& state) {
+// the same 24-bit image (r8g8b8 is blue, green, red in memory), or onto an x8r8g8b8 image of
+// the same size, pixman's native format.
+void argb_pixman(benchmark::State& state, bool native) {
     BenchStage bench;
     Stage& st = bench.st;
     const Offscreen& offscreen = st.offscreen;
     load_stress(st);
     if (!make_image(st, true)) return state.SkipWithError("no image");
     std::vector<ArgbRun> runs = argb_runs(st.doll);
-    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_r8g8b8, offscreen.width, offscreen.height,
-                                                   reinterpret_cast<uint32_t*>(offscreen.first_row),
-                                                   offscreen.stride);
+    std::vector<uint32_t> native_px;
+    if (native) native_px.assign(static_cast<size_t>(offscreen.width) * offscreen.height, 0xFFFFFF);
+    pixman_image_t* dst =
+        native ? pixman_image_create_bits(PIXMAN_x8r8g8b8, offscreen.width, offscreen.height,
+                                          native_px.data(), offscreen.width * 4)
+               : pixman_image_create_bits(PIXMAN_r8g8b8, offscreen.width, offscreen.height,
+                                          reinterpret_cast<uint32_t*>(offscreen.first_row),
+                                          offscreen.stride);
     struct Src {
         std::vector<uint32_t> px;
         pixman_image_t* img = nullptr;
@@ -405,10 +415,15 @@ void register_all() {
                                (vector ? "/vector" : "/plain");
             benchmark::RegisterBenchmark(name.c_str(), stress, drag, vector);
         }
-    benchmark::RegisterBenchmark("argb_cels/ours_plain", argb_ours, false);
-    benchmark::RegisterBenchmark("argb_cels/ours_vector", argb_ours, true);
+    benchmark::RegisterBenchmark("argb_cels/ours_plain", argb_ours, -1);
+    const char* const member_names[] = {"sse2", "avx2"};
+    for (size_t m = 0; m < vector_family_members().size() && m < 2; ++m)
+        benchmark::RegisterBenchmark(
+            (std::string("argb_cels/ours_vector_") + member_names[m]).c_str(), argb_ours,
+            static_cast<int>(m));
 #ifdef TOLVEN_HAVE_PIXMAN
-    benchmark::RegisterBenchmark("argb_cels/pixman_over", argb_pixman);
+    benchmark::RegisterBenchmark("argb_cels/pixman_over_x8r8g8b8_native", argb_pixman, true);
+    benchmark::RegisterBenchmark("argb_cels/pixman_over_r8g8b8_no_fast_path", argb_pixman, false);
 #endif
     benchmark::RegisterBenchmark("argb_cels/memcpy", argb_memcpy);
     for (bool rgb : {false, true})

@@ -38,7 +38,7 @@ void save(benchmark::State& state, const Unpacked* u, bool drag) {
         state.SkipWithError("the doll did not open");
         return;
     }
-    DollObject* moved = doll.objects;
+    DollObject* moved = doll.object_index.empty() ? nullptr : doll.object_index.begin()->second;
     for (auto _ : state) {
         if (drag && moved) moved->x[0] = static_cast<int16_t>(moved->x[0] ^ 1);
         SaveOutcome o = save_doll(doll, {SaveMode::kInPlace, {}});

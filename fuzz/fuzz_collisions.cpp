@@ -49,7 +49,7 @@ void add_cel(Doll& doll, Input& in, int index) {
         obj.y[s] = obj.y0[s] = static_cast<int16_t>(oy);
     }
     std::string name = "c" + std::to_string(index) + ".cel";
-    Cel* c = cel_create(name.c_str(), tmpl);
+    auto c = cel_create(name.c_str(), tmpl);
     if (!c) return;
     int bytes = wide ? 4 : 1;
     c->stride = w * bytes;
@@ -57,7 +57,7 @@ void add_cel(Doll& doll, Input& in, int index) {
     for (uint8_t& p : c->pixels) p = in.next();
     c->data = c->pixels.data();
     c->colors = doll.shared_tables;
-    if (!cel_attach(doll, c, obj, false)) cel_destroy(c);
+    cel_attach(doll, std::move(c), obj, false);
 }
 
 } // namespace
@@ -93,8 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     stage_start(st, true);
-    for (DollObject* o = doll.objects; o; o = o->next) {
-        for (DollObject* p = doll.objects; p; p = p->next) {
+    for (DollObject* o : doll_objects(doll)) {
+        for (DollObject* p : doll_objects(doll)) {
             move_object(st, o, p->x[0], p->y[0], nullptr, true);
             move_object(st, o, p->x[0] + 3, p->y[0] + 2, nullptr, true);
         }

@@ -26,15 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DollObject obj;
     size_t half = size / 2;
     tmpl.comment = std::string(text.substr(0, half));
-    Cel* a = cel_create("a.cel", tmpl);
-    if (!a) return 0;
-    if (!cel_attach(st.doll, a, obj, false)) {
-        cel_destroy(a);
-        return 0;
-    }
+    Cel* a = cel_attach(st.doll, cel_create("a.cel", tmpl), obj, false);
     tmpl.comment = std::string(text.substr(half));
-    Cel* b = cel_create(size % 2 ? "A.CEL" : "b.cel", tmpl); // same names: no wrapping
-    if (b && !cel_attach(st.doll, b, obj, false)) cel_destroy(b);
+    auto b = cel_create(size % 2 ? "A.CEL" : "b.cel", tmpl); // same names: no wrapping
+    if (b) cel_attach(st.doll, std::move(b), obj, false);
     for (bool raw : {false, true}) {
         CommentPopup p = build_comment_popup(st, a, raw);
         if (!raw && p.comment_text.size() > 1023) __builtin_trap();

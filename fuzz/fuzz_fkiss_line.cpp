@@ -20,8 +20,8 @@ void build_doll(Doll& doll) {
         DollObject obj;
         obj.number = i;
         obj.fix = i * 3;
-        Cel* c = cel_create(names[i], tmpl);
-        if (c && !cel_attach(doll, c, obj, false)) cel_destroy(c);
+        auto c = cel_create(names[i], tmpl);
+        if (c) cel_attach(doll, std::move(c), obj, false);
     }
     fkiss_install(doll);
 }

@@ -28,8 +28,8 @@ void build_doll(Doll& doll) {
         DollObject obj;
         obj.number = i;
         obj.fix = i * 3;
-        Cel* c = cel_create(names[i], tmpl);
-        if (c && !cel_attach(doll, c, obj, false)) cel_destroy(c);
+        auto c = cel_create(names[i], tmpl);
+        if (c) cel_attach(doll, std::move(c), obj, false);
     }
     doll.set_used[0] = doll.set_used[1] = doll.set_used[2] = 1;
     doll.set_group[1] = 2;
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         i = end + 1;
     }
     stage_start(st, true);
-    for (Cel* c = doll.cels; c; c = c->next) {
+    for (Cel* c : doll.cels) {
         raise_event(st, kEvPress, EventArg::of_cel(c));
         raise_event(st, kEvCatch, EventArg::of_cel(c));
         raise_event(st, kEvDrop, EventArg::of_cel(c));

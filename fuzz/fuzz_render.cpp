@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         tmpl.alpha = static_cast<uint16_t>(in.u16() % 300);
         tmpl.blend = static_cast<uint8_t>(in.u8() % 3);
         tmpl.sets[0] = static_cast<uint8_t>(in.u8() % 4 != 0);
-        Cel* c = cel_create("f.cel", tmpl);
+        auto c = cel_create("f.cel", tmpl);
         if (!c) break;
         c->flags = static_cast<uint8_t>(in.u8() & 1);
         size_t bytes = in.u16() % 2048;
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         o.number = n;
         o.x[0] = static_cast<int16_t>(in.s16() % 300);
         o.y[0] = static_cast<int16_t>(in.s16() % 300);
-        cel_attach(doll, c, o, false);
+        cel_attach(doll, std::move(c), o, false);
     }
     uint32_t opts = in.u8();
     doll.rgb_view = opts & 1;

@@ -122,7 +122,7 @@ int cmd_cel(int argc, char** argv) {
     // Cel names are doll bytes (code page 932); the name given is taken either way.
     const std::string name_932 = utf8_to_cp932(name);
     std::vector<const Cel*> named;
-    for (const Cel* c = doll.cels; c; c = c->next)
+    for (const Cel* c : doll.cels)
         if (ascii_iequal(c->name, name) || ascii_iequal(c->name, name_932)) named.push_back(c);
     if (named.empty()) {
         std::fprintf(stderr, "tolven-cli: the doll has no cel %s\n", name.c_str());

@@ -240,9 +240,9 @@ int cmd_thumbnail(int argc, char** argv) {
     HeadlessHost host;
     Stage stage(host);
     OpenResult r = open_doll(req, stage.doll);
-    if (lone_cel && r.status != 2 && stage.doll.cels) {
+    if (lone_cel && r.status != 2 && !stage.doll.cels.empty()) {
         // Again on a playfield just large enough for the cel at its offset.
-        const Cel& c = *stage.doll.cels;
+        const Cel& c = *stage.doll.cels.front();
         const int64_t w = int64_t(c.x0) + c.w0, h = int64_t(c.y0) + c.h0;
         if (w >= 1 && h >= 1 && w <= 65535 && h <= 65535) {
             req.cnf_text = "(" + std::to_string(w) + "," + std::to_string(h) + ")\n" + req.cnf_text;
@@ -265,7 +265,7 @@ int cmd_thumbnail(int argc, char** argv) {
         }
         return 0;
     }
-    if (lone_cel && !stage.doll.cels) {
+    if (lone_cel && stage.doll.cels.empty()) {
         std::fprintf(stderr, "tolven-cli: %s could not be read\n", shown_path(req.path).c_str());
         return 1;
     }

@@ -41,7 +41,7 @@ void dump_doll_members(JsonWriter& j, const Doll& d, const OpenResult& r) {
     j.end_array();
 
     j.key("objects").begin_array();
-    for (const DollObject* o = d.objects; o; o = o->next) {
+    for (const DollObject* o : doll_objects(d)) {
         j.begin_object();
         j.key("number").value(o->number).key("fix").value(o->fix).key("fix0").value(o->fix0);
         j.key("body").value(o->body);
@@ -56,7 +56,7 @@ void dump_doll_members(JsonWriter& j, const Doll& d, const OpenResult& r) {
     j.end_array();
 
     j.key("cels").begin_array();
-    for (const Cel* c = d.cels; c; c = c->next) {
+    for (const Cel* c : d.cels) {
         j.begin_object();
         j.key("ordinal").value(c->ordinal).key("name").doll_string(c->name);
         j.key("object").value(c->obj ? c->obj->number : -1).key("palette").value(c->palette);

@@ -86,7 +86,7 @@ bool run_cel(EditContext& c, const std::vector<std::string>& args, std::string& 
     Doll& d = c.stage.doll;
     Cel* cel = nullptr;
     int same = 0;
-    for (Cel* k = d.cels; k; k = k->next)
+    for (Cel* k : d.cels)
         if (ascii_iequal(k->name, utf8_to_cp932(args[0])) && k->obj) {
             if (!cel) cel = k;
             ++same;
@@ -142,7 +142,7 @@ bool run_object(EditContext& c, const std::vector<std::string>& args, std::strin
         return false;
     }
     o = object_find(c.stage.doll, number);
-    if (!o || !o->cel) {
+    if (!o || !o->first_cel()) {
         error = "object: there is no object #" + args[0];
         return false;
     }

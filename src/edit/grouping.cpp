@@ -24,11 +24,23 @@ bool inside(const Stage& st, const Cel& c, const Rect& s) {
     return x >= s.left && y >= s.top && x + c.w <= s.right && y + c.h <= s.bottom;
 }
 
+// The cel after c in its object's chain (from the first cel on), or none.
+const Cel* chain_next(const Cel* c) {
+    const std::vector<Cel*>& cels = c->obj->cels;
+    auto it = std::find(cels.begin(), cels.end(), c);
+    return it == cels.end() || it == cels.begin() ? nullptr : *std::prev(it);
+}
+
+// Each object with its neighbours in number order.
 void trace_objects(const Doll& d) {
     if (!d.debug) return;
-    for (const DollObject* o = d.objects; o; o = o->next)
-        trace_printf(d, "#%d %08X->%08X->%08X\n", o->number, ptr32(o->prev), ptr32(o),
-                     ptr32(o->next));
+    for (auto it = d.object_index.begin(); it != d.object_index.end(); ++it) {
+        const DollObject* before = it == d.object_index.begin() ? nullptr : std::prev(it)->second;
+        const DollObject* after =
+            std::next(it) == d.object_index.end() ? nullptr : std::next(it)->second;
+        trace_printf(d, "#%d %08X->%08X->%08X\n", it->second->number, ptr32(before),
+                     ptr32(it->second), ptr32(after));
+    }
 }
 
 // Takes an object off the list and out of the index. Its record stays with the doll until
@@ -37,27 +49,19 @@ void trace_objects(const Doll& d) {
 void retire_object(Doll& d, DollObject* o) {
     auto it = d.object_index.find(o->number);
     if (it == d.object_index.end() || it->second != o) return;
-    DollObject* before = it == d.object_index.begin() ? nullptr : std::prev(it)->second;
-    (before ? before->next : d.objects) = o->next;
-    if (o->next) o->next->prev = before;
     d.object_index.erase(it);
-    o->next = o->prev = nullptr;
-    o->cel = nullptr;
-    o->follow_next = o->follow_leader = nullptr;
+    o->cels.clear();
+    o->followers.clear();
+    o->leader = nullptr;
     object_extents_compute(*o);
 }
 
-// Puts an object into the list before the first one with a larger number.
+// Gives the doll a new object: into the store, and into the list by its number (which the
+// caller chose free).
 void insert_object(Doll& d, std::unique_ptr<DollObject> owned) {
     DollObject* o = owned.get();
     d.object_store.push_back(std::move(owned));
-    auto [it, added] = d.object_index.emplace(o->number, o);
-    if (!added) return; // the caller chose a free number
-    DollObject* before = it == d.object_index.begin() ? nullptr : std::prev(it)->second;
-    o->prev = before;
-    o->next = before ? before->next : d.objects;
-    (before ? before->next : d.objects) = o;
-    if (o->next) o->next->prev = o;
+    d.object_index.emplace(o->number, o);
 }
 
 Rect unite(const Rect& a, const Rect& b) {
@@ -70,7 +74,7 @@ Rect unite(const Rect& a, const Rect& b) {
 // The area the object's cels cover in the current set.
 Rect object_area(const Stage& st, const DollObject& o) {
     Rect r;
-    for (const Cel* c = o.cel; c; c = c->sib) r = unite(r, cel_image_rect(st, *c));
+    for (const Cel* c : object_cels(o)) r = unite(r, cel_image_rect(st, *c));
     return r;
 }
 
@@ -94,11 +98,12 @@ int32_t group_cels(Stage& st, const Rect& s, bool fixed_size) {
     // later one goes to the front of its chain.
     DollObject* target = nullptr;
     int32_t count = 0;
-    for (Cel* c = d.cels; c; c = c->next) {
+    for (Cel* c : d.cels) {
         if (!c->obj) continue;
         trace_printf(d, "checking: #%d %s\n(cel=%08X, cel->obj->cel=%08X, sib=%08X)\n",
-                     c->obj->number, c->name.c_str(), ptr32(c), ptr32(c->obj->cel), ptr32(c->sib));
-        if (c->obj->cel != c || c->sib) {
+                     c->obj->number, c->name.c_str(), ptr32(c), ptr32(c->obj->first_cel()),
+                     ptr32(chain_next(c)));
+        if (c->obj->cels.size() != 1 || c->obj->cels.front() != c) {
             trace_printf(d, "not grouped\n");
             continue;
         }
@@ -108,8 +113,7 @@ int32_t group_cels(Stage& st, const Rect& s, bool fixed_size) {
         if (!target) {
             target = c->obj;
         } else {
-            c->sib = target->cel;
-            target->cel = c;
+            target->cels.push_back(c); // the new first cel
         }
     }
     if (!target) return 0;
@@ -117,7 +121,7 @@ int32_t group_cels(Stage& st, const Rect& s, bool fixed_size) {
     // 2. The group's bounds, each cel at the position of the object it still belongs to.
     int64_t min_x = INT32_MAX, min_y = INT32_MAX, max_x = INT32_MIN, max_y = INT32_MIN;
     Rect before;
-    for (const Cel* c = target->cel; c; c = c->sib) {
+    for (const Cel* c : object_cels(*target)) {
         const int64_t px = c->obj->x[cs], py = c->obj->y[cs];
         min_x = std::min(min_x, px + c->x0);
         min_y = std::min(min_y, py + c->y0);
@@ -129,7 +133,7 @@ int32_t group_cels(Stage& st, const Rect& s, bool fixed_size) {
     // 3. Offsets follow (without fixed size) and every cel joins the target. Every line of
     // the group is written anew: the object numbers changed, and so did the first cel, whose
     // line carries the fix; without it a save would keep the old objects.
-    for (Cel* c = target->cel; c; c = c->sib) {
+    for (Cel* c : object_cels(*target)) {
         DollObject* from = c->obj;
         c->flags |= kCelRegenLine;
         d.modified = true;
@@ -155,7 +159,6 @@ int32_t group_cels(Stage& st, const Rect& s, bool fixed_size) {
             trace_objects(d);
         }
     }
-    objects_relink(d);
     // The extents come from the cels, as everywhere else: the trimmed sizes and the minimums
     // that dragging and the object dialog use stay right.
     object_extents_compute(*target);
@@ -185,12 +188,12 @@ int32_t ungroup_cels(Stage& st, const Rect& s) {
 
     // 1. The cels taken, each with a copy of its object, newest first; nothing changes yet.
     std::vector<std::pair<Cel*, std::unique_ptr<DollObject>>> taken;
-    for (Cel* c = d.cels; c; c = c->next) {
-        if (!c->obj || c->obj->cel == c || !inside(st, *c, s)) continue;
+    for (Cel* c : d.cels) {
+        if (!c->obj || c->obj->first_cel() == c || !inside(st, *c, s)) continue;
         auto n = std::make_unique<DollObject>(*c->obj);
-        n->next = n->prev = nullptr;
-        n->follow_next = n->follow_leader = nullptr;
-        n->cel = c;
+        n->cels = {c};
+        n->followers.clear();
+        n->leader = nullptr;
         taken.emplace_back(c, std::move(n));
     }
     std::reverse(taken.begin(), taken.end());
@@ -198,18 +201,13 @@ int32_t ungroup_cels(Stage& st, const Rect& s) {
     // 2. Each cel leaves its object's chain (the others stay in it) for its new object.
     for (auto& [c, n] : taken) {
         DollObject* o = c->obj;
-        for (Cel** link = &o->cel; *link; link = &(*link)->sib) {
-            if (*link == c) {
-                *link = c->sib;
-                break;
-            }
-        }
+        if (auto at = std::find(o->cels.begin(), o->cels.end(), c); at != o->cels.end())
+            o->cels.erase(at);
         object_extents_compute(*o);
         // The fix is written on the line of an object's first cel; the doll may have given it
         // on the line of the cel just taken.
-        if (o->cel) o->cel->flags |= kCelRegenLine;
+        if (Cel* first = o->first_cel()) first->flags |= kCelRegenLine;
         c->obj = n.get();
-        c->sib = nullptr;
         c->flags |= kCelRegenLine;
         object_extents_compute(*n);
         n->number = smallest_free_number(d);

@@ -34,7 +34,7 @@ std::string comment_cleaned(std::string_view text) {
 }
 
 bool any_translucent(const Doll& d) {
-    for (const Cel* c = d.cels; c; c = c->next)
+    for (const Cel* c : d.cels)
         if (c->alpha0 < 255) return true;
     return false;
 }
@@ -105,9 +105,9 @@ DisplaySwitch cel_fields_apply(Stage& st, EditState& e, Cel* c, const CelFields&
         c->flags |= kCelRegenLine;
         o->fix0 = o->fix = fix;
         int32_t largest = 0;
-        for (const DollObject* p = d.objects; p; p = p->next) largest = std::max(largest, p->fix0);
+        for (const DollObject* p : doll_objects(d)) largest = std::max(largest, p->fix0);
         d.max_fix = largest ? largest : kFixLimit;
-        for (DollObject* p = d.objects; p; p = p->next) p->body = 0;
+        for (DollObject* p : doll_objects(d)) p->body = 0;
         mark_bodies(d, false);
     }
 
@@ -187,7 +187,7 @@ DisplaySwitch cel_fields_apply(Stage& st, EditState& e, Cel* c, const CelFields&
 }
 
 bool object_offset_apply(Stage& st, DollObject* o, int32_t x, int32_t y) {
-    if (!o || !o->cel || o->min_x0 == kNoMinimum) return false;
+    if (!o || !o->first_cel() || o->min_x0 == kNoMinimum) return false;
     if (x == o->min_x0 && y == o->min_y0) return false;
     const OffsetRange range = object_offset_range(st.doll, *o);
     x = clamp_offset(x, range.max_x);
@@ -196,7 +196,7 @@ bool object_offset_apply(Stage& st, DollObject* o, int32_t x, int32_t y) {
     const int32_t dx = x - o->min_x0, dy = y - o->min_y0;
     if (!dx && !dy) return false;
     std::vector<Cel*> cels;
-    for (Cel* c = o->cel; c; c = c->sib) cels.push_back(c);
+    for (Cel* c : object_cels(*o)) cels.push_back(c);
     Rect pending;
     for (Cel* c : cels) set_cel_offset(st, c, c->x0 + dx, c->y0 + dy, &pending);
     render_rect(st, pending.left, pending.top, pending.right, pending.bottom);

@@ -105,7 +105,7 @@ void do_mapping(ScriptScene& st, const FkissAction& a, Rect* pending, int32_t re
     if (Cel* cel = arg_cel(a.arg)) {
         apply(*cel);
     } else if (DollObject* obj = arg_object(a.arg)) {
-        for (Cel* c = d.cels; c; c = c->next)
+        for (Cel* c : d.cels)
             if (c->obj == obj) apply(*c);
     }
 }
@@ -125,7 +125,7 @@ void do_transparent(ScriptScene& st, const FkissAction& a, Rect* pending, int32_
     if (Cel* cel = arg_cel(a.arg)) {
         change_opacity(st, *cel, a.value1, redraw, pending);
     } else if (DollObject* obj = arg_object(a.arg)) {
-        for (Cel* c = d.cels; c; c = c->next)
+        for (Cel* c : d.cels)
             if (c->obj == obj && !change_opacity(st, *c, a.value1, redraw, pending)) break;
     }
 }

@@ -53,7 +53,7 @@ void rebuild(ScriptScene& st) {
     Doll& d = st.doll;
     CelGroups& g = st.groups;
     g.members.clear();
-    for (Cel* c = d.cels; c; c = c->next) {
+    for (Cel* c : d.cels) {
         if (!c->comment) continue;
         read_tags(
             *c->comment, [](char) {},
@@ -85,7 +85,7 @@ bool cel_in_group(ScriptScene& st, const Cel& cel, int32_t index) {
 }
 
 void apply_cel_tags(ScriptScene& st) {
-    for (Cel* c = st.doll.cels; c; c = c->next) {
+    for (Cel* c : st.doll.cels) {
         if (!c->comment) continue;
         read_tags(
             *c->comment,

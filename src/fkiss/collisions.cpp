@@ -159,7 +159,7 @@ void cel_event(ScriptScene& st, FkissEvent& ev, const DollObject* obj, bool snap
     Cel* first = arg_cel(ev.target);
     Cel* second = arg_cel(ev.second);
     if (!first || !second) return;
-    for (const Cel* c = obj->cel; c; c = c->sib) {
+    for (const Cel* c : object_cels(*obj)) {
         if (c != first && c != second) continue;
         uint32_t old = ev.overlap_state;
         bool now = pixel_overlap(s, *first, *second);
@@ -184,10 +184,10 @@ bool rect_overlap(int32_t s, const DollObject& a, const DollObject& b) {
     if (a.min_x0 + ax >= b.w0 + bx || a.min_y0 + ay >= b.h0 + by || b.min_x0 + bx >= a.w0 + ax ||
         b.min_y0 + by >= a.h0 + ay)
         return false;
-    for (const Cel* c = a.cel; c; c = c->sib) {
+    for (const Cel* c : object_cels(a)) {
         if (!shown(*c, s)) continue;
         Box cb = header_box(*c, ax, ay);
-        for (const Cel* d = b.cel; d; d = d->sib)
+        for (const Cel* d : object_cels(b))
             if (shown(*d, s) && boxes_overlap(cb, header_box(*d, bx, by))) return true;
     }
     return false;

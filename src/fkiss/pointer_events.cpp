@@ -22,7 +22,7 @@ bool inside_cel(const ScriptScene& st, const Cel& c, int32_t x, int32_t y) {
 bool inside_target(const ScriptScene& st, const EventTarget& t, int32_t x, int32_t y) {
     if (Cel* c = arg_cel(t)) return inside_cel(st, *c, x, y);
     if (DollObject* o = arg_object(t)) {
-        for (Cel* c = o->cel; c; c = c->sib)
+        for (Cel* c : object_cels(*o))
             if (inside_cel(st, *c, x, y)) return true;
     }
     return false;

@@ -124,7 +124,7 @@ int32_t mapped_value(ScriptScene& st, const FkissAction& a) {
     if (Cel* c = arg_cel(a.arg)) return cel_mapped(*c) ? 1 : 0;
     DollObject* o = action_object(st, a, 1, true);
     if (!o) return 0;
-    for (Cel* c = o->cel; c; c = c->sib)
+    for (Cel* c : object_cels(*o))
         if (cel_mapped(*c)) return 1;
     return 0;
 }
@@ -134,7 +134,7 @@ template <typename Visit> void for_target_cels(ScriptScene& st, const EventTarge
     if (Cel* c = arg_cel(t)) {
         visit(*c);
     } else if (DollObject* o = arg_object(t)) {
-        for (Cel* m = o->cel; m; m = m->sib) visit(*m);
+        for (Cel* m : object_cels(*o)) visit(*m);
     }
 }
 
@@ -250,7 +250,7 @@ bool query(ScriptScene& st, const FkissAction& a, int32_t* v) {
     case kAcLetTransparent: {
         Cel* c = action_cel(st, a);
         if (!c)
-            if (DollObject* ob = action_object(st, a, 1, true)) c = ob->cel;
+            if (DollObject* ob = action_object(st, a, 1, true)) c = ob->first_cel();
         *v = c ? 255 - c->alpha : 0;
         return true;
     }

@@ -97,7 +97,7 @@ void previous_group(ScriptScene& st) {
 void adjust_objects_from(ScriptScene& st, int32_t k) {
     const int32_t cur = st.current_set;
     if (!set_in_range(k) || k == cur || !set_in_range(cur)) return;
-    for (Cel* c = st.doll.cels; c; c = c->next) {
+    for (Cel* c : st.doll.cels) {
         if (!c->obj || !c->sets[cur] || !c->sets[k]) continue;
         c->obj->x[cur] = c->obj->x[k];
         c->obj->y[cur] = c->obj->y[k];
@@ -106,7 +106,7 @@ void adjust_objects_from(ScriptScene& st, int32_t k) {
 }
 
 void adjust_objects_all(ScriptScene& st) {
-    for (Cel* c = st.doll.cels; c; c = c->next) {
+    for (Cel* c : st.doll.cels) {
         if (!c->obj) continue;
         int32_t first = -1;
         for (int32_t s = 0; s < kSets; ++s) {

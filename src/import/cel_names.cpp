@@ -1,5 +1,6 @@
 #include "import/cel_names.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "model/doll.h"
@@ -35,16 +36,52 @@ std::string palette_name_for(std::string_view picture_path) {
 }
 
 CelNamer cel_namer(std::string_view picture_path) {
-    return CelNamer{stem_of(picture_path, 5), 0, 0};
+    return CelNamer{stem_of(picture_path, 5), 0, 0, std::nullopt};
+}
+
+namespace {
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+} // namespace
+
+TakenNames::TakenNames(const Doll& d) {
+    for (const Cel* c : d.cels) lower_.insert(lower(c->name));
+}
+
+bool TakenNames::has(std::string_view name) const {
+    return lower_.count(lower(name)) != 0;
+}
+
+void TakenNames::add(std::string_view name) {
+    lower_.insert(lower(name));
+}
+
+std::string numbered_cel_name(TakenNames& taken, int* i) {
+    for (;; ++*i) {
+        char name[24];
+        std::snprintf(name, sizeof name, "CEL%03d.CEL", *i);
+        if (!taken.has(name)) {
+            taken.add(name);
+            ++*i;
+            return name;
+        }
+    }
 }
 
 bool cel_name_taken(const Doll& d, std::string_view name) {
-    for (const Cel* c = d.cels; c; c = c->next)
+    for (const Cel* c : d.cels)
         if (ascii_iequal(c->name, name)) return true;
     return false;
 }
 
 bool next_cel_name(const Doll& d, CelNamer& n, std::string& name) {
+    if (!n.taken) n.taken.emplace(d);
     while (n.first < kFirstCount) {
         name = n.stem;
         name += kFirst[n.first];
@@ -55,7 +92,10 @@ bool next_cel_name(const Doll& d, CelNamer& n, std::string& name) {
             ++n.first;
         }
         trace_printf(d, "%s\n", name.c_str());
-        if (!cel_name_taken(d, name)) return true;
+        if (!n.taken->has(name)) {
+            n.taken->add(name);
+            return true;
+        }
     }
     return false;
 }
@@ -68,6 +108,10 @@ std::string insert_before_extension(const std::string& name, char c) {
 }
 
 int32_t free_object_number(const Doll& d) {
+    const auto& index = d.object_index;
+    if (index.empty()) return 0;
+    const int32_t count = static_cast<int32_t>(index.size());
+    if (index.begin()->first == 0 && index.rbegin()->first == count - 1) return count;
     int32_t n = 0;
     for (const auto& [number, obj] : d.object_index) {
         if (number > n) break;

@@ -171,7 +171,7 @@ void take_pixels(PictureScan& s, Cel& cel, int32_t x, int32_t y) {
 }
 
 // A cel of the picture: in all ten sets, its palette, opaque, no file yet.
-Cel* new_picture_cel(PictureScan& s, const std::string& name) {
+std::unique_ptr<Cel> new_picture_cel(PictureScan& s, const std::string& name) {
     Cel tmpl;
     tmpl.palette = s.palette;
     tmpl.colors = s.colors;
@@ -202,7 +202,7 @@ enum class Part { kNone, kCut, kStop };
 // Finds and cuts part number k into `cel` (object template `obj`); copies made by a twin
 // frame go to `copies`.
 Part cut_part(Doll& d, PictureScan& s, int k, Cel& cel, DollObject& obj,
-              std::vector<Cel*>& copies) {
+              std::vector<std::unique_ptr<Cel>>& copies) {
     // The next pixel that is not background, in raster order from the last one found.
     int32_t x = s.column, y = s.row;
     for (;;) {
@@ -276,9 +276,9 @@ Part cut_part(Doll& d, PictureScan& s, int k, Cel& cel, DollObject& obj,
 
 } // namespace
 
-std::vector<Cel*> process_seperated_cell(Doll& d, PictureScan& s, const Cel& part, int32_t tx,
-                                         int32_t ty, int32_t ix, int32_t iy, int32_t dx,
-                                         int32_t dy) {
+std::vector<std::unique_ptr<Cel>> process_seperated_cell(Doll& d, PictureScan& s, const Cel& part,
+                                                         int32_t tx, int32_t ty, int32_t ix,
+                                                         int32_t iy, int32_t dx, int32_t dy) {
     static constexpr char kLetters[] = "_23456789ABCDEFG";
     constexpr int kMaxKeys = sizeof kLetters - 1;
     trace_printf(d, "process_seperated_cell\n");
@@ -296,7 +296,7 @@ std::vector<Cel*> process_seperated_cell(Doll& d, PictureScan& s, const Cel& par
     }
     if (too_many) report(d, kWarnTooManyKeys);
 
-    std::vector<Cel*> made;
+    std::vector<std::unique_ptr<Cel>> made;
     const int32_t mx = tx + dx, my = ty + dy; // the map's box matching the trimmed part
     for (size_t i = 0; i < keys.size(); ++i) {
         const uint8_t* key = keys[i].data();
@@ -314,7 +314,8 @@ std::vector<Cel*> process_seperated_cell(Doll& d, PictureScan& s, const Cel& par
             report(d, kWarnKeyColorAbsent);
             continue;
         }
-        Cel* cel = cel_create(insert_before_extension(part.name, kLetters[i]).c_str(), part);
+        std::unique_ptr<Cel> cel =
+            cel_create(insert_before_extension(part.name, kLetters[i]).c_str(), part);
         cel->comment.reset();
         cel->x = part.x + left;
         cel->y = part.y + top;
@@ -343,7 +344,7 @@ std::vector<Cel*> process_seperated_cell(Doll& d, PictureScan& s, const Cel& par
         cel->h0 = cel->h;
         trace_printf(d, "cel2: \"%s\" (%d,%d),(%d,%d)\n", cel->name.c_str(), cel->x, cel->y, cel->w,
                      cel->h);
-        made.push_back(cel);
+        made.push_back(std::move(cel));
     }
     return made;
 }
@@ -362,8 +363,8 @@ CutResult cut_picture(Doll& d, PictureScan& s, CelNamer& namer) {
             result.stopped = true;
             break;
         }
-        Cel* cel = nullptr;
-        std::vector<Cel*> copies;
+        std::unique_ptr<Cel> cel;
+        std::vector<std::unique_ptr<Cel>> copies;
         try {
             cel = new_picture_cel(s, name);
             DollObject obj = new_object_template(d);
@@ -371,7 +372,6 @@ CutResult cut_picture(Doll& d, PictureScan& s, CelNamer& namer) {
             // because pictures are at most 16384 pixels wide.
             Part got = cut_part(d, s, k, *cel, obj, copies);
             if (got != Part::kCut) {
-                cel_destroy(cel);
                 if (got == Part::kStop) {
                     report(d, kWarnFrameIncomplete);
                     result.stopped = true;
@@ -381,31 +381,26 @@ CutResult cut_picture(Doll& d, PictureScan& s, CelNamer& namer) {
             trace_printf(d, "(%d,%d) (%d,%d)\n", cel->x, cel->y, cel->w, cel->h);
             // The doll's cels together stay within its pixel budget.
             int64_t bytes = int64_t(cel->pixels.size());
-            for (const Cel* c : copies) bytes += int64_t(c->pixels.size());
+            for (const auto& c : copies) bytes += int64_t(c->pixels.size());
             if (!doll_take_pixels(d, bytes)) {
-                cel_destroy(cel);
-                for (Cel* c : copies) cel_destroy(c);
                 report(d, kWarnPixelBudget);
                 result.stopped = true;
                 break;
             }
             if (cel->w == 0 && !copies.empty()) {
                 // Every pixel went to a key colour's copy: no empty cel is kept.
-                cel_destroy(cel);
-                cel = nullptr;
+                cel.reset();
             } else {
-                cel_attach(d, cel, obj, true);
+                cel_attach(d, std::move(cel), obj, true);
                 ++result.cels;
             }
             // Copies split off by a twin frame belong to the part's object too.
-            for (Cel* c : copies) {
-                cel_attach(d, c, obj, false);
+            for (auto& c : copies) {
+                cel_attach(d, std::move(c), obj, false);
                 ++result.cels;
             }
         } catch (const std::bad_alloc&) {
-            if (cel && !cel->obj) cel_destroy(cel);
-            for (Cel* c : copies)
-                if (!c->obj) cel_destroy(c);
+            // What was not attached yet goes with the owners.
             report(d, kWarnNoMemory);
             result.stopped = true;
             break;
@@ -420,7 +415,7 @@ CutResult cut_picture(Doll& d, PictureScan& s, CelNamer& namer) {
 
 Cel* cut_whole_picture(Doll& d, PictureScan& s, const std::string& name,
                        const std::optional<std::string>& comment) {
-    Cel* cel = new_picture_cel(s, name);
+    std::unique_ptr<Cel> cel = new_picture_cel(s, name);
     cel->comment = comment;
     DollObject obj = new_object_template(d);
     cel->w = s.width;
@@ -429,19 +424,14 @@ Cel* cut_whole_picture(Doll& d, PictureScan& s, const std::string& name,
     cel->obj = &obj;
     cel_trim(*cel, s.pitch, s.background, false, &dx, &dy, s.at(0, 0));
     cel->obj = nullptr;
-    if (cel->w == 0 || cel->h == 0) {
-        cel_destroy(cel);
-        return nullptr;
-    }
+    if (cel->w == 0 || cel->h == 0) return nullptr;
     spread_positions(obj);
     take_pixels(s, *cel, dx, dy);
     if (!doll_take_pixels(d, int64_t(cel->pixels.size()))) {
-        cel_destroy(cel);
         report(d, kWarnPixelBudget);
         return nullptr;
     }
-    cel_attach(d, cel, obj, true);
-    return cel;
+    return cel_attach(d, std::move(cel), obj, true);
 }
 
 } // namespace tolven

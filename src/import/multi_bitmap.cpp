@@ -23,14 +23,6 @@ constexpr size_t kHeader = 160;
 constexpr size_t kPalette = 1024;
 constexpr size_t kKeptRecord = 128;
 
-std::string bitmap_cel_name(const Doll& d, int i) {
-    for (;; ++i) {
-        char name[24];
-        std::snprintf(name, sizeof name, "CEL%03d.CEL", i);
-        if (!cel_name_taken(d, name)) return name;
-    }
-}
-
 } // namespace
 
 size_t multi_bitmap_unrun(const uint8_t* in, size_t in_size, uint8_t* out, size_t size,
@@ -97,6 +89,8 @@ int multi_bitmap_load(Doll& d, const uint8_t* bytes, size_t size) {
     d.map_stride = (d.map_width + 3) & ~3;
 
     size_t at = kHeader + kPalette;
+    TakenNames taken(d);
+    int next_number = 0;
     const std::string palette_name = palette_name_for(d.cnf_path);
     for (uint32_t i = 0; i < N; ++i) {
         // The record: its size, then at most 128 bytes of it are kept.
@@ -173,7 +167,11 @@ int multi_bitmap_load(Doll& d, const uint8_t* bytes, size_t size) {
             break;
         }
         const size_t reported = d.messages.size();
-        if (!cut_whole_picture(d, scan, bitmap_cel_name(d, int(i)), comment)) {
+        // Bitmap i is named CEL<i>.CEL, or the next number no cel has.
+        int number = std::max(int(i), next_number);
+        const std::string name = numbered_cel_name(taken, &number);
+        next_number = number;
+        if (!cut_whole_picture(d, scan, name, comment)) {
             if (d.messages.size() > reported) break; // the doll's pixel budget is spent
             report(d, kWarnEmptyBitmap, int32_t(i));
         }

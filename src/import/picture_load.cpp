@@ -70,11 +70,10 @@ int load_single_cel(Doll& d) {
     Cel tmpl;
     tmpl.alpha = tmpl.alpha0 = 255;
     for (int k = 0; k < kSets; ++k) tmpl.sets[k] = 1;
-    Cel* cel = cel_create(std::string(picture_base_name(d.cnf_path)).c_str(), tmpl);
+    std::unique_ptr<Cel> cel = cel_create(std::string(picture_base_name(d.cnf_path)).c_str(), tmpl);
     bool ok = cel_read(d, *cel);
     doll_close_file(d);
     if (!ok) {
-        cel_destroy(cel);
         report(d, d.pending_code ? d.pending_code : kWarnCelRead);
         return -1;
     }
@@ -86,7 +85,7 @@ int load_single_cel(Doll& d) {
     d.map_width = std::max(d.map_width, cel->x0 + cel->w0);
     d.map_height = std::max(d.map_height, cel->y0 + cel->h0);
     d.map_stride = (d.map_width + 3) & ~3;
-    cel_attach(d, cel, obj, true);
+    cel_attach(d, std::move(cel), obj, true);
     return 1;
 }
 

@@ -176,13 +176,6 @@ bool read_layer(Doll& d, Reader& r, int index, Layer& L) {
 }
 
 // A name CELnnn.CEL no cel of the doll has, from number j on.
-std::string layer_cel_name(const Doll& d, int j) {
-    for (;; ++j) {
-        char name[24];
-        std::snprintf(name, sizeof name, "CEL%03d.CEL", j);
-        if (!cel_name_taken(d, name)) return name;
-    }
-}
 
 } // namespace
 
@@ -304,6 +297,8 @@ int img_psd_read(Doll& d, const uint8_t* bytes, size_t size) {
     // The layers' buffers together stay within the picture bound and the doll's budget.
     int64_t budget = std::min<int64_t>(kMaxPictureBytes, d.pixel_budget - d.pixel_bytes);
     const size_t start = r.pos;
+    TakenNames taken(d);
+    int next_number = 0;
     size_t at = start;
     for (size_t j = 0; j < layers.size(); ++j) {
         const Layer& L = layers[j];
@@ -368,7 +363,10 @@ int img_psd_read(Doll& d, const uint8_t* bytes, size_t size) {
         tmpl.blend = L.multiply ? 1 : 0;
         tmpl.colors = d.shared_tables;
         for (int k = 0; k < kSets; ++k) tmpl.sets[k] = 1;
-        Cel* cel = cel_create(layer_cel_name(d, int(j)).c_str(), tmpl);
+        // Layer j is named CEL<j>.CEL, or the next number no cel has.
+        int number = std::max(int(j), next_number);
+        std::unique_ptr<Cel> cel = cel_create(numbered_cel_name(taken, &number).c_str(), tmpl);
+        next_number = number;
         cel->alpha0 = L.opacity;
         cel->comment = L.name;
         cel->w = int32_t(w);
@@ -383,8 +381,7 @@ int img_psd_read(Doll& d, const uint8_t* bytes, size_t size) {
         cel->obj = nullptr;
         trace_printf(d, "  x=%d,y=%d,w=%d,h=%d\n", int(L.left), int(L.top), int(w), int(h));
         if (cel->w == 0 || cel->h == 0) {
-            cel_destroy(cel); // entirely outside the canvas or transparent
-            continue;
+            continue; // entirely outside the canvas or transparent
         }
         const int64_t ox = int64_t(L.left) + dx, oy = int64_t(L.top) + dy;
         for (int k = 0; k < kSets; ++k) {
@@ -393,7 +390,6 @@ int img_psd_read(Doll& d, const uint8_t* bytes, size_t size) {
         }
         cel->pixels.resize(0);
         if (!doll_take_pixels(d, int64_t(4) * cel->w * cel->h)) {
-            cel_destroy(cel);
             report(d, kWarnPixelBudget);
             break;
         }
@@ -409,7 +405,7 @@ int img_psd_read(Doll& d, const uint8_t* bytes, size_t size) {
         cel->w0 = cel->w;
         cel->h0 = cel->h;
         trace_printf(d, "->x=%d,y=%d,w=%d,h=%d\n", int(ox), int(oy), cel->w, cel->h);
-        cel_attach(d, cel, obj, true);
+        cel_attach(d, std::move(cel), obj, true);
     }
     return 1;
 }

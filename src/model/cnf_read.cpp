@@ -3,8 +3,8 @@
 //
 // Sections:
 //   1. Characters and numbers
-//   2. The text and its lines
-//   3. The walk's state
+//   2. The text and its lines: cnf_text.cpp
+//   3. The load context
 //   4. Line kinds: cel, set, continuation, palette, playfield, border, comment
 //   5. Post-processing
 //   6. cnf_read
@@ -86,9 +86,13 @@ int32_t stride_for(int32_t width) {
 }
 
 // ---------------------------------------------------------------------------------------
-// 3. The walk's state
+// 3. The load context
 
-struct Walk {
+// The state of one load, local to the reader: the doll being filled, the text and its cursor,
+// the line being read, the set lines so far, the templates of the next cel and object, the
+// title candidates, and the first cel read from each image.
+struct LoadContext {
+    LoadContext(Doll& doll, CnfCursor& cursor) : d(doll), text(cursor) {}
     Doll& d;
     CnfCursor& text;
     int set_lines = 0;
@@ -99,6 +103,9 @@ struct Walk {
     const char* line = nullptr;
     // The first cel read from each file and palette, by image_key.
     std::unordered_map<std::string, Cel*> images;
+    // The leading comment lines offer the title until the first palette or cel line.
+    bool offering_title = true;
+    int32_t title_score = 0;
 };
 
 // What makes two cel lines' images the same: the file name (ASCII case ignored), the
@@ -118,7 +125,7 @@ std::string image_key(const Doll& d, const Cel& cel) {
 // none when the rest of the line is not checked.
 using Stop = const char*;
 
-Stop syntax_error_end(Walk& w) {
+Stop syntax_error_end(LoadContext& w) {
     report(w.d, syntax_error(static_cast<unsigned char>(w.line[0])));
     w.end = true;
     return nullptr;
@@ -128,7 +135,7 @@ Stop syntax_error_end(Walk& w) {
 // 4. Line kinds
 
 // Reads positions for set s from p, continuing with position_object.
-Stop read_positions(Walk& w, int s, const char* p) {
+Stop read_positions(LoadContext& w, int s, const char* p) {
     Doll& d = w.d;
     for (;;) {
         if (*p == '\n' || *p == '\0') {
@@ -162,7 +169,7 @@ Stop read_positions(Walk& w, int s, const char* p) {
     }
 }
 
-Stop set_line(Walk& w) {
+Stop set_line(LoadContext& w) {
     int32_t group;
     const char* p = w.set_lines >= kSets ? nullptr : read_decimal(w.line + 1, &group);
     if (!p) return syntax_error_end(w);
@@ -173,7 +180,7 @@ Stop set_line(Walk& w) {
     return stop;
 }
 
-Stop continuation_line(Walk& w) {
+Stop continuation_line(LoadContext& w) {
     if (w.set_lines == 0) {
         report(w.d, kWarnContinuation);
         return nullptr;
@@ -183,7 +190,7 @@ Stop continuation_line(Walk& w) {
 
 // A cel line naming a file (with a palette) that an earlier line read takes that line's
 // image instead of decoding and holding it again. False when there is none.
-bool share_earlier_image(Walk& w, Cel& cel) {
+bool share_earlier_image(LoadContext& w, Cel& cel) {
     auto it = w.images.find(image_key(w.d, cel));
     if (it == w.images.end()) return false;
     const Cel& first = *it->second;
@@ -205,9 +212,9 @@ bool share_earlier_image(Walk& w, Cel& cel) {
 }
 
 // Reads the cel named on a `#` line and attaches it; false when an error ends the walk.
-void load_cel(Walk& w, const std::string& name) {
+void load_cel(LoadContext& w, const std::string& name) {
     Doll& d = w.d;
-    Cel* cel = cel_create(name.c_str(), w.cel_tmpl);
+    std::unique_ptr<Cel> cel = cel_create(name.c_str(), w.cel_tmpl);
     bool ok = share_earlier_image(w, *cel);
     if (ok) {
         // Nothing to read.
@@ -220,12 +227,11 @@ void load_cel(Walk& w, const std::string& name) {
             int32_t dx = 0, dy = 0;
             int32_t row = cel->bpp == 32 ? 4 * cel->w0 : cel->w0;
             cel->data = cel_trim(*cel, row, 0, true, &dx, &dy, cel->pixels.data());
-            w.images.emplace(image_key(d, *cel), cel);
+            w.images.emplace(image_key(d, *cel), cel.get());
         }
     }
-    if (ok) cel_attach(d, cel, w.obj_tmpl, false);
     if (!ok) {
-        cel_destroy(cel);
+        cel.reset();
         std::string shown = cp932_to_utf8(name);
         if (d.pending_code != 0 && !is_warning(d.pending_code)) {
             report_file(d, d.pending_code, shown);
@@ -235,11 +241,12 @@ void load_cel(Walk& w, const std::string& name) {
         }
         return;
     }
-    cel->ordinal = d.cel_lines;
+    Cel* attached = cel_attach(d, std::move(cel), w.obj_tmpl, false);
+    attached->ordinal = d.cel_lines;
     ++d.cels_loaded;
 }
 
-Stop cel_line(Walk& w) {
+Stop cel_line(LoadContext& w) {
     Doll& d = w.d;
     ++d.cel_lines;
     int32_t number;
@@ -337,7 +344,7 @@ Stop cel_line(Walk& w) {
     return stop;
 }
 
-Stop palette_line(Walk& w) {
+Stop palette_line(LoadContext& w) {
     Doll& d = w.d;
     ++d.palette_lines;
     const char* p = skip_ascii_ws(w.line + 1);
@@ -359,7 +366,7 @@ Stop palette_line(Walk& w) {
     return end;
 }
 
-Stop playfield_line(Walk& w) {
+Stop playfield_line(LoadContext& w) {
     Doll& d = w.d;
     int32_t width, height;
     const char* p = read_decimal(w.line + 1, &width);
@@ -386,7 +393,7 @@ Stop playfield_line(Walk& w) {
     return p;
 }
 
-Stop border_line(Walk& w) {
+Stop border_line(LoadContext& w) {
     Doll& d = w.d;
     int32_t index;
     const char* p = read_decimal(w.line + 1, &index);
@@ -404,7 +411,7 @@ Stop border_line(Walk& w) {
 
 // An INCLUDE comment: a new group of candidate archives, the first name first and every
 // further name inserted right after it.
-void include_comment(Walk& w, const char* text) {
+void include_comment(LoadContext& w, const char* text) {
     const char* p = skip_blanks(text);
     if (std::strncmp(p, "INCLUDE", 7) != 0) return;
     p = skip_blanks(p + 7);
@@ -423,7 +430,7 @@ void include_comment(Walk& w, const char* text) {
     w.d.include_groups.push_back(std::move(group));
 }
 
-Stop comment_line(Walk& w) {
+Stop comment_line(LoadContext& w) {
     Doll& d = w.d;
     const char* line = w.line;
     if (d.fkiss_enabled && line[1] == '@') {
@@ -463,7 +470,7 @@ bool cnf_writable(Doll& d) {
 }
 
 // The line-end check: blanks, then a comment or nothing; anything else is extra text.
-void check_line_end(Walk& w, Stop stop) {
+void check_line_end(LoadContext& w, Stop stop) {
     if (!stop) return;
     const char* p = skip_blanks(stop);
     if (*p && *p != ';') report(w.d, kWarnExtraText);
@@ -471,7 +478,7 @@ void check_line_end(Walk& w, Stop stop) {
 
 // Walks every line; returns the number of set lines read.
 int walk_lines(Doll& d, CnfCursor& text) {
-    Walk w{d, text, 0, 0, Cel{}, DollObject{}, false, nullptr, {}};
+    LoadContext w(d, text);
     std::memset(d.set_used, 0, sizeof d.set_used);
 
     d.cnf_saveable = true;
@@ -486,8 +493,6 @@ int walk_lines(Doll& d, CnfCursor& text) {
 
     d.lines_walked = 0;
     char buf[kLineBuffer];
-    bool offering_title = true;
-    int32_t title_score = 0;
     while (!w.end) {
         size_t n = cnf_getline(text, buf);
         if (n == 0) break;
@@ -501,9 +506,9 @@ int walk_lines(Doll& d, CnfCursor& text) {
             }
         }
         w.line = buf;
-        if (offering_title) {
-            title_score = title_offer(title_score, buf, d.title);
-            if (buf[0] == '%' || buf[0] == '#') offering_title = false;
+        if (w.offering_title) {
+            w.title_score = title_offer(w.title_score, buf, d.title);
+            if (buf[0] == '%' || buf[0] == '#') w.offering_title = false;
         }
         Stop stop = nullptr;
         switch (buf[0]) {
@@ -549,17 +554,16 @@ void post_process(Doll& d, int set_lines, bool from_step_one) {
     if (from_step_one) {
         if (d.cel_lines > d.cels_loaded) {
             d.missing_cels.clear();
-            const Cel* c = d.cels;
+            size_t i = 0;
             for (int32_t ord = 1; ord <= d.cel_lines; ++ord) {
-                while (c && c->ordinal < ord) c = c->next;
-                if (!c || c->ordinal != ord) d.missing_cels.push_back(ord);
+                while (i < d.cels.size() && d.cels[i]->ordinal < ord) ++i;
+                if (i == d.cels.size() || d.cels[i]->ordinal != ord) d.missing_cels.push_back(ord);
             }
             trace_printf(d, "count=%d, actual=%d, i=%d\n", d.cel_lines, d.cels_loaded,
                          static_cast<int>(d.missing_cels.size()));
         }
         d.palette_count_at_end = d.palette_count;
     }
-    objects_relink(d);
     if (!d.translucency_used) {
         constexpr int16_t kTransparent = 545;
         for (const auto& e : d.events)
@@ -569,7 +573,7 @@ void post_process(Doll& d, int set_lines, bool from_step_one) {
     if (d.wrap_min > 70 && d.wrap_max < 80) d.wrap_min = 70;
     for (int s = set_lines; s < kSets; ++s) {
         d.set_group[s] = d.set_group[0];
-        for (const Cel* c = d.cels; c; c = c->next) {
+        for (const Cel* c : d.cels) {
             if (!c->sets[s] || !c->obj) continue;
             c->obj->x[s] = c->obj->x[0];
             c->obj->y[s] = c->obj->y[0];
@@ -579,61 +583,11 @@ void post_process(Doll& d, int set_lines, bool from_step_one) {
     mark_bodies(d, true);
 }
 
-// The largest configuration text read; real ones are well below a megabyte.
-constexpr long kMaxCnfBytes = 64L << 20;
-
-// Reads the whole open doll file into `text` followed by 0x1A. False with pending code 2
-// (size unknown or 0), 3 (larger than kMaxCnfBytes), 4 (no memory) or 5 (short read).
-bool load_text_from_file(Doll& d, std::vector<char>& text) {
-    long size = doll_file_size(d);
-    if (size <= 0 || doll_seek(d, 0, 0) != 0) {
-        set_pending(d, kErrFileOp);
-        return false;
-    }
-    if (size > kMaxCnfBytes) {
-        set_pending(d, kErrCnfTooLarge);
-        return false;
-    }
-    try {
-        text.assign(static_cast<size_t>(size) + 2, '\0');
-    } catch (const std::exception&) {
-        text.clear();
-        set_pending(d, kErrNoMemory);
-        return false;
-    }
-    size_t got = 0;
-    while (got < static_cast<size_t>(size)) {
-        size_t n = doll_read(d, text.data() + got, static_cast<size_t>(size) - got);
-        if (n == 0) break;
-        got += n;
-    }
-    if (got < static_cast<size_t>(size)) {
-        text.clear();
-        text.shrink_to_fit();
-        set_pending(d, kErrShortRead);
-        return false;
-    }
-    text[static_cast<size_t>(size)] = 0x1A;
-    text.resize(static_cast<size_t>(size) + 1);
-    return true;
-}
-
-// The same from memory: an empty text is what an empty file is (pending code 2).
-bool load_text_from_memory(Doll& d, std::string_view bytes, std::vector<char>& text) {
-    if (bytes.empty()) {
-        set_pending(d, kErrFileOp);
-        return false;
-    }
-    text.assign(bytes.begin(), bytes.end());
-    text.push_back(0x1A);
-    return true;
-}
-
 // The load proper: the text, the reset, the picture importer or the walk, post-processing.
 int load_proper(Doll& d, bool fresh, const CnfSource& source) {
     CnfCursor cursor;
-    bool ok = source.in_memory ? load_text_from_memory(d, source.bytes, cursor.text)
-                               : load_text_from_file(d, cursor.text);
+    bool ok = source.in_memory ? cnf_text_from_memory(d, source.bytes, cursor.text)
+                               : cnf_text_from_file(d, cursor.text);
     doll_close_file(d);
     if (!ok) {
         report_file(d, d.pending_code, cp932_to_utf8(d.cnf_path));
@@ -663,29 +617,6 @@ int load_proper(Doll& d, bool fresh, const CnfSource& source) {
 }
 
 } // namespace
-
-// ---------------------------------------------------------------------------------------
-// 2. The text and its lines
-
-size_t cnf_getline(CnfCursor& cursor, char* buf) {
-    size_t n = 0;
-    const std::vector<char>& t = cursor.text;
-    size_t& pos = cursor.pos;
-    while (n < kLineBuffer - 1 && pos < t.size()) {
-        char c = t[pos];
-        if (c == 0x1A) break;
-        ++pos;
-        if (c == '\r') {
-            if (pos < t.size() && t[pos] == '\n') ++pos;
-            buf[n++] = '\n';
-            break;
-        }
-        buf[n++] = c;
-        if (c == '\n') break;
-    }
-    buf[n] = '\0';
-    return n;
-}
 
 // ---------------------------------------------------------------------------------------
 // 6. cnf_read

@@ -76,8 +76,7 @@ Doll::~Doll() {
 
 void doll_free(Doll& d) {
     int objects = static_cast<int>(d.object_store.size());
-    d.cels = d.cels_tail = nullptr;
-    d.objects = nullptr;
+    d.cels.clear();
     d.cel_store.clear();
     d.object_store.clear();
     d.object_index.clear();
@@ -124,9 +123,8 @@ void doll_give_pixels(Doll& d, int64_t bytes) {
     d.pixel_hold.hold(d.pixel_hold.bytes() - bytes);
 }
 
-Cel* cel_create(const char* name, const Cel& tmpl) {
-    Cel* c = new Cel(tmpl);
-    c->next = c->prev = c->sib = nullptr;
+std::unique_ptr<Cel> cel_create(const char* name, const Cel& tmpl) {
+    auto c = std::make_unique<Cel>(tmpl);
     c->obj = nullptr;
     c->pixels.clear();
     c->data = nullptr;
@@ -136,36 +134,31 @@ Cel* cel_create(const char* name, const Cel& tmpl) {
     return c;
 }
 
-void cel_destroy(Cel* cel) {
-    delete cel;
-}
-
-void cel_list_insert(Doll& d, Cel* cel, bool at_head, bool from_attach) {
-    d.cel_store.emplace_back(cel);
-    if (at_head) {
-        cel->prev = nullptr;
-        cel->next = d.cels;
-        if (d.cels)
-            d.cels->prev = cel;
-        else
-            d.cels_tail = cel;
-        d.cels = cel;
-    } else {
-        cel->next = nullptr;
-        cel->prev = d.cels_tail;
-        if (d.cels_tail)
-            d.cels_tail->next = cel;
-        else
-            d.cels = cel;
-        d.cels_tail = cel;
-    }
+Cel* cel_list_insert(Doll& d, std::unique_ptr<Cel> owned, bool at_head, bool from_attach) {
+    Cel* cel = owned.get();
+    d.cel_store.push_back(std::move(owned));
+    if (at_head)
+        d.cels.insert(d.cels.begin(), cel);
+    else
+        d.cels.push_back(cel);
     for (int s = 0; s < kSets; ++s)
         if (cel->sets[s]) d.set_used[s] = 1;
     if (from_attach && cel->alpha < 255) d.translucency_used = true;
+    return cel;
 }
 
-bool cel_attach(Doll& d, Cel* cel, const DollObject& tmpl, bool at_head) {
-    cel_list_insert(d, cel, at_head, true);
+ptrdiff_t cel_list_index(const Doll& d, const Cel* cel) {
+    auto it = std::find(d.cels.begin(), d.cels.end(), cel);
+    return it == d.cels.end() ? -1 : it - d.cels.begin();
+}
+
+void cel_list_remove(Doll& d, Cel* cel) {
+    auto it = std::find(d.cels.begin(), d.cels.end(), cel);
+    if (it != d.cels.end()) d.cels.erase(it);
+}
+
+Cel* cel_attach(Doll& d, std::unique_ptr<Cel> owned, const DollObject& tmpl, bool at_head) {
+    Cel* cel = cel_list_insert(d, std::move(owned), at_head, true);
 
     auto found = d.object_index.lower_bound(tmpl.number);
     DollObject* obj =
@@ -173,25 +166,14 @@ bool cel_attach(Doll& d, Cel* cel, const DollObject& tmpl, bool at_head) {
     if (!obj) {
         d.object_store.push_back(std::make_unique<DollObject>(tmpl));
         obj = d.object_store.back().get();
-        obj->cel = nullptr;
-        obj->prev = nullptr;
-        obj->follow_next = obj->follow_leader = nullptr;
-        // The list stays in ascending number order: the new object goes after the one with
-        // the next lower number, or first.
-        auto at = d.object_index.emplace_hint(found, tmpl.number, obj);
-        if (at == d.object_index.begin()) {
-            obj->next = d.objects;
-            d.objects = obj;
-        } else {
-            DollObject* before = std::prev(at)->second;
-            obj->next = before->next;
-            before->next = obj;
-        }
+        obj->cels.clear();
+        obj->followers.clear();
+        obj->leader = nullptr;
+        d.object_index.emplace_hint(found, tmpl.number, obj);
     }
 
     cel->obj = obj;
-    cel->sib = obj->cel;
-    obj->cel = cel;
+    obj->cels.push_back(cel);
 
     if (tmpl.fix > obj->fix) obj->fix = tmpl.fix;
     obj->fix0 = obj->fix;
@@ -206,7 +188,7 @@ bool cel_attach(Doll& d, Cel* cel, const DollObject& tmpl, bool at_head) {
     if (cel->y0 < obj->min_y0) obj->min_y0 = cel->y0;
 
     if (obj->fix > d.max_fix) d.max_fix = obj->fix;
-    return true;
+    return cel;
 }
 
 DollObject* object_find(const Doll& d, int32_t number) {
@@ -215,24 +197,16 @@ DollObject* object_find(const Doll& d, int32_t number) {
 }
 
 Cel* cel_find(Doll& d, const char* name) {
-    for (Cel* c = d.cels; c; c = c->next)
+    for (Cel* c : d.cels)
         if (ascii_iequal(c->name, name)) return c;
     std::string shown = cp932_to_utf8(name);
     report(d, kWarnNoCel, shown.c_str());
     return nullptr;
 }
 
-void objects_relink(Doll& d) {
-    DollObject* prev = nullptr;
-    for (DollObject* o = d.objects; o; o = o->next) {
-        o->prev = prev;
-        prev = o;
-    }
-}
-
 void mark_bodies(Doll& d, bool copy_loaded_positions) {
     if (copy_loaded_positions) {
-        for (DollObject* o = d.objects; o; o = o->next) {
+        for (auto& [number, o] : d.object_index) {
             std::memcpy(o->x0, o->x, sizeof o->x);
             std::memcpy(o->y0, o->y, sizeof o->y);
         }
@@ -247,11 +221,11 @@ void mark_bodies(Doll& d, bool copy_loaded_positions) {
         return true;
     };
     auto in_set = [](const DollObject* o, int s) {
-        for (const Cel* c = o->cel; c; c = c->sib)
+        for (const Cel* c : o->cels)
             if (c->sets[s]) return true;
         return false;
     };
-    for (const DollObject* o = d.objects; o; o = o->next) {
+    for (const auto& [number, o] : d.object_index) {
         long area;
         if (!qualifies(o, area)) continue;
         for (int s = 0; s < kSets; ++s) {
@@ -262,7 +236,7 @@ void mark_bodies(Doll& d, bool copy_loaded_positions) {
             }
         }
     }
-    for (DollObject* o = d.objects; o; o = o->next) {
+    for (const auto& [number, o] : d.object_index) {
         long area;
         if (!qualifies(o, area)) continue;
         for (int s = 0; s < kSets; ++s) {
@@ -277,7 +251,7 @@ void mark_bodies(Doll& d, bool copy_loaded_positions) {
 void apply_max_fix_rule(Doll& d) {
     int32_t largest = 0;
     bool any_positive = false;
-    for (const DollObject* o = d.objects; o; o = o->next) {
+    for (const auto& [number, o] : d.object_index) {
         if (o->fix > 0) any_positive = true;
         if (o->fix > largest) largest = o->fix;
     }

@@ -69,10 +69,7 @@ enum CelFlags : uint8_t {
 // 2. Cel: one image listed by a `#` line.
 
 struct Cel {
-    Cel* next = nullptr;
-    Cel* prev = nullptr;
-    DollObject* obj = nullptr;
-    Cel* sib = nullptr;                     // next cel of the same object
+    DollObject* obj = nullptr;              // the object it belongs to
     std::string name;                       // file name exactly as written (raw doll bytes)
     int16_t palette = 0;                    // palette file number
     int32_t ordinal = 0;                    // 1-based number of the cel's `#` line
@@ -95,9 +92,10 @@ struct Cel {
 // 3. DollObject: a numbered group of cels that move together.
 
 struct DollObject {
-    DollObject* next = nullptr; // ascending `number` order
-    DollObject* prev = nullptr; // valid after objects_relink
-    Cel* cel = nullptr;         // first cel: the one listed last in the configuration
+    // The object's cels in the order they joined it (configuration order for a load). The
+    // back is the object's first cel: the one listed last, whose line carries the fix. Walks
+    // that once followed the chain from the first cel go from the back.
+    std::vector<Cel*> cels;
     int32_t number = 0;
     int32_t fix = 0;
     int32_t fix0 = 0;
@@ -109,9 +107,13 @@ struct DollObject {
     int32_t w0 = 0, h0 = 0; // largest cel x0 + w0 and y0 + h0
     int32_t min_x = kNoMinimum, min_y = kNoMinimum;
     int32_t min_x0 = kNoMinimum, min_y0 = kNoMinimum;
-    DollObject* follow_next = nullptr;
     int32_t body = 0;
-    DollObject* follow_leader = nullptr;
+    // A body's followers: the objects its last group drag carried along, in the order found.
+    std::vector<DollObject*> followers;
+    DollObject* leader = nullptr; // the body this object last followed in a group drag
+
+    // The first cel (see `cels`), or none for an object without cels.
+    Cel* first_cel() const { return cels.empty() ? nullptr : cels.back(); }
 };
 
 // ---------------------------------------------------------------------------------------
@@ -185,13 +187,14 @@ struct Doll {
     int32_t map_height = 320;
     int32_t map_stride = 448;
     int32_t border_index = 5;
-    Cel* cels = nullptr;           // first listed cel, drawn on top
-    Cel* cels_tail = nullptr;      // last listed cel
-    DollObject* objects = nullptr; // ascending number order
-    // Owners of the records the lists link: every cel put on the list, every object made,
-    // and the objects by number (finding and inserting one costs O(log n)).
+    // The draw order: the first listed cel in front (drawn on top), the last listed at the
+    // back (drawn first).
+    std::vector<Cel*> cels;
+    // The owners of the records: every cel put on the list, every object made.
     std::vector<std::unique_ptr<Cel>> cel_store;
     std::vector<std::unique_ptr<DollObject>> object_store;
+    // The doll's objects by number, in ascending order: the object list. Finding and inserting
+    // one costs O(log n). Objects that grouping retired leave it but stay in the store.
     std::map<int32_t, DollObject*> object_index;
     EventList events;          // the handlers of ordinary events, in configuration order
     EventList extended_events; // collision and position handlers
@@ -299,32 +302,72 @@ void doll_give_pixels(Doll& d, int64_t bytes);
 // configuration text and pending INCLUDE groups. Leaves the locations alone. Cannot fail.
 void doll_free(Doll& d);
 
-// Allocates a copy of the template cel with `name`, `alpha0` set to the template's alpha and
-// its comment without one trailing line feed. No list is touched: the caller puts it on the
-// list (which takes it over) or frees it with cel_destroy. Cannot fail.
-Cel* cel_create(const char* name, const Cel& tmpl);
-
-// Frees a cel that was never put on the list. Cannot fail.
-void cel_destroy(Cel* cel);
+// A copy of the template cel with `name`, `alpha0` set to the template's alpha and its
+// comment without one trailing line feed, belonging to no object and without pixels. No list
+// is touched: the caller puts it on the list (which takes it over) or lets it go. Cannot fail.
+std::unique_ptr<Cel> cel_create(const char* name, const Cel& tmpl);
 
 // Puts the cel at the head (drawn on top) or tail of the cel list, which owns it from now on,
 // and marks `set_used`; with `from_attach` also sets `translucency_used` when the cel is not
-// opaque. Cannot fail.
-void cel_list_insert(Doll& d, Cel* cel, bool at_head, bool from_attach = false);
+// opaque. The cel as the doll now holds it. Cannot fail.
+Cel* cel_list_insert(Doll& d, std::unique_ptr<Cel> cel, bool at_head, bool from_attach = false);
 
-// Links the cel into the cel list and into the object with the template's number, creating
-// that object from the template when absent. Always true (running out of memory ends the
-// program).
-bool cel_attach(Doll& d, Cel* cel, const DollObject& tmpl, bool at_head);
+// Puts the cel on the cel list and makes it the first cel of the object with the template's
+// number, creating that object from the template when absent. The cel as the doll now holds
+// it (running out of memory ends the program).
+Cel* cel_attach(Doll& d, std::unique_ptr<Cel> cel, const DollObject& tmpl, bool at_head);
+
+// The position of a cel in the draw order (0: drawn on top), or -1 when it is not on the
+// list. O(n).
+ptrdiff_t cel_list_index(const Doll& d, const Cel* cel);
+
+// Takes a cel off the draw order (the doll still owns it). Does nothing for a cel not on
+// it. O(n).
+void cel_list_remove(Doll& d, Cel* cel);
+
+// A container walked from its back to its front by a range-for.
+template <class Container> struct Reversed {
+    Container& items;
+    auto begin() const { return items.rbegin(); }
+    auto end() const { return items.rend(); }
+};
+template <class Container> Reversed<Container> reversed(Container& items) {
+    return {items};
+}
+
+// The values of the doll's object map, for a range-for.
+struct ObjectRange {
+    using Map = std::map<int32_t, DollObject*>;
+    struct iterator {
+        Map::const_iterator at;
+        DollObject* operator*() const { return at->second; }
+        iterator& operator++() {
+            ++at;
+            return *this;
+        }
+        bool operator!=(const iterator& other) const { return at != other.at; }
+    };
+    const Map& map;
+    iterator begin() const { return {map.begin()}; }
+    iterator end() const { return {map.end()}; }
+};
+
+// The doll's objects in ascending number order (the values of `object_index`).
+inline ObjectRange doll_objects(const Doll& d) {
+    return {d.object_index};
+}
+
+// An object's cels from its first cel on: the last listed first, as the object's line and
+// the old chain of cels saw them.
+inline Reversed<const std::vector<Cel*>> object_cels(const DollObject& o) {
+    return {o.cels};
+}
 
 // The object with this number, or none. O(log n).
 DollObject* object_find(const Doll& d, int32_t number);
 
 // The first cel whose name matches ignoring ASCII case; reports warning 0x1017 when absent.
 Cel* cel_find(Doll& d, const char* name);
-
-// Rebuilds every object's `prev` link from the `next` order. Cannot fail.
-void objects_relink(Doll& d);
 
 // Adds a palette file to the shared palette or, when it does not fit, as a private table.
 // `data` holds `groups` x `colors` colours of 2 (12-bit) or 3 (24-bit) bytes. False (pending

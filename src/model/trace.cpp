@@ -23,6 +23,8 @@ void trace_printf(const Doll& d, const char* fmt, ...) {
         text.resize(static_cast<size_t>(n));
         // A doll's names and texts reach the terminal escaped.
         std::fputs(terminal_trace(text).c_str(), stdout);
+        // A file or a pipe reading the traces sees each line as it comes.
+        std::fflush(stdout);
     }
     va_end(ap);
 }

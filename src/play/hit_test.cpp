@@ -21,7 +21,7 @@ bool cel_hit(int32_t set, const Cel& c, int32_t x, int32_t y) {
 
 Cel* hit_test(const Stage& st, int32_t x, int32_t y) {
     if (st.current_set < 0 || st.current_set >= kSets) return nullptr;
-    for (Cel* c = st.doll.cels; c; c = c->next) {
+    for (Cel* c : st.doll.cels) {
         if (!c->sets[st.current_set] || (c->flags & (kCelUnmapped | kCelGhost))) continue;
         if (cel_hit(st.current_set, *c, x, y)) return c;
     }

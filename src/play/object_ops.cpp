@@ -15,18 +15,11 @@ int16_t to16(int64_t v) {
     return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX));
 }
 
-void unlink_cel(Stage& st, Cel* c) {
-    (c->prev ? c->prev->next : st.doll.cels) = c->next;
-    (c->next ? c->next->prev : st.doll.cels_tail) = c->prev;
-    c->next = c->prev = nullptr;
-}
-
-// Links c directly before `before` (drawn over it), or at the very back without one.
-void link_before(Stage& st, Cel* c, Cel* before) {
-    c->next = before;
-    c->prev = before ? before->prev : st.doll.cels_tail;
-    (c->prev ? c->prev->next : st.doll.cels) = c;
-    (before ? before->prev : st.doll.cels_tail) = c;
+// Puts c into the draw order at position `at` (drawn over the cel that was there), at the
+// very back when `at` is past the end.
+void insert_at(Stage& st, Cel* c, size_t at) {
+    std::vector<Cel*>& cels = st.doll.cels;
+    cels.insert(cels.begin() + static_cast<ptrdiff_t>(std::min(at, cels.size())), c);
 }
 
 } // namespace
@@ -91,12 +84,16 @@ void restack_held_cel(Stage& st, int32_t x, int32_t y) {
     Cel* held = st.drag.catched_cell;
     Cel* c = hit_test(st, x, y);
     if (!held || !c) return;
-    unlink_cel(st, held);
+    cel_list_remove(st.doll, held);
     if (c != held) {
-        link_before(st, held, c);
+        // Directly over the cel under the pointer.
+        insert_at(st, held, static_cast<size_t>(cel_list_index(st.doll, c)));
     } else {
+        // Directly under the cel the held one covered; at the back when there is none.
         Cel* behind = hit_test(st, x, y);
-        link_before(st, held, behind ? behind->next : nullptr);
+        insert_at(st, held,
+                  behind ? static_cast<size_t>(cel_list_index(st.doll, behind)) + 1
+                         : st.doll.cels.size());
     }
     held->ordinal = 0;
     st.doll.modified = true;
@@ -107,7 +104,7 @@ void restack_held_cel(Stage& st, int32_t x, int32_t y) {
 void object_extents_compute(DollObject& o) {
     o.w = o.h = o.w0 = o.h0 = 0;
     o.min_x = o.min_y = o.min_x0 = o.min_y0 = kNoMinimum;
-    for (const Cel* c = o.cel; c; c = c->sib) {
+    for (const Cel* c : object_cels(o)) {
         o.w = std::max(o.w, c->x + c->w);
         o.h = std::max(o.h, c->y + c->h);
         o.w0 = std::max(o.w0, c->x0 + c->w0);

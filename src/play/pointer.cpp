@@ -287,11 +287,14 @@ void pointer_reset(Stage& st) {
 }
 
 void collect_followers(Stage& st, DollObject* body) {
-    st.drag.followers = nullptr;
-    if (!body || !set_ok(st)) return;
+    if (st.drag.group_leader) st.drag.group_leader->followers.clear();
+    st.drag.group_leader = body;
+    if (!body) return;
+    body->followers.clear();
+    if (!set_ok(st)) return;
     const int s = st.current_set;
     const int64_t bx = body->x[s], by = body->y[s];
-    for (DollObject* o = st.doll.objects; o; o = o->next) {
+    for (DollObject* o : doll_objects(st.doll)) {
         if (o == body) continue;
         if (o->w >= st.doll.map_width || o->h >= st.doll.map_height) continue;
         const int64_t ox = o->x[s], oy = o->y[s];
@@ -299,7 +302,10 @@ void collect_followers(Stage& st, DollObject* body) {
               by + body->h > oy + o->min_y && oy + o->h > by + body->min_y))
             continue;
         bool shown = false;
-        for (const Cel* c = o->cel; c && !shown; c = c->sib) shown = c->sets[s] != 0;
+        for (const Cel* c : object_cels(*o)) {
+            shown = c->sets[s] != 0;
+            if (shown) break;
+        }
         if (!shown) continue;
         const int64_t dx = ox - bx, dy = oy - by;
         for (int i = 0; i < kSets; ++i) {
@@ -312,9 +318,8 @@ void collect_followers(Stage& st, DollObject* body) {
             narrow(st.drag.bounds_lo_y, -dy, true);
             narrow(st.drag.bounds_hi_x, st.doll.map_width - (dx + o->w0), false);
             narrow(st.drag.bounds_hi_y, st.doll.map_height - (dy + o->h0), false);
-            o->follow_next = st.drag.followers;
-            st.drag.followers = o;
-            o->follow_leader = body;
+            body->followers.push_back(o);
+            o->leader = body;
             break;
         }
     }
@@ -322,7 +327,9 @@ void collect_followers(Stage& st, DollObject* body) {
 
 void move_followers(Stage& st, int32_t dx, int32_t dy, Rect* pending) {
     if (!set_ok(st)) return;
-    for (DollObject* f = st.drag.followers; f; f = f->follow_next)
+    if (!st.drag.group_leader) return;
+    // Latest found first, as the drag has always moved them.
+    for (DollObject* f : reversed(st.drag.group_leader->followers))
         move_object(st, f, f->x[st.current_set] + dx, f->y[st.current_set] + dy, pending, false);
 }
 
@@ -334,7 +341,7 @@ void auto_adjust(Stage& st, DollObject* obj) {
         if (k >= 0 && k == st.current_set) continue;
         if (obj->x0[s] == 0 && obj->y0[s] == 0) continue;
         int64_t tx = obj->x0[s], ty = obj->y0[s];
-        if (const DollObject* l = obj->follow_leader) {
+        if (const DollObject* l = obj->leader) {
             tx += int64_t(l->x[st.current_set]) - l->x0[s];
             ty += int64_t(l->y[st.current_set]) - l->y0[s];
         }

@@ -44,7 +44,7 @@ struct DragState {
     bool group_drag = false;       // the drag began on a body with Shift held
     int32_t bounds_lo_x = 0, bounds_lo_y = 0; // limits of the dragged object's origin
     int32_t bounds_hi_x = 0, bounds_hi_y = 0;
-    DollObject* followers = nullptr; // linked through follow_next
+    DollObject* group_leader = nullptr; // the body whose followers the drag moves
 };
 
 // The View menu's toggles (kept by the settings) and select mode.
@@ -84,11 +84,12 @@ void pointer_reset(Stage& st);
 void pesi(Stage& st);
 
 // The objects that sit on `body` in the current set with the same offset from it as in a
-// loaded set become the follower list (front: the last found); narrows the drag bounds.
+// loaded set become the body's followers (in the order found), and the body the drag's group
+// leader; narrows the drag bounds.
 void collect_followers(Stage& st, DollObject* body);
 
-// Moves every follower by (dx, dy) in the current set, unchecked and unclamped, adding the
-// changed areas to `pending`.
+// Moves every follower of the group leader by (dx, dy) in the current set, the last found first,
+// unchecked and unclamped, adding the changed areas to `pending`.
 void move_followers(Stage& st, int32_t dx, int32_t dy, Rect* pending);
 
 // With AutoAdjust on: snaps a dropped object to the first loaded position (current set

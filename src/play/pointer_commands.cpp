@@ -48,7 +48,7 @@ void redo_drag(Stage& st) {
 
 void restore_initial_positions(Stage& st) {
     if (st.drag.cur_obj || !set_ok(st)) return;
-    for (DollObject* o = st.doll.objects; o; o = o->next) {
+    for (DollObject* o : doll_objects(st.doll)) {
         o->x[st.current_set] = o->x0[st.current_set];
         o->y[st.current_set] = o->y0[st.current_set];
     }
@@ -71,7 +71,7 @@ void set_allow_out_of_border(Stage& st, bool on) {
     if (st.pointer.allow_out_of_border == on) return;
     st.pointer.allow_out_of_border = on;
     int32_t changed = 0;
-    for (DollObject* o = st.doll.objects; o; o = o->next) changed += keep_in_playfield(st, o);
+    for (DollObject* o : doll_objects(st.doll)) changed += keep_in_playfield(st, o);
     if (changed) render_all_now(st);
 }
 

@@ -31,7 +31,7 @@ std::string double_ampersands(const std::string& s) {
 // The cels of the clicked cel's object shown in the current set, in cel-list order.
 std::vector<Cel*> object_cels(const Stage& st, const Cel& hit) {
     std::vector<Cel*> cels;
-    for (Cel* c = st.doll.cels; c; c = c->next)
+    for (Cel* c : st.doll.cels)
         if (c->obj == hit.obj && c->sets[st.current_set]) cels.push_back(c);
     return cels;
 }

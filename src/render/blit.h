@@ -8,13 +8,14 @@
 // SSE2 ones (the vector family and the multiply blend) read the byte after a run's fourth,
 // eighth... pixel (the image's spare row makes that safe on the last row).
 //
-// Two families give the same pixels: the plain one, and the vector one (SSE2 on x86-64,
-// the plain routines elsewhere), except that in blit_argb with opacity below 255 the vector
-// family blends a pixel whose weight (A x c) >> 8 is 0 (its channels become d x 255 >> 8)
-// where the plain family leaves it alone.
+// Two families give the same pixels: the plain one, and the vector one (SSE2 on x86-64, with
+// an AVX2 member chosen at start where the processor has it; the plain routines elsewhere), except
+// that in blit_argb with opacity below 255 the vector family blends a pixel whose weight (A x c) >>
+// 8 is 0 (its channels become d x 255 >> 8) where the plain family leaves it alone.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "model/doll.h"
 
@@ -62,6 +63,18 @@ void blit_index_rgb_vector(uint8_t* dst, const uint8_t* src, int32_t w, int32_t 
 void blit_argb_vector(uint8_t* dst, const uint8_t* src, int32_t w, int32_t h, int32_t dst_pitch,
                       int32_t src_stride, uint32_t c);
 
+// The AVX2 member of the vector family: the same pixels as the routines above, eight pixels
+// (thirty-two indices) at a time. Only for processors where avx2_available answers true.
+void blit_index_avx2(uint8_t* dst, const uint8_t* src, int32_t w, int32_t h, int32_t dst_pitch,
+                     int32_t src_stride, uint8_t key);
+void blit_index_rgb_avx2(uint8_t* dst, const uint8_t* src, int32_t w, int32_t h, int32_t dst_pitch,
+                         int32_t src_stride, uint32_t c, const Rgbx* table);
+void blit_argb_avx2(uint8_t* dst, const uint8_t* src, int32_t w, int32_t h, int32_t dst_pitch,
+                    int32_t src_stride, uint32_t c);
+
+// True when the processor (and the system) run AVX2 instructions. Cannot fail.
+bool avx2_available();
+
 // A 32-bit cel into the 8-bit image (256-colour mode): each pixel with alpha 128 or more
 // becomes the index 1..count-1 of `colors` nearest to it (squared distance of red, green and
 // blue, lowest index on a tie; count is limited to 2..256); other pixels are transparent.
@@ -69,8 +82,13 @@ void blit_argb_vector(uint8_t* dst, const uint8_t* src, int32_t w, int32_t h, in
 void blit_argb_nearest(uint8_t* dst, const uint8_t* src, int32_t w, int32_t h, int32_t dst_pitch,
                        int32_t src_stride, const Rgbx* colors, int32_t count);
 
-// The vector family (true) or the plain family as a table. Cannot fail.
+// The vector family (true: its AVX2 member where the processor has it, checked once) or the
+// plain family as a table. Cannot fail.
 BlitTable blit_family(bool use_vector);
+
+// Every member of the vector family this processor runs (SSE2 first, then AVX2), for tests
+// and benchmarks that compare them. Cannot fail.
+std::vector<BlitTable> vector_family_members();
 
 // True when the processor has the vector instructions the vector family is written with
 // (SSE2: the CPU identification leaf 1, bit 26 of its feature flags); false on others.

@@ -134,24 +134,8 @@ void blit_index_vector(uint8_t* dst, const uint8_t* src, int32_t w, int32_t h, i
 void blit_argb_vector(uint8_t* dst, const uint8_t* src, int32_t w, int32_t h, int32_t dst_pitch,
                       int32_t src_stride, uint32_t c) {
     if (c == 0) return;
-    for (int32_t y = 0; y < h; ++y, dst += dst_pitch, src += src_stride) {
-        uint8_t* d = dst;
-        const uint8_t* s = src;
-        int32_t x = 0;
-        for (; x + 4 <= w; x += 4, d += 12, s += 16)
-            argb4(d, _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), c);
-        if (x < w) {
-            // The last one to three pixels through a small buffer: transparent padding
-            // leaves the extra lanes alone.
-            int32_t n = w - x;
-            alignas(16) uint8_t sb[16] = {};
-            uint8_t db[16] = {};
-            copy_small(sb, s, 4 * n);
-            copy_small(db, d, 3 * n);
-            argb4(db, _mm_load_si128(reinterpret_cast<const __m128i*>(sb)), c);
-            copy_small(d, db, 3 * n);
-        }
-    }
+    rows_of_four(dst, src, w, h, dst_pitch, src_stride,
+                 [c](uint8_t* d, __m128i s) { argb4(d, s, c); });
 }
 
 void blit_index_rgb_vector(uint8_t* dst, const uint8_t* src, int32_t w, int32_t h,

@@ -55,7 +55,7 @@ void composite_rect(Scene& s, int32_t set, int32_t group, const Rect& r) {
     clear_rect(off, s.background_color, r);
     const bool rgb = off.depth == 24;
 
-    for (const Cel* c = d.cels_tail; c; c = c->prev) {
+    for (const Cel* c : reversed(d.cels)) {
         if (!c->sets[set] || (c->flags & kCelUnmapped) || !c->h || !c->obj) continue;
         int32_t bytes = pixel_bytes(*c);
         if (!bytes) continue;

@@ -7,7 +7,7 @@
 namespace tolven {
 
 void apply_display_alpha(Doll& d, DisplayMode mode) {
-    for (Cel* c = d.cels; c; c = c->next) {
+    for (Cel* c : d.cels) {
         if (!c->obj || c->obj->fix0 != 0) continue;
         c->alpha = mode == kModeHalf ? 128 : c->alpha0;
     }

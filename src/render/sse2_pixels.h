@@ -78,6 +78,30 @@ VECTOR_INLINE __m128i blend4(__m128i s, __m128i d, __m128i a) {
     return _mm_packus_epi16(lo, hi);
 }
 
+// Runs step(d, s) over every four pixels of a run of 32-bit source pixels into 24-bit
+// destination pixels, row by row. The last one to three pixels of a row go through small
+// buffers whose padding is transparent, which every step leaves alone.
+template <class Step>
+VECTOR_INLINE void rows_of_four(uint8_t* dst, const uint8_t* src, int32_t w, int32_t h,
+                                int32_t dst_pitch, int32_t src_stride, Step step) {
+    for (int32_t y = 0; y < h; ++y, dst += dst_pitch, src += src_stride) {
+        uint8_t* d = dst;
+        const uint8_t* s = src;
+        int32_t x = 0;
+        for (; x + 4 <= w; x += 4, d += 12, s += 16)
+            step(d, _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+        if (x < w) {
+            int32_t n = w - x;
+            alignas(16) uint8_t sb[16] = {};
+            uint8_t db[16] = {};
+            copy_small(sb, s, 4 * n);
+            copy_small(db, d, 3 * n);
+            step(db, _mm_load_si128(reinterpret_cast<const __m128i*>(sb)));
+            copy_small(d, db, 3 * n);
+        }
+    }
+}
+
 } // namespace tolven::sse2
 
 #endif

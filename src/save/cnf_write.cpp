@@ -150,7 +150,7 @@ void cel_line_write(const Cel& cel, std::string_view eol, std::string& out) {
     const DollObject* o = cel.obj;
     int32_t number = o ? o->number : 0;
     char buf[64];
-    if (o && o->fix0 != 0 && o->cel == &cel)
+    if (o && o->fix0 != 0 && o->first_cel() == &cel)
         std::snprintf(buf, sizeof buf, "#%d.%d\t", number, o->fix0);
     else
         std::snprintf(buf, sizeof buf, "#%d\t", number);
@@ -194,7 +194,7 @@ void set_line_write(const Doll& d, int s, std::string_view eol, std::string& out
         if (line.size() >= wrap) flush();
     };
     int32_t next = 0;
-    for (const DollObject* o = d.objects; o; o = o->next) {
+    for (const DollObject* o : doll_objects(d)) {
         if (s == 0) trace_printf(d, "#%d (%d,%d)\n", o->number, o->x[0], o->y[0]);
         if (o->number < next || o->number > kMaxPositionedObject) continue;
         if (o->x[s] == 0 && o->y[s] == 0) continue;
@@ -233,7 +233,13 @@ CnfText cnf_rewrite(const Doll& d) {
             : in.lines.size();
     const std::vector<int32_t>& missing = d.missing_cels;
     size_t j = 0;
-    Cel* q = d.cels;
+    // The next cel in list order that has no line yet.
+    size_t qi = 0;
+    Cel* q = d.cels.empty() ? nullptr : d.cels.front();
+    auto advance = [&] {
+        ++qi;
+        q = qi < d.cels.size() ? d.cels[qi] : nullptr;
+    };
     int32_t a = 0;
     int dollars = 0;
     int32_t percents = 0;
@@ -262,19 +268,19 @@ CnfText cnf_rewrite(const Doll& d) {
             ++a;
             while (q && q->ordinal < a) {
                 w.new_line(q, l.eol);
-                q = q->next;
+                advance();
             }
             if (q && q->ordinal == a) {
                 if (q->flags & (kCelRegenLine | kCelRewriteHead))
                     w.new_line(q, l.eol);
                 else
                     w.kept_line(q, l);
-                q = q->next;
+                advance();
             }
             if (a >= d.cel_lines) {
                 while (q) {
                     w.new_line(q, l.eol);
-                    q = q->next;
+                    advance();
                 }
             }
             if (!missing.empty()) {
@@ -327,7 +333,7 @@ CnfText cnf_rewrite(const Doll& d) {
     if (more && !t.text.empty() && t.text.back() != '\n' && t.text.back() != '\r')
         t.text += w.eol_default;
     write_palettes(w.eol_default);
-    for (; q; q = q->next) w.new_line(q, w.eol_default);
+    for (; q; advance()) w.new_line(q, w.eol_default);
     for (int s = 0; s < kSets; ++s)
         if (!set_written[s]) set_line_write(d, s, w.eol_default, t.text);
 
@@ -374,7 +380,7 @@ CnfText cnf_generate(const Doll& d) {
     o += buf;
     o += eol;
     o += eol;
-    for (Cel* c = d.cels; c; c = c->next) w.new_line(c, eol);
+    for (Cel* c : d.cels) w.new_line(c, eol);
     o += eol;
     for (int s = 0; s < kSets; ++s) set_line_write(d, s, eol, o);
     int32_t lines = 0, palettes = 0;

@@ -108,7 +108,7 @@ std::vector<SourceFile> doll_source_files(Doll& d) {
         if (name.empty() || !seen.insert(lower(name)).second) return;
         files.push_back({name, entry});
     };
-    for (const Cel* c = d.cels; c; c = c->next)
+    for (const Cel* c : d.cels)
         if (c->flags & kCelHasFile) add(c->name, 0);
     for (int32_t k = 0; k < d.palette_count_at_end && k < kMaxPaletteFiles; ++k)
         add(d.palette_files[k].name, 0);

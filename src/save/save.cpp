@@ -155,7 +155,7 @@ std::string file_key(const std::string& name) {
 // header cannot carry both offsets, and rewriting it would move the other cel on the next
 // read.
 bool shared_header_disagrees(const Doll& d, const Cel& c, const std::string& key) {
-    for (const Cel* o = d.cels; o; o = o->next) {
+    for (const Cel* o : d.cels) {
         if (o == &c || !(o->flags & kCelHasFile) || file_key(o->name) != key) continue;
         if (o->x0 != c.x0 || o->y0 != c.y0 || o->w0 != c.w0 || o->h0 != c.h0 || o->bpp != c.bpp)
             return true;
@@ -367,7 +367,7 @@ SaveOutcome save_doll_unguarded(Doll& d, const SaveRequest& req) {
         if (p.header) {
             // Every cel read from this file agreed on its header: it is written for all.
             const std::string key = ascii_lower(join_components(p.parts));
-            for (Cel* o = d.cels; o; o = o->next)
+            for (Cel* o : d.cels)
                 if ((o->flags & kCelRewriteHead) && file_key(o->name) == key)
                     o->flags &= static_cast<uint8_t>(~kCelRewriteHead);
         }

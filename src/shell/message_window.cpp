@@ -57,6 +57,8 @@ void deliver(Viewer& v, MessageKind kind) {
 void output(Viewer& v, MessageKind kind, std::string_view text) {
     std::FILE* stream = kind == MessageKind::trace ? stdout : stderr;
     std::fwrite(text.data(), 1, text.size(), stream);
+    // Whoever reads the traces (a file, a pipe) sees each as it comes.
+    std::fflush(stream);
     if (kind == MessageKind::trace && !v.state.settings.use_message_window) return;
     if (message_collect(v.messages.log, kind, text)) deliver(v, kind);
 }

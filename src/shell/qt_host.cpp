@@ -136,6 +136,7 @@ void QtHost::timer_cancel() {
 // ---- dialogs
 
 bool QtHost::message_box(const std::string& text, MessageBoxKind kind) {
+    trace_printf(frame_.stage().doll, "MessageBox: %d\n", static_cast<int>(kind));
     return show_message_box(frame_, text, kind);
 }
 

@@ -59,12 +59,12 @@ struct EditTest : ::testing::Test {
     static DollObject* obj(int32_t n) { return object_find(doll(), n); }
     static std::vector<int32_t> numbers() {
         std::vector<int32_t> out;
-        for (const DollObject* o = doll().objects; o; o = o->next) out.push_back(o->number);
+        for (const DollObject* o : doll_objects(doll())) out.push_back(o->number);
         return out;
     }
     static std::vector<std::string> chain(const DollObject* o) {
         std::vector<std::string> out;
-        for (const Cel* c = o->cel; c; c = c->sib) out.push_back(c->name);
+        for (const Cel* c : object_cels(*o)) out.push_back(c->name);
         return out;
     }
     static Rect screen(const std::string& name) { return cel_image_rect(st(), *cel_named(name)); }
@@ -188,7 +188,7 @@ TEST_F(EditTest, UngroupingThreeCelsGivesTheSmallestFreeNumbersInOrder) {
     ASSERT_EQ(numbers(), (std::vector<int32_t>{0, 2, 4}));
     DollObject* o = obj(2);
     ASSERT_EQ(chain(o).size(), 3u);
-    const std::string first = o->cel->name;
+    const std::string first = o->first_cel()->name;
     const std::vector<uint8_t> before = image_bytes();
     const Rect r1 = screen("u1.cel"), r2 = screen("u2.cel"), r3 = screen("u3.cel");
     edit.selection = Rect{95, 45, 160, 70};
@@ -199,14 +199,11 @@ TEST_F(EditTest, UngroupingThreeCelsGivesTheSmallestFreeNumbersInOrder) {
     for (int32_t n : {1, 3}) {
         ASSERT_NE(obj(n), nullptr);
         ASSERT_EQ(chain(obj(n)).size(), 1u);
-        EXPECT_EQ(obj(n)->cel->obj, obj(n));
-        EXPECT_NE(obj(n)->cel->name, first);
+        EXPECT_EQ(obj(n)->first_cel()->obj, obj(n));
+        EXPECT_NE(obj(n)->first_cel()->name, first);
         EXPECT_EQ(obj(n)->x[0], 100);
         EXPECT_EQ(obj(n)->x0[0], 100);
     }
-    EXPECT_EQ(obj(1)->prev, obj(0));
-    EXPECT_EQ(obj(1)->next, obj(2));
-    EXPECT_EQ(obj(3)->prev, obj(2));
     EXPECT_EQ(screen("u1.cel"), r1);
     EXPECT_EQ(screen("u2.cel"), r2);
     EXPECT_EQ(screen("u3.cel"), r3);
@@ -216,13 +213,13 @@ TEST_F(EditTest, UngroupingThreeCelsGivesTheSmallestFreeNumbersInOrder) {
     EXPECT_TRUE(cel_named("u2.cel")->flags & kCelRegenLine);
     EXPECT_TRUE(cel_named(first)->flags & kCelRegenLine) << "it carries the object's fix";
     // The extents follow the cels each object kept.
-    EXPECT_EQ(obj(2)->w0, o->cel->x0 + 10);
+    EXPECT_EQ(obj(2)->w0, o->first_cel()->x0 + 10);
 }
 
 TEST_F(EditTest, UngroupingSomeCelsKeepsTheOthersInTheChain) {
     load(kUngroupDoll, kUngroupCels);
     DollObject* o = obj(2);
-    const std::string first = o->cel->name;
+    const std::string first = o->first_cel()->name;
     ASSERT_NE(first, "u1.cel") << "the fixture takes a cel that is not the first";
     edit.selection = Rect{95, 45, 115, 70}; // u1 only
     EXPECT_EQ(ungroup_command(st(), edit), 1);
@@ -230,7 +227,7 @@ TEST_F(EditTest, UngroupingSomeCelsKeepsTheOthersInTheChain) {
     // Every cel whose object is #2 is in its chain, and every cel of the chain names it.
     std::vector<std::string> in_chain = chain(obj(2));
     EXPECT_EQ(in_chain.size(), 2u);
-    for (const Cel* c = doll().cels; c; c = c->next) {
+    for (const Cel* c : doll().cels) {
         bool listed = std::find(in_chain.begin(), in_chain.end(), c->name) != in_chain.end();
         EXPECT_EQ(c->obj == obj(2), listed) << c->name;
     }

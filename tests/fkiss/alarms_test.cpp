@@ -235,7 +235,7 @@ TEST_F(AlarmTest, AnAlarmFiredInsideAHandlerKeepsThatHandlersClock) {
     };
     StageOnHost on(host);
     host.now_ms = 500;
-    raise_event(st, kEvPress, EventArg::of_cel(object_number(0)->cel));
+    raise_event(st, kEvPress, EventArg::of_cel(object_number(0)->first_cel()));
     ASSERT_EQ(g_fired, (std::vector<Fired>{{1, 100, 500}}));
     const AlarmEntry* first = alarm_first(st);
     ASSERT_NE(first, nullptr);

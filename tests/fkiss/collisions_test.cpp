@@ -147,7 +147,7 @@ TEST_F(CollisionTest, RectanglesComeFromTheCelHeadersNotFromTheTrimmedBoxes) {
     // Trimmed to its top-left corner: the pixels no longer reach b.cel, the header still does.
     a->w = a->h = 2;
     EXPECT_TRUE(rect_overlap(0, *obj(0), *obj(1)));
-    EXPECT_FALSE(pixel_overlap(0, *a, *obj(1)->cel));
+    EXPECT_FALSE(pixel_overlap(0, *a, *obj(1)->first_cel()));
     obj(1)->x[0] = 8;
     EXPECT_FALSE(rect_overlap(0, *obj(0), *obj(1)));
 }
@@ -169,7 +169,7 @@ TEST_F(CollisionTest, CollideAndApartFollowOpaquePixelsForEveryPairingOfDepths) 
         EXPECT_EQ(move(1, 6, 6), "apart ");
         EXPECT_EQ(move(1, 7, 7), "collide ");
         EXPECT_EQ(move(0, 0, 1), "apart ") << "the first target moving";
-        obj(0)->cel->alpha = 0; // opacity plays no part
+        obj(0)->first_cel()->alpha = 0; // opacity plays no part
         EXPECT_EQ(move(0, 0, 0), "collide ");
         EXPECT_EQ(move(1, 100, 0), "apart ");
     }
@@ -301,7 +301,7 @@ TEST_F(CollisionTest, AnEvaluationOutsideAnyDispatchStartsTheEventClock) {
     move(0, 10, 0);
     EXPECT_EQ(waiting_alarms(st), (std::map<int32_t, uint32_t>{{1, 5100}}));
     test_host().now_ms = 6000;
-    raise_event(st, kEvPress, EventArg::of_cel(obj(1)->cel));
+    raise_event(st, kEvPress, EventArg::of_cel(obj(1)->first_cel()));
     EXPECT_EQ(waiting_alarms(st), (std::map<int32_t, uint32_t>{{1, 6100}}));
     test_host().now_ms = 7000;
     check_collisions(st, obj(0), true); // a snapshot alone runs nothing and sets nothing

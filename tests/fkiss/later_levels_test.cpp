@@ -53,7 +53,7 @@ void gesture(Stage& st, const std::string& line) {
     } else if (verb == "press") {
         DollObject* o = object_number(std::stoi(arg));
         ASSERT_NE(o, nullptr);
-        raise_event(st, kEvPress, EventArg::of_cel(o->cel));
+        raise_event(st, kEvPress, EventArg::of_cel(o->first_cel()));
     } else if (verb == "alarm") {
         raise_event(st, kEvAlarm, EventArg::of_number(std::stoi(arg)));
     } else if (verb == "key" || verb == "release") {
@@ -85,7 +85,7 @@ TEST_P(LaterLevelsTest, PlaysAsWritten) {
         EXPECT_EQ(object_number(number)->x[st.current_set], x) << "#" << number;
     }
     std::vector<std::string> unmapped;
-    for (Cel* cel = st.doll.cels; cel; cel = cel->next)
+    for (Cel* cel : st.doll.cels)
         if (cel->flags & kCelUnmapped) unmapped.push_back(cel->name);
     std::sort(unmapped.begin(), unmapped.end());
     EXPECT_EQ(unmapped, c.unmapped);
@@ -225,7 +225,7 @@ TEST_F(BoundsTest, CelGroupsComeFromTheCelLines) {
     LoadRun run =
         load(";@press(#3) unmap(!Pair) letmapped(M,!Pair) setframe(!Eyes,1)\n", kGroupCels);
     ASSERT_TRUE(run.messages.empty()) << run.warning_text;
-    raise_event(st, kEvPress, EventArg::of_cel(object_number(3)->cel));
+    raise_event(st, kEvPress, EventArg::of_cel(object_number(3)->first_cel()));
     EXPECT_TRUE(cel_named("a.cel")->flags & kCelUnmapped);
     EXPECT_TRUE(cel_named("b.cel")->flags & kCelUnmapped);
     EXPECT_FALSE(cel_named("c1.cel")->flags & kCelUnmapped);
@@ -255,19 +255,19 @@ TEST_F(BoundsTest, RunawayScriptsStopWithAWarningNamingTheLine) {
     trace_to_text(st.doll);
     st.doll.english = true;
     st.doll.messages.clear();
-    raise_event(st, kEvPress, EventArg::of_cel(object_number(0)->cel));
+    raise_event(st, kEvPress, EventArg::of_cel(object_number(0)->first_cel()));
     ASSERT_EQ(st.doll.messages.size(), 1u);
     EXPECT_EQ(st.doll.messages[0].code, kWarnScriptActionLimit);
     EXPECT_GT(st.doll.messages[0].line, 0);
     EXPECT_GE(variable("N"), 30000);
     EXPECT_LE(variable("N"), 50000);
 
-    raise_event(st, kEvPress, EventArg::of_cel(object_number(1)->cel));
+    raise_event(st, kEvPress, EventArg::of_cel(object_number(1)->first_cel()));
     ASSERT_EQ(st.doll.messages.size(), 2u);
     EXPECT_EQ(st.doll.messages[1].code, kWarnScriptGosubDepth);
     EXPECT_EQ(variable("D"), kMaxGosubDepth);
 
-    raise_event(st, kEvPress, EventArg::of_cel(object_number(2)->cel));
+    raise_event(st, kEvPress, EventArg::of_cel(object_number(2)->first_cel()));
     EXPECT_EQ(trace_text, "alive");
     EXPECT_EQ(st.doll.messages.size(), 2u);
 }

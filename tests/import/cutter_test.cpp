@@ -42,7 +42,7 @@ TEST(Cutter, FramelessPictureIsOneTrimmedCelInObjectZero) {
     EXPECT_TRUE(run.messages.empty());
     EXPECT_EQ(doll().load_mode, 2);
     ASSERT_EQ(cel_names(), std::vector<std::string>{"frameAA.cel"});
-    const Cel& c = *doll().cels;
+    const Cel& c = *doll().cels.front();
     EXPECT_EQ(c.obj->number, 0);
     EXPECT_EQ(box_of(c), (Box{13, 4, 0, 0, 44, 34}));
     for (int s = 0; s < kSets; ++s) {
@@ -65,8 +65,8 @@ TEST(Cutter, FramedPartsSideBySide) {
     ASSERT_EQ(run.result, 1) << run.error_text;
     // The right part is found second and drawn on top.
     ASSERT_EQ(cel_names(), (std::vector<std::string>{"two_pAB.cel", "two_pAA.cel"}));
-    const Cel& right = *doll().cels;
-    const Cel& left = *right.next;
+    const Cel& right = *doll().cels.front();
+    const Cel& left = *doll().cels.at(1);
     EXPECT_EQ(right.obj->number, 1);
     EXPECT_EQ(left.obj->number, 0);
     EXPECT_EQ(box_of(left), (Box{4, 10, 0, 0, 21, 31}));
@@ -87,13 +87,13 @@ TEST(Cutter, FramesTooSmallToCountLeaveOnePart) {
     auto run = load_picture(picture_fixture("small_frames.bmp"));
     ASSERT_EQ(run.result, 1);
     ASSERT_EQ(cel_names(), std::vector<std::string>{"smallAA.cel"});
-    EXPECT_EQ(box_of(*doll().cels), (Box{2, 2, 0, 0, 29, 19}));
+    EXPECT_EQ(box_of(*doll().cels.front()), (Box{2, 2, 0, 0, 29, 19}));
 }
 
 TEST(Cutter, FixedOffsetMarkerKeepsTheObjectAtTheFrame) {
     auto run = load_picture(picture_fixture("fixed.bmp"));
     ASSERT_EQ(run.result, 1);
-    const Cel& c = *doll().cels;
+    const Cel& c = *doll().cels.front();
     // The object sits at the interior's corner; the cel's offset carries the trimming.
     EXPECT_EQ(box_of(c), (Box{5, 5, 11, 9, 9, 9}));
     EXPECT_EQ(c.x0, 11);
@@ -113,21 +113,22 @@ TEST(Cutter, TwinFrameSplitsThePartByItsKeyColours) {
     EXPECT_TRUE(run.messages.empty());
     ASSERT_EQ(cel_names(), (std::vector<std::string>{"twinAA.cel", "twinAA_.cel", "twinAA2.cel",
                                                      "twinAA3.cel"}));
-    const Cel* base = doll().cels;
+    const Cel* base = doll().cels.front();
     const DollObject* obj = base->obj;
     EXPECT_EQ(obj->number, 0);
-    EXPECT_EQ(doll().objects->next, nullptr) << "one object for the part and its copies";
-    // Every copy is on its object's cel chain.
-    int chained = 0;
-    for (const Cel* c = obj->cel; c; c = c->sib) ++chained;
-    EXPECT_EQ(chained, 4);
+    EXPECT_EQ(doll().object_index.size(), 1u) << "one object for the part and its copies";
+    // Every copy is among its object's cels.
+    EXPECT_EQ(obj->cels.size(), 4u);
     const Box want[] = {
         {4, 5, 0, 0, 14, 8}, {4, 5, 0, 2, 4, 5}, {4, 5, 4, 2, 5, 5}, {4, 5, 9, 2, 4, 5}};
     int i = 0;
-    for (const Cel* c = base; c; c = c->next, ++i) EXPECT_EQ(box_of(*c), want[i]) << c->name;
+    for (const Cel* c : doll().cels) {
+        EXPECT_EQ(box_of(*c), want[i]) << c->name;
+        ++i;
+    }
     // A copy holds the part's colour where the map shows its key, nothing elsewhere; the base
     // keeps what no key took.
-    const Cel& left = *base->next;
+    const Cel& left = *doll().cels.at(1);
     for (int32_t y = 0; y < left.h; ++y)
         for (int32_t x = 0; x < left.w; ++x) {
             bool opaque = false;
@@ -167,7 +168,7 @@ TEST(Cutter, TwentyFourBitPictureTakesTheTopLeftColourAsTransparent) {
     auto run = load_picture(picture_fixture("rgb24.bmp"));
     ASSERT_EQ(run.result, 1);
     EXPECT_TRUE(doll().rgb_required);
-    const Cel& c = *doll().cels;
+    const Cel& c = *doll().cels.front();
     EXPECT_EQ(c.bpp, 32);
     // The cyan square inside the red circle is transparent like the cyan around it.
     bool opaque = true;
@@ -216,10 +217,8 @@ TEST(Cutter, MorePartsThanNamesStopsWithTheCelsKept) {
         test::load_picture_bytes(dir, "grid.bmp", test::bmp8_encode(w, h, px, grey_palette()));
     ASSERT_EQ(run.result, 1);
     EXPECT_TRUE(run.has(kWarnCelNamesExhausted));
-    int cels = 0;
-    for (const Cel* c = doll().cels; c; c = c->next) ++cels;
-    EXPECT_EQ(cels, 26 * 35);
-    EXPECT_EQ(doll().cels->name, "grid9Z.cel");
+    EXPECT_EQ(doll().cels.size(), 26u * 35u);
+    EXPECT_EQ(doll().cels.front()->name, "grid9Z.cel");
 }
 
 // A framed part (interior 8 x 6 at 1,1) whose interior holds `keys` key colours down its
@@ -273,7 +272,7 @@ TEST(Cutter, TwinFrameLimits) {
             test::load_picture_bytes(dir, "tw.bmp", test::bmp8_encode(w, h, px, grey_palette()));
         ASSERT_EQ(run.result, 1) << c.keys;
         int copies = 0;
-        for (const Cel* cel = doll().cels; cel; cel = cel->next) copies += cel->name != "twAA.cel";
+        for (const Cel* cel : doll().cels) copies += cel->name != "twAA.cel";
         EXPECT_EQ(copies, c.copies) << c.keys;
         if (c.warning) {
             EXPECT_TRUE(run.has(c.warning)) << c.keys;
@@ -294,7 +293,7 @@ TEST(Cutter, AddingAPictureJoinsTheDollOnShow) {
     // New names and the next free object numbers; the same palette file is found again.
     EXPECT_EQ(cel_names(), (std::vector<std::string>{"portrAD.cel", "portrAC.cel", "portrAB.cel",
                                                      "portrAA.cel"}));
-    EXPECT_EQ(doll().cels->obj->number, 3);
+    EXPECT_EQ(doll().cels.front()->obj->number, 3);
     EXPECT_EQ(doll().palette_count, 1);
 }
 

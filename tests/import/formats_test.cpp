@@ -39,7 +39,7 @@ TEST(Formats, PngAndGifOpenAsPictures) {
         EXPECT_TRUE(run.messages.empty()) << c.file;
         EXPECT_EQ(doll().load_mode, c.mode) << c.file;
         ASSERT_EQ(cel_names().size(), 1u) << c.file;
-        const Cel& cel = *doll().cels;
+        const Cel& cel = *doll().cels.front();
         EXPECT_EQ(cel.bpp, c.bpp) << c.file;
         EXPECT_EQ(doll().rgb_required, c.rgb_required) << c.file;
         bool opaque = false;
@@ -54,7 +54,7 @@ TEST(Formats, PngAndGifOpenAsPictures) {
     }
     // The RGBA picture keeps its alpha: the circle is half transparent.
     load_picture(picture_fixture("rgba.png"));
-    const Cel& cel = *doll().cels;
+    const Cel& cel = *doll().cels.front();
     EXPECT_EQ(cel.data[(size_t(12 - 5) * cel.w + (12 - 6)) * 4 + 3], 0x80);
 }
 
@@ -104,9 +104,9 @@ TEST(Formats, MagPictureOpensAsADoll) {
     ASSERT_EQ(run.result, 1) << run.error_text;
     EXPECT_EQ(doll().load_mode, 1);
     ASSERT_EQ(cel_names(), std::vector<std::string>{"picAA.cel"});
-    EXPECT_EQ(doll().cels->obj->x[0], 5);
-    EXPECT_EQ(doll().cels->w, 7);
-    EXPECT_EQ(test::cel_rgb(*doll().cels, 0, 0), 0xC80000u);
+    EXPECT_EQ(doll().cels.front()->obj->x[0], 5);
+    EXPECT_EQ(doll().cels.front()->w, 7);
+    EXPECT_EQ(test::cel_rgb(*doll().cels.front(), 0, 0), 0xC80000u);
 }
 
 Bytes dpx_palette() {
@@ -147,9 +147,9 @@ TEST(Formats, MultiBitmapPictureGivesOneCelPerBitmap) {
     EXPECT_EQ(doll().map_height, h);
     // The third bitmap in front.
     ASSERT_EQ(cel_names(), (std::vector<std::string>{"CEL002.CEL", "CEL001.CEL", "CEL000.CEL"}));
-    const Cel* c = doll().cels;
     const int want[3][3] = {{6, 4, 60}, {5, 2, 50}, {1, 1, 40}};
-    for (int i = 0; i < 3; ++i, c = c->next) {
+    for (int i = 0; i < 3; ++i) {
+        const Cel* c = doll().cels.at(static_cast<size_t>(i));
         EXPECT_EQ(c->obj->number, 2 - i);
         EXPECT_EQ(c->obj->x[0], want[i][0]);
         EXPECT_EQ(c->obj->y[0], want[i][1]);
@@ -157,9 +157,9 @@ TEST(Formats, MultiBitmapPictureGivesOneCelPerBitmap) {
         EXPECT_EQ(c->h, 2);
         EXPECT_EQ(test::cel_rgb(*c, 0, 0) >> 16, uint32_t(want[i][2])) << c->name;
     }
-    EXPECT_EQ(doll().cels->comment, std::optional<std::string>("third"));
-    EXPECT_EQ(doll().cels->next->comment, std::nullopt);
-    EXPECT_EQ(doll().cels_tail->comment, std::optional<std::string>("first"));
+    EXPECT_EQ(doll().cels.front()->comment, std::optional<std::string>("third"));
+    EXPECT_EQ(doll().cels.at(1)->comment, std::nullopt);
+    EXPECT_EQ(doll().cels.back()->comment, std::optional<std::string>("first"));
     // All three share the palette file (the same top-left index).
     EXPECT_EQ(doll().palette_count, 1);
 }
@@ -227,9 +227,10 @@ TEST(Formats, PhotoshopLayersBecomeCels) {
         {"six", 1, 10, 6, 9, 9, 153, 0},  // 60 %
         {"bg", 0, 0, 0, 48, 32, 255, 0},  // no transparency channel: opaque, nothing trimmed
     };
-    const Cel* c = doll().cels;
+    size_t at = 0;
     for (const Want& w : want) {
-        ASSERT_NE(c, nullptr);
+        ASSERT_LT(at, doll().cels.size());
+        const Cel* c = doll().cels[at];
         EXPECT_EQ(c->comment, std::optional<std::string>(w.comment));
         EXPECT_EQ(c->obj->number, w.object) << w.comment;
         EXPECT_EQ(c->obj->x[0], w.x) << w.comment;
@@ -240,7 +241,7 @@ TEST(Formats, PhotoshopLayersBecomeCels) {
         EXPECT_EQ(c->alpha0, w.alpha) << w.comment;
         EXPECT_EQ(c->blend, w.blend) << w.comment;
         EXPECT_EQ(c->bpp, 32);
-        c = c->next;
+        ++at;
     }
 }
 
@@ -282,14 +283,14 @@ TEST(Formats, SingleCelAndPaletteFiles) {
     ASSERT_EQ(run.result, 1) << run.error_text;
     EXPECT_EQ(doll().load_mode, 4);
     EXPECT_EQ(doll().palette_count, 1);
-    EXPECT_EQ(doll().cels, nullptr);
+    EXPECT_TRUE(doll().cels.empty());
     // A cel opened alone: one object, the cel named like its file.
     std::string cel = dir.write("one.cel", test::kiss_cel(8, 3, 2, 1, 1, Bytes{0, 1, 1, 0, 1, 0}));
     run = load_picture(cel, false);
     ASSERT_EQ(run.result, 1) << run.error_text;
     ASSERT_EQ(cel_names(), std::vector<std::string>{"one.cel"});
-    EXPECT_EQ(doll().cels->obj->number, 0);
-    EXPECT_EQ(doll().cels->w, 2);
+    EXPECT_EQ(doll().cels.front()->obj->number, 0);
+    EXPECT_EQ(doll().cels.front()->w, 2);
 }
 
 } // namespace

@@ -42,7 +42,7 @@ LoadRun load_picture_bytes(const ScratchDir& dir, const std::string& name, const
 
 std::vector<std::string> cel_names(const Doll& d) {
     std::vector<std::string> out;
-    for (const Cel* c = d.cels; c; c = c->next) out.push_back(c->name);
+    for (const Cel* c : d.cels) out.push_back(c->name);
     return out;
 }
 

@@ -101,9 +101,7 @@ TEST(Limits, CelsStayWithinTheDollsPixelBudget) {
         auto run = test::load_picture(test::picture_fixture(file), false);
         d.pixel_budget = kPixelBudget;
         EXPECT_EQ(run.result, 1) << file;
-        int cels = 0;
-        for (const Cel* c = d.cels; c; c = c->next) ++cels;
-        EXPECT_GE(cels, 0) << file;
+        EXPECT_LE(d.cels.size(), d.cel_store.size()) << file;
         EXPECT_LE(d.pixel_bytes, 700) << file;
         EXPECT_TRUE(run.has(kWarnPixelBudget) || run.has(kWarnPsdLayer)) << file;
     }

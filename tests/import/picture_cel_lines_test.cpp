@@ -121,7 +121,7 @@ TEST(PictureCelLines, DamagedPicturesAreWarnings) {
          {"junk.jpg", Bytes(100, 0xFF)},
          {"junk.bmp", Bytes{'B', 'M', 1, 2, 3}}});
     EXPECT_EQ(r.result, 1) << r.error_text;
-    EXPECT_EQ(d.cels, nullptr) << "no cel came of them";
+    EXPECT_TRUE(d.cels.empty()) << "no cel came of them";
     EXPECT_EQ(r.messages.size(), 3u) << r.warning_text;
     for (const auto& m : r.messages) EXPECT_GE(m.code, 0x1000) << m.text;
 }

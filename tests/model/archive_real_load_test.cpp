@@ -29,7 +29,7 @@ struct CelSnapshot {
 
 std::vector<CelSnapshot> snapshot(const Doll& doll) {
     std::vector<CelSnapshot> out;
-    for (const Cel* c = doll.cels; c; c = c->next)
+    for (const Cel* c : doll.cels)
         out.push_back({c->name, c->w0, c->h0, c->x, c->y, c->w, c->h, c->pixels});
     return out;
 }

@@ -74,7 +74,7 @@ TEST_F(CelRead, ShortFourBitCels) {
     Bytes six_rows(12, 0x11);
     r = load_cel(test::kiss_cel(4, 3, 10, 0, 0, six_rows));
     EXPECT_EQ(r.codes(), std::vector<int32_t>{kWarnCelData});
-    EXPECT_EQ(doll.cels, nullptr);
+    EXPECT_TRUE(doll.cels.empty());
     EXPECT_EQ(doll.missing_cels, std::vector<int32_t>{1});
 }
 
@@ -111,7 +111,7 @@ TEST_F(CelRead, HeaderChecks) {
     for (const Case& c : cases) {
         LoadRun r = load_cel(c.file);
         EXPECT_EQ(r.codes(), c.codes) << c.what;
-        EXPECT_EQ(doll.cels != nullptr, c.kept) << c.what;
+        EXPECT_EQ(!doll.cels.empty(), c.kept) << c.what;
         if (!c.kept) {
             EXPECT_EQ(doll.pixel_bytes, 0) << c.what << ": a refused cel holds nothing";
         }

@@ -204,7 +204,7 @@ TEST_F(CnfRead, CelLineVariants) {
         EXPECT_EQ(doll.cel_lines, 1) << c.line;
         Cel* cel = c.file ? test::cel_named(c.file) : nullptr;
         if (!c.file) {
-            EXPECT_EQ(doll.cels, nullptr) << c.line;
+            EXPECT_TRUE(doll.cels.empty()) << c.line;
             continue;
         }
         ASSERT_TRUE(cel) << c.line;
@@ -230,8 +230,8 @@ TEST_F(CnfRead, TransparencyAmounts) {
     };
     for (auto [suffix, alpha] : cases) {
         load(std::string("%p.kcf\n#1 a.cel ") + suffix + "\n");
-        ASSERT_TRUE(doll.cels) << suffix;
-        EXPECT_EQ(doll.cels->alpha, alpha) << suffix;
+        ASSERT_FALSE(doll.cels.empty()) << suffix;
+        EXPECT_EQ(doll.cels.front()->alpha, alpha) << suffix;
     }
 }
 
@@ -330,20 +330,16 @@ TEST_F(CnfRead, ObjectsAndFixes) {
     LoadRun r = load("%p.kcf\n#5.3 a.cel\n#2 b.cel\n#9 c.cel\n#5.8 10.cel\n");
     EXPECT_TRUE(r.messages.empty());
     std::vector<int32_t> numbers;
-    for (const DollObject* o = doll.objects; o; o = o->next) {
-        numbers.push_back(o->number);
-        if (o->next) {
-            EXPECT_EQ(o->next->prev, o);
-        }
-    }
+    for (const DollObject* o : doll_objects(doll)) numbers.push_back(o->number);
     EXPECT_EQ(numbers, (std::vector<int32_t>{2, 5, 9}));
     const DollObject* five = object_find(doll, 5);
     EXPECT_EQ(five->fix, 8);
-    EXPECT_EQ(five->cel->name, "10.cel") << "the later-listed cel is the object's first";
-    EXPECT_EQ(five->cel->sib->name, "a.cel");
+    EXPECT_EQ(five->first_cel()->name, "10.cel") << "the later-listed cel is the object's first";
+    ASSERT_EQ(five->cels.size(), 2u);
+    EXPECT_EQ(five->cels.front()->name, "a.cel");
     EXPECT_EQ(doll.max_fix, 8);
-    EXPECT_EQ(doll.cels->name, "a.cel");
-    EXPECT_EQ(doll.cels_tail->name, "10.cel");
+    EXPECT_EQ(doll.cels.front()->name, "a.cel");
+    EXPECT_EQ(doll.cels.back()->name, "10.cel");
 }
 
 TEST_F(CnfRead, MessagesReachTheSinks) {
@@ -391,7 +387,7 @@ TEST(CnfReadMemory, MemoryReadsLikeTheFile) {
     Doll& doll = test::test_stage().doll;
     std::vector<char> file_text = doll.cnf_text;
     std::vector<int32_t> positions;
-    for (const DollObject* o = doll.objects; o; o = o->next) positions.push_back(o->x[0]);
+    for (const DollObject* o : doll_objects(doll)) positions.push_back(o->x[0]);
 
     Doll mem;
     storage_push_front(mem, dir.path.c_str(), kStorageFolder, 0);
@@ -401,7 +397,7 @@ TEST(CnfReadMemory, MemoryReadsLikeTheFile) {
     EXPECT_EQ(mem.missing_cels, doll.missing_cels);
     EXPECT_EQ(mem.cnf_text, file_text) << "the doll keeps the text it was read from";
     std::vector<int32_t> mem_positions;
-    for (const DollObject* o = mem.objects; o; o = o->next) mem_positions.push_back(o->x[0]);
+    for (const DollObject* o : doll_objects(mem)) mem_positions.push_back(o->x[0]);
     EXPECT_EQ(mem_positions, positions);
 
     Doll empty;

@@ -62,16 +62,16 @@ TEST_F(DollModel, BodiesAreTheLargestFixedObjectsOfEachSet) {
 
 TEST_F(DollModel, AllLooseObjectsMakeNoBody) {
     load("#1 big.cel\n#2 small.cel\n");
-    for (const DollObject* o = doll.objects; o; o = o->next) EXPECT_EQ(o->body, 0);
+    for (const DollObject* o : doll_objects(doll)) EXPECT_EQ(o->body, 0);
 }
 
 TEST_F(DollModel, FreeEmptiesEverything) {
     load("#1 big.cel\n#2 small.cel\n#3 none.cel\n");
-    ASSERT_TRUE(doll.cels);
+    ASSERT_FALSE(doll.cels.empty());
     doll_free(doll);
-    EXPECT_EQ(doll.cels, nullptr);
-    EXPECT_EQ(doll.cels_tail, nullptr);
-    EXPECT_EQ(doll.objects, nullptr);
+    EXPECT_TRUE(doll.cels.empty());
+    EXPECT_TRUE(doll.cel_store.empty());
+    EXPECT_TRUE(doll.object_index.empty());
     EXPECT_TRUE(doll.cnf_text.empty());
     EXPECT_TRUE(doll.missing_cels.empty());
 }
@@ -81,13 +81,13 @@ TEST_F(DollModel, CelCreateCopiesTheTemplate) {
     tmpl.alpha = 100;
     tmpl.palette = 3;
     tmpl.comment = std::string("note\n");
-    Cel* c = cel_create("x.cel", tmpl);
+    auto c = cel_create("x.cel", tmpl);
     ASSERT_TRUE(c);
     EXPECT_EQ(c->name, "x.cel");
     EXPECT_EQ(c->alpha0, 100);
     EXPECT_EQ(c->palette, 3);
     EXPECT_EQ(*c->comment, "note");
-    cel_destroy(c);
+    EXPECT_EQ(c->obj, nullptr);
 }
 
 } // namespace

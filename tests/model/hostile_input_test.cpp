@@ -183,7 +183,7 @@ TEST_F(Hostile, CelLinesNamingOneFileShareItsImage) {
                                        {"b.cel", test::kiss_cel(8, 4, 2, 0, 0, Bytes(8, 1))}});
     ASSERT_EQ(doll.cels_loaded, 3) << r.warning_text;
     std::vector<Cel*> cels;
-    for (Cel* c = doll.cels; c; c = c->next) cels.push_back(c);
+    for (Cel* c : doll.cels) cels.push_back(c);
     ASSERT_EQ(cels.size(), 3u);
     Cel* a1 = nullptr;
     Cel* a2 = nullptr;

@@ -100,7 +100,7 @@ TEST_F(PaletteModel, CelsTranslateIntoTheSharedPalette) {
     EXPECT_TRUE(r.messages.empty());
     EXPECT_EQ(test::cel_named("c.cel")->pixels, (std::vector<uint8_t>{0, 4, 5, 6}));
     EXPECT_EQ(test::cel_named("d.cel")->pixels, (std::vector<uint8_t>{0, 1, 2, 3}));
-    for (const Cel* c = doll.cels; c; c = c->next)
+    for (const Cel* c : doll.cels)
         for (uint8_t px : c->pixels) EXPECT_LT(px, doll.next_shared_index);
 }
 

@@ -46,7 +46,7 @@ TEST_P(RealDolls, LoadCompletely) {
     EXPECT_EQ(doll.map_width, d.width);
     EXPECT_EQ(doll.map_height, d.height);
     // Every cel of the shared palette holds indices the palette defines.
-    for (const Cel* c = doll.cels; c; c = c->next) {
+    for (const Cel* c : doll.cels) {
         ASSERT_TRUE(c->obj) << c->name;
         if (c->bpp == 32 || c->colors != doll.shared_tables) continue;
         for (uint8_t px : c->pixels) ASSERT_LT(px, doll.next_shared_index) << c->name;

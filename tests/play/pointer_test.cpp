@@ -273,7 +273,7 @@ TEST_F(PointerTest, ABodyIsNotCaughtWithoutShiftAndCarriesItsFollowersWithIt) {
     gesture({{105, 55}, {125, 60}}, true);
     EXPECT_EQ(at(0), (Point{120, 55}));
     EXPECT_EQ(at(4), (Point{130, 60}));
-    EXPECT_EQ(obj(4)->follow_leader, obj(0));
+    EXPECT_EQ(obj(4)->leader, obj(0));
     EXPECT_EQ(g_trace, "press0 release0 ");
     EXPECT_EQ(obj(0)->fix, 9) << "a body does not loosen";
     // Undo takes the followers back with the body; redo moves the body alone.
@@ -483,17 +483,16 @@ TEST_F(PointerTest, RestackingTheHeldCelInEditMode) {
     down(12, 12);
     ASSERT_EQ(st.drag.catched_cell, a);
     right_up(12, 12, true);
-    EXPECT_EQ(doll.cels, b);
-    EXPECT_EQ(b->next, a);
-    EXPECT_EQ(a->prev, b);
+    ASSERT_GE(doll.cels.size(), 2u);
+    EXPECT_EQ(doll.cels[0], b);
+    EXPECT_EQ(doll.cels[1], a);
     EXPECT_EQ(a->ordinal, 0);
     EXPECT_TRUE(doll.modified);
     // Another cel is hit: the held cel goes directly in front of it.
     a->ordinal = 1;
     right_up(12, 12, true);
-    EXPECT_EQ(doll.cels, a);
-    EXPECT_EQ(a->next, b);
-    EXPECT_EQ(b->prev, a);
+    EXPECT_EQ(doll.cels[0], a);
+    EXPECT_EQ(doll.cels[1], b);
     up();
 }
 

@@ -1,6 +1,7 @@
 // The plain and the vector blit family give the same pixels, except that the vector family
 // blends 32-bit pixels whose weight (A x c) >> 8 is 0 (opacity below 255), giving
-// d x 255 >> 8, where the plain family leaves them alone.
+// d x 255 >> 8, where the plain family leaves them alone. Every member of the vector family
+// the processor runs (SSE2, AVX2) is checked.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -73,7 +74,8 @@ void random_doll(std::mt19937& rng, int32_t W, int32_t H) {
     for (int n = 0; n < cels; ++n) {
         CelSpec s;
         s.bpp = rng() % 2 ? 32 : 8;
-        s.w = 1 + static_cast<int>(rng() % 29);
+        // Some cels wide enough for the widest steps (32 indices) and their tails.
+        s.w = 1 + static_cast<int>(rng() % (rng() % 4 ? 29 : 75));
         s.h = 1 + static_cast<int>(rng() % 17);
         s.pad = static_cast<int32_t>(rng() % 5);
         s.alpha = random_opacity(rng);
@@ -107,7 +109,7 @@ TEST(BlitFamilies, RandomDollsAgreeExceptForWeightZeroPixels) {
     std::mt19937 rng(20240611);
     const BlitTable plain{blit_index, blit_argb, blit_index_rgb};
     const BlitTable reference{blit_index, argb_with_weight_zero_blend, blit_index_rgb};
-    const BlitTable vector{blit_index_vector, blit_argb_vector, blit_index_rgb_vector};
+    const std::vector<BlitTable> members = vector_family_members();
     int differing_dolls = 0;
     for (int round = 0; round < 300; ++round) {
         int32_t W = 1 + static_cast<int32_t>(rng() % 61), H = 1 + static_cast<int32_t>(rng() % 23);
@@ -124,11 +126,13 @@ TEST(BlitFamilies, RandomDollsAgreeExceptForWeightZeroPixels) {
         }
         std::vector<uint8_t> p = composite_with(plain, r);
         std::vector<uint8_t> ref = composite_with(reference, r);
-        std::vector<uint8_t> v = composite_with(vector, r);
-        if (kVectorUnit) {
-            ASSERT_EQ(v, ref) << "round " << round;
-        } else {
-            ASSERT_EQ(v, p) << "round " << round;
+        for (size_t m = 0; m < members.size(); ++m) {
+            std::vector<uint8_t> v = composite_with(members[m], r);
+            if (kVectorUnit) {
+                ASSERT_EQ(v, ref) << "round " << round << ", member " << m;
+            } else {
+                ASSERT_EQ(v, p) << "round " << round << ", member " << m;
+            }
         }
         if (p != ref) ++differing_dolls;
     }
@@ -143,34 +147,39 @@ TEST(BlitFamilies, OpaqueAndFullOpacityCelsAgreeExactly) {
         random_doll(rng, 1 + static_cast<int32_t>(rng() % 50),
                     1 + static_cast<int32_t>(rng() % 20));
         Stage& st = test_stage();
-        for (Cel* c = st.doll.cels; c; c = c->next)
+        for (Cel* c : st.doll.cels)
             if (c->bpp == 32 && c->alpha < 255) c->alpha = 255;
         ASSERT_TRUE(render_make_image(true));
         select_blits(st, false);
         render_all(st);
         std::vector<uint8_t> p = image_bytes();
-        select_blits(st, true);
-        render_all(st);
-        ASSERT_EQ(image_bytes(), p) << "round " << round;
+        for (const BlitTable& member : vector_family_members()) {
+            st.blits = member;
+            render_all(st);
+            ASSERT_EQ(image_bytes(), p) << "round " << round;
+        }
     }
     select_blits(test_stage(), false);
 }
 
 // The one difference, pixel by pixel: A = 1 at opacity 200 has weight 0.
 TEST(BlitFamilies, WeightZeroPixelDiffersExactlyAsStated) {
-    for (int32_t w : {1, 3, 4, 5, 9}) {
+    for (int32_t w : {1, 3, 4, 5, 9, 8, 16, 19}) {
         std::vector<uint8_t> src;
         for (int i = 0; i < w; ++i) src.insert(src.end(), {50, 60, 70, 1});
         // One spare byte after the run for the vector family's four-byte accesses.
-        std::vector<uint8_t> plain(3 * w + 1, 200), vec(3 * w + 1, 200);
-        plain.back() = vec.back() = 77;
+        std::vector<uint8_t> plain(3 * w + 1, 200);
+        plain.back() = 77;
         blit_argb(plain.data(), src.data(), w, 1, 0, 0, 200);
-        blit_argb_vector(vec.data(), src.data(), w, 1, 0, 0, 200);
-        for (int i = 0; i < 3 * w; ++i) {
-            EXPECT_EQ(plain[i], 200);
-            EXPECT_EQ(vec[i], kVectorUnit ? 200 * 255 >> 8 : 200) << "width " << w;
+        for (int i = 0; i < 3 * w; ++i) EXPECT_EQ(plain[i], 200);
+        for (const BlitTable& member : vector_family_members()) {
+            std::vector<uint8_t> vec(3 * w + 1, 200);
+            vec.back() = 77;
+            member.argb(vec.data(), src.data(), w, 1, 0, 0, 200);
+            for (int i = 0; i < 3 * w; ++i)
+                EXPECT_EQ(vec[i], kVectorUnit ? 200 * 255 >> 8 : 200) << "width " << w;
+            EXPECT_EQ(vec.back(), 77) << "the byte after the run is written back unchanged";
         }
-        EXPECT_EQ(vec.back(), 77) << "the byte after the run is written back unchanged";
     }
 }
 
@@ -183,8 +192,10 @@ TEST(BlitFamilies, SelectAndToggle) {
     const bool vector = vector_available();
     EXPECT_EQ(toggle_fast_drawing(st), vector);
     EXPECT_EQ(st.fast_drawing, vector);
-    EXPECT_EQ(st.blits.argb, vector ? &blit_argb_vector : &blit_argb);
-    EXPECT_EQ(st.blits.index, vector ? &blit_index_vector : &blit_index);
+    // The vector family's widest member the processor runs.
+    const BlitTable widest = vector_family_members().back();
+    EXPECT_EQ(st.blits.argb, vector ? widest.argb : &blit_argb);
+    EXPECT_EQ(st.blits.index, vector ? widest.index : &blit_index);
     EXPECT_FALSE(toggle_fast_drawing(st));
     EXPECT_FALSE(st.fast_drawing);
     EXPECT_EQ(st.blits.index_rgb, &blit_index_rgb);
@@ -205,6 +216,8 @@ TEST(BlitFamilies, VectorAvailableMatchesTheProcessor) {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_cpu_init();
     EXPECT_EQ(vector_available(), __builtin_cpu_supports("sse2") != 0);
+    EXPECT_EQ(avx2_available(), __builtin_cpu_supports("avx2") != 0);
+    EXPECT_EQ(vector_family_members().size(), avx2_available() ? 2u : 1u);
 #else
     EXPECT_FALSE(vector_available());
 #endif

@@ -123,12 +123,8 @@ TEST_F(WriterTest, ChangedCelRegeneratedOthersCopied) {
 TEST_F(WriterTest, RestackedCelLineMovesToItsNewPlace) {
     load("#0 a.cel\r\n#1 b.cel\r\n#2 c.cel ; me\r\n$0 1,1 2,2 3,3\r\n");
     Cel* c = test::cel_named("c.cel", d);
-    c->prev->next = nullptr;
-    d.cels_tail = c->prev;
-    c->prev = nullptr;
-    c->next = d.cels;
-    d.cels->prev = c;
-    d.cels = c;
+    cel_list_remove(d, c);
+    d.cels.insert(d.cels.begin(), c);
     c->ordinal = 0;
     CnfText t = cnf_rewrite(d);
     std::vector<std::string> out = lines_of(t.text);
@@ -143,7 +139,7 @@ TEST_F(WriterTest, RestackedCelLineMovesToItsNewPlace) {
 
 TEST_F(WriterTest, FixWrittenOnceOnTheObjectsFirstCel) {
     load("#3.7 a.cel\r\n#3.7 b.cel\r\n$0 1,1\r\n");
-    for (Cel* c = d.cels; c; c = c->next) c->flags |= kCelRegenLine;
+    for (Cel* c : d.cels) c->flags |= kCelRegenLine;
     std::vector<std::string> out = lines_of(cnf_rewrite(d).text);
     EXPECT_EQ(out[0], "#3\ta.cel\t*0\t:0 1 2 3 4 5 6 7 8 9 \r\n");
     EXPECT_EQ(out[1], "#3.7\tb.cel\t*0\t:0 1 2 3 4 5 6 7 8 9 \r\n");
@@ -155,7 +151,7 @@ TEST_F(WriterTest, ObjectAtOriginIsAStarOnlyBeforeAHigherObject) {
     EXPECT_EQ(out[3], "$0 * 5,5\r\n");
     EXPECT_EQ(out[4], "$0 7,7 * 9,9\r\n");
     DollObject* o = object_find(d, 0);
-    for (DollObject* p = d.objects; p; p = p->next) p->x[2] = p->y[2] = 0;
+    for (DollObject* p : doll_objects(d)) p->x[2] = p->y[2] = 0;
     o->x[2] = 0;
     out = lines_of(cnf_rewrite(d).text);
     EXPECT_EQ(out[5], "$0 *\r\n");
@@ -195,7 +191,7 @@ TEST_F(WriterTest, SetLinesWrapAtWrapMinAndNeverPassTheReadersLine) {
 
     // Without a wrap length the line is still cut before the reader's 255 characters.
     d.wrap_min = 255;
-    for (DollObject* o = d.objects; o; o = o->next) o->x[0] = o->y[0] = 30000;
+    for (DollObject* o : doll_objects(d)) o->x[0] = o->y[0] = 30000;
     out = lines_of(cnf_rewrite(d).text);
     for (const auto& l : out) EXPECT_LE(l.size(), 257u);
     EXPECT_EQ(out[41][0], ' ');

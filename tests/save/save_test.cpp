@@ -114,9 +114,9 @@ TEST_F(SaveTest, ASharedCelFileKeepsItsHeaderUnlessEveryCelAgrees) {
                                   d)
                       .result,
                   1);
-        Cel* first = d.cels;
-        ASSERT_TRUE(first && first->next);
-        Cel* second = first->next;
+        ASSERT_GE(d.cels.size(), 2u);
+        Cel* first = d.cels[0];
+        Cel* second = d.cels[1];
         ASSERT_EQ(first->x0, 1);
         ASSERT_EQ(second->x0, 1);
         for (Cel* moved : {second, c.move_first ? first : nullptr}) {
@@ -139,9 +139,9 @@ TEST_F(SaveTest, ASharedCelFileKeepsItsHeaderUnlessEveryCelAgrees) {
             EXPECT_FALSE(second->flags & kCelRewriteHead);
         }
         ASSERT_EQ(test::load_from_folder(run.path, "test.cnf", d).result, 1);
-        ASSERT_TRUE(d.cels && d.cels->next);
-        EXPECT_EQ(d.cels->x0, c.want_first);
-        EXPECT_EQ(d.cels->next->x0, c.want_second);
+        ASSERT_GE(d.cels.size(), 2u);
+        EXPECT_EQ(d.cels[0]->x0, c.want_first);
+        EXPECT_EQ(d.cels[1]->x0, c.want_second);
     }
 }
 

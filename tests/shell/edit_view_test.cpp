@@ -60,11 +60,7 @@ class EditViewTest : public FrameTest {
     }
     QWidget* vp() { return frame->view()->viewport(); }
     std::string title() { return frame->windowTitle().toStdString(); }
-    int objects() {
-        int n = 0;
-        for (const DollObject* o = doll().objects; o; o = o->next) ++n;
-        return n;
-    }
+    int objects() { return static_cast<int>(doll().object_index.size()); }
     // The distinct colours of the view's pixels along row y from x0 to x1 (inclusive).
     std::set<QRgb> row_colours(const QImage& img, int y, int x0, int x1) {
         std::set<QRgb> out;

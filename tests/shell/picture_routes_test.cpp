@@ -27,9 +27,7 @@ Bytes file_bytes(const std::string& path) {
 }
 
 int cel_count(const Doll& d) {
-    int n = 0;
-    for (const Cel* c = d.cels; c; c = c->next) ++n;
-    return n;
+    return static_cast<int>(d.cels.size());
 }
 
 TEST_F(FrameTest, PicturesOpenByDialogAndDrop) {
@@ -67,7 +65,7 @@ TEST_F(FrameTest, ArchiveOfPicturesOffersThem) {
     EXPECT_EQ(choices[0], (std::vector<std::string>{"one.png", "two.bmp"}));
     EXPECT_EQ(doll().load_mode, 2);
     EXPECT_EQ(cel_count(doll()), 2);
-    EXPECT_EQ(doll().cels->name, "twoAB.cel");
+    EXPECT_EQ(doll().cels.front()->name, "twoAB.cel");
 }
 
 TEST_F(FrameTest, AddPutsAPictureOntoTheDollOnShow) {
@@ -80,8 +78,8 @@ TEST_F(FrameTest, AddPutsAPictureOntoTheDollOnShow) {
     settle();
     EXPECT_EQ(cel_count(doll()), 3) << "added, not replaced";
     EXPECT_TRUE(doll().modified);
-    EXPECT_EQ(doll().cels->name, "fixedAA.cel");
-    EXPECT_EQ(doll().cels->obj->number, 2);
+    EXPECT_EQ(doll().cels.front()->name, "fixedAA.cel");
+    EXPECT_EQ(doll().cels.front()->obj->number, 2);
     EXPECT_TRUE(shell.recent.empty()) << "an added picture makes no recent entry";
     // Opening one replaces the doll, once the question about the changes is answered.
     std::vector<std::string> asked;

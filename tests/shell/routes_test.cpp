@@ -146,15 +146,13 @@ TEST_F(FrameTest, EveryFrameReadsItsDollsIntoAStageOfItsOwn) {
     ASSERT_TRUE(open_by_dialog(cnf));
     EXPECT_EQ(&a.stage(), first);
     EXPECT_EQ(doll().cels_loaded, 2);
-    int cels = 0;
-    for (const Cel* c = doll().cels; c; c = c->next) ++cels;
-    EXPECT_EQ(cels, 2);
+    EXPECT_EQ(doll().cels.size(), 2u);
     // Another frame has a stage and a host of its own: nothing of the first doll.
     {
         Frame b(*viewer);
         EXPECT_NE(&b.stage(), first);
         EXPECT_NE(b.stage().host, first->host);
-        EXPECT_EQ(b.stage().doll.cels, nullptr);
+        EXPECT_TRUE(b.stage().doll.cels.empty());
         EXPECT_EQ(b.stage().offscreen.first_row, nullptr);
         a.command(command_at(kSet0, 1));
         EXPECT_EQ(a.stage().current_set, 1);

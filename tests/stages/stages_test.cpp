@@ -68,7 +68,7 @@ Snapshot snapshot(const Player& p) {
     Snapshot s;
     const Offscreen& off = p.stage.offscreen;
     if (off.first_row) s.picture.assign(off.bits.get(), off.bits.get() + off.size);
-    for (const DollObject* o = p.stage.doll.objects; o; o = o->next)
+    for (const DollObject* o : doll_objects(p.stage.doll))
         for (int k = 0; k < kSets; ++k) {
             s.positions.push_back(o->x[k]);
             s.positions.push_back(o->y[k]);
@@ -82,7 +82,7 @@ Snapshot snapshot(const Player& p) {
 // middle of the playfield when there is none.
 std::pair<int32_t, int32_t> grab_point(const Stage& st) {
     const int32_t set = st.current_set;
-    for (const Cel* c = st.doll.cels; c; c = c->next) {
+    for (const Cel* c : st.doll.cels) {
         if (!c->obj || !c->sets[set] || (c->flags & kCelUnmapped) || c->obj->fix || c->obj->body)
             continue;
         int32_t left = c->obj->x[set] + c->x, top = c->obj->y[set] + c->y;

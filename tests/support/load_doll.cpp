@@ -72,7 +72,7 @@ LoadRun load_text(const std::string& dir, const std::string& text,
 }
 
 Cel* cel_named(const std::string& name, const Doll& d) {
-    for (Cel* c = d.cels; c; c = c->next)
+    for (Cel* c : d.cels)
         if (c->name == name) return c;
     return nullptr;
 }

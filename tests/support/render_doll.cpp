@@ -35,7 +35,7 @@ Cel* render_add_cel(const CelSpec& desc, int32_t ox, int32_t oy) {
     tmpl.alpha = desc.alpha;
     tmpl.blend = desc.blend;
     for (int s = 0; s < kSets; ++s) tmpl.sets[s] = (desc.sets >> s) & 1;
-    Cel* c = cel_create("test.cel", tmpl);
+    auto c = cel_create("test.cel", tmpl);
     int32_t bytes = desc.bpp == 32 ? 4 : 1;
     c->x = c->x0 = desc.x;
     c->y = c->y0 = desc.y;
@@ -58,8 +58,7 @@ Cel* render_add_cel(const CelSpec& desc, int32_t ox, int32_t oy) {
         otmpl.x[s] = otmpl.x0[s] = static_cast<int16_t>(ox);
         otmpl.y[s] = otmpl.y0[s] = static_cast<int16_t>(oy);
     }
-    cel_attach(doll, c, otmpl, false);
-    return c;
+    return cel_attach(doll, std::move(c), otmpl, false);
 }
 
 void render_set_color(int g, int i, uint8_t r, uint8_t g_, uint8_t b) {
