@@ -426,8 +426,8 @@ TEST_F(EditViewTest, SaveAsArchivePacksTheDollAndOpensItFromThere) {
     ASSERT_NE(doll().cnf_location, nullptr);
     EXPECT_EQ(doll().cnf_location->kind, kStorageArchive);
     EXPECT_EQ(doll().cnf_location->archive.path, target.path + "/packed.zip");
-    ASSERT_NE(doll().cels, nullptr) << "the doll on show is read from the new archive";
-    EXPECT_EQ(doll().cels->name, "a.cel");
+    ASSERT_FALSE(doll().cels.empty()) << "the doll on show is read from the new archive";
+    EXPECT_EQ(doll().cels[0]->name, "a.cel");
 }
 
 } // namespace
