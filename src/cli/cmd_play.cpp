@@ -8,8 +8,12 @@
 // state and picture. With --trace-alarms each fired alarm prints "<due ms> alarm <number>",
 // the due time counted from the start; with --frames the picture is written as
 // DIR/frame-NNNNNN.png at 0, MS, 2 MS ... up to N milliseconds (frame k shows the doll after
-// every alarm due at or before k x MS). --trace prints each event handler that runs and each
-// action carried out ("event press(#3)", "action map("a.cel")"), the doll's debug texts, and
+// every alarm due at or before k x MS). --move, --key, --key-down and --key-up (play_pointer.h)
+// run in order with the other gestures. --dump also gives the scripts' level and their
+// variables' values. --trace prints each event handler that runs and each
+// action carried out ("event press(#3)", "action map("a.cel")"), each variable change
+// ("variable A = 5"), label call ("call gosub(2)", "jump goto(2)") and branch ("branch
+// ifequal(A,5) taken"), the doll's debug texts, and
 // each sound, music and mascot request as a line ("sound NAME", "music NAME", "stop music",
 // "mascot TEXT"), all on standard output in the order they happen. With --audio
 // the sounds play through the real mixer, the clock keeps pace with real time, and the doll
@@ -37,6 +41,7 @@
 #include "fkiss/startup.h"
 #include "fkiss/virtual_loop.h"
 #include "model/doll.h"
+#include "model/doll_info.h"
 #include "model/text.h"
 #include "platform/headless_host.h"
 #include "play/stage.h"
@@ -56,7 +61,8 @@ const char kUsage[] =
     "usage: tolven-cli play PATH [--cnf NAME] [--debug] [--set N] [--group G] [--ms N]\n"
     "                  [--trace] [--trace-alarms] [--frames DIR --every MS]\n"
     "                  [--dump OUT.json] [--render OUT.png] [--audio] [--mascot]\n"
-    "                  [--click X,Y] [--drag X1,Y1:X2,Y2[:...]] [--shift] [--right X,Y]\n";
+    "                  [--click X,Y] [--drag X1,Y1:X2,Y2[:...]] [--shift] [--right X,Y]\n"
+    "                  [--move X,Y] [--key KEY] [--key-down KEY] [--key-up KEY]\n";
 
 struct PlayArgs {
     int set = -1;
@@ -145,20 +151,24 @@ bool write_picture(const Stage& st, const std::string& path) {
     return true;
 }
 
-// Whether the last trace text left its line open (a debug text need not end its line).
-bool g_line_open = false;
+// The trace on standard output: whether the last text left its line open (a debug text need
+// not end its line).
+struct TraceOut {
+    bool line_open = false;
+};
 
-void trace_to_stdout(void*, const char* text) {
+// The doll's trace sink; `user` is the run's TraceOut.
+void trace_to_stdout(void* user, const char* text) {
     std::fputs(terminal_trace(text).c_str(), stdout);
-    if (*text) g_line_open = text[std::strlen(text) - 1] != '\n';
+    if (*text) static_cast<TraceOut*>(user)->line_open = text[std::strlen(text) - 1] != '\n';
 }
 
 // A line of the script author's trace, on a line of its own.
-void script_line(const std::string& line) {
-    if (g_line_open) std::fputc('\n', stdout);
+void script_line(TraceOut& out, const std::string& line) {
+    if (out.line_open) std::fputc('\n', stdout);
     std::fputs(terminal_trace(line).c_str(), stdout);
     std::fputc('\n', stdout);
-    g_line_open = false;
+    out.line_open = false;
 }
 
 // Runs the virtual clock through `ms` after `start`, writing a frame every `every`
@@ -191,6 +201,22 @@ bool run_clock(Stage& st, HeadlessHost& host, uint32_t start, const PlayArgs& ar
     return true;
 }
 
+// The doll as dump writes it, with the level its scripts need and their variables' values.
+std::string dump_played_json(const Stage& st, const OpenResult& r) {
+    JsonWriter j;
+    j.begin_object();
+    dump_doll_members(j, st.doll, r);
+    const ScriptTables& t = st.doll.script_tables;
+    j.key("fkiss_level").value(fkiss_level_text(t.level));
+    j.key("variables").begin_object();
+    for (size_t i = 0; i < t.variables.size(); ++i)
+        j.key(t.variables[i])
+            .value(static_cast<int64_t>(i < st.runtime.vars.size() ? st.runtime.vars[i] : 0));
+    j.end_object();
+    j.end_object();
+    return j.text();
+}
+
 } // namespace
 
 void play_usage(FILE* out) {
@@ -207,6 +233,7 @@ int cmd_play(int argc, char** argv) {
         play_usage(stderr);
         return 2;
     }
+    TraceOut trace_out; // outlives the stage, whose sinks write to it
     PlayHost host(args.trace, args.audio, args.mascot);
     Stage stage(host);
     Doll& doll = stage.doll;
@@ -214,17 +241,21 @@ int cmd_play(int argc, char** argv) {
     for (const LoadMessage& m : r.messages) std::fprintf(stderr, "%s\n", format_message(m).c_str());
     if (r.status == 2) return 2;
 
-    doll.trace_sink = args.trace ? Sink{trace_to_stdout, nullptr} : Sink{};
+    doll.trace_sink = args.trace ? Sink{trace_to_stdout, &trace_out} : Sink{};
     // The script author's trace: every handler run and action carried out, in one stream
     // with the doll's debug texts and the sound lines.
-    if (args.trace) stage.runtime.script_trace = script_line;
+    if (args.trace)
+        stage.runtime.script_trace = [&trace_out](const std::string& line) {
+            script_line(trace_out, line);
+        };
     const uint32_t start = host.clock_ms(); // the virtual clock when the doll was opened
     fkiss_seed_random(stage.runtime, start);
     stage.alarms_on = true;
     stage.collisions_on = true;
     if (args.trace_alarms)
-        stage.alarms.on_fired = [start](int32_t number, uint32_t due) {
-            script_line(std::to_string(due - start) + " alarm " + std::to_string(number));
+        stage.alarms.on_fired = [start, &trace_out](int32_t number, uint32_t due) {
+            script_line(trace_out,
+                        std::to_string(due - start) + " alarm " + std::to_string(number));
         };
     gamma_table_build(stage, true);
     scaler_24_select(stage);
@@ -238,7 +269,7 @@ int cmd_play(int argc, char** argv) {
     std::fflush(stdout);
 
     int status = frames_ok ? r.status : 2;
-    if (!args.dump.empty() && !write_text(args.dump, dump_doll_json(doll, r) + "\n")) {
+    if (!args.dump.empty() && !write_text(args.dump, dump_played_json(stage, r) + "\n")) {
         std::fprintf(stderr, "tolven-cli: cannot write %s\n", args.dump.c_str());
         status = 2;
     }

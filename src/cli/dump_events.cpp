@@ -7,8 +7,7 @@ namespace tolven::cli {
 namespace {
 
 const char* keyword_of(int32_t code) {
-    const FkissKeyword* k = fkiss_keyword_of(code);
-    return k ? k->word : "?";
+    return fkiss_code_word(code);
 }
 
 // An object as its number, a cel as its name, a number as itself, a text as UTF-8, anything

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "edit/edit_mode.h"
+
 namespace tolven {
 struct Stage;
 class HeadlessHost;
@@ -21,6 +23,7 @@ struct EditContext {
     Stage& stage;
     HeadlessHost& host;
     uint32_t start_ms = 0; // the virtual clock when the doll was opened
+    EditState edit{};      // the cel dialog's display switch, for the run's one doll
 };
 
 struct EditCommand {

@@ -20,12 +20,6 @@ namespace tolven::cli {
 
 namespace {
 
-// One run edits one doll: the cel dialog's display switch lives here.
-EditState& edit_state() {
-    static EditState e;
-    return e;
-}
-
 bool parse_int(const std::string& s, long lo, long hi, int32_t& out) {
     if (s.empty()) return false;
     errno = 0;
@@ -129,7 +123,7 @@ bool run_cel(EditContext& c, const std::vector<std::string>& args, std::string& 
             return false;
         }
     }
-    cel_fields_apply(c.stage, edit_state(), cel, f);
+    cel_fields_apply(c.stage, c.edit, cel, f);
     return true;
 }
 

@@ -104,8 +104,10 @@ OpenResult open_doll(const OpenRequest& req, Doll& d) {
         std::vector<std::string> names = folder_configurations(path);
         int i = pick(names, req.cnf);
         if (i < 0) {
-            std::fprintf(stderr, "tolven-cli: no configuration file in %s\n",
-                         shown_path(path).c_str());
+            // A name asked for with --cnf was said missing by pick.
+            if (req.cnf.empty())
+                std::fprintf(stderr, "tolven-cli: no configuration file in %s\n",
+                             shown_path(path).c_str());
             result.messages = d.messages;
             return result;
         }
@@ -117,15 +119,22 @@ OpenResult open_doll(const OpenRequest& req, Doll& d) {
             return result;
         }
         storage_push_front(d, fs::absolute(path, ec).c_str(), kStorageArchive, 0);
+        const size_t before = d.messages.size();
         std::vector<CnfCandidate> found = choose_cnf_in_archive(d, "*.cnf");
-        // An archive without a configuration may hold pictures that open as dolls.
-        if (found.empty()) found = pictures_in_archive(d, fs::absolute(path, ec).string());
+        // An archive that could not be read has said so once; one without a configuration
+        // may hold pictures that open as dolls.
+        const bool unreadable =
+            std::any_of(d.messages.begin() + std::ptrdiff_t(std::min(before, d.messages.size())),
+                        d.messages.end(), [](const LoadMessage& m) { return m.error; });
+        if (found.empty() && !unreadable)
+            found = pictures_in_archive(d, fs::absolute(path, ec).string());
         std::vector<std::string> names;
         for (const CnfCandidate& c : found) names.push_back(c.name);
-        int i = pick(names, req.cnf);
+        int i = unreadable && found.empty() ? -1 : pick(names, req.cnf);
         if (i < 0) {
-            std::fprintf(stderr, "tolven-cli: no configuration file in %s\n",
-                         shown_path(path).c_str());
+            if (req.cnf.empty() && !unreadable)
+                std::fprintf(stderr, "tolven-cli: no configuration file in %s\n",
+                             shown_path(path).c_str());
             result.messages = d.messages;
             return result;
         }
@@ -134,6 +143,14 @@ OpenResult open_doll(const OpenRequest& req, Doll& d) {
     } else {
         fs::path p(path);
         std::string folder = p.has_parent_path() ? p.parent_path().string() : ".";
+        if (!fs::exists(path, ec)) {
+            // Named as given ("/nonexist", not "nonexist"): the reader would name the file
+            // inside its folder.
+            report_file(d, kErrNotFound, path);
+            result.messages = d.messages;
+            result.status = 2;
+            return result;
+        }
         storage_push_front(d, folder.c_str(), kStorageFolder, 0);
         cnf_name = p.filename().string();
     }

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "fkiss/keys.h"
+#include "fkiss/pointer_events.h"
 #include "fkiss/virtual_loop.h"
 #include "model/text.h"
 #include "platform/headless_host.h"
@@ -46,8 +48,13 @@ bool parse_points(const std::string& text, bool many,
     return true;
 }
 
+bool is_key(const std::string& k) {
+    return k == "--key" || k == "--key-down" || k == "--key-up";
+}
+
 bool is_gesture(const std::string& k) {
-    return k == "--click" || k == "--drag" || k == "--right" || k == "--shift";
+    return k == "--click" || k == "--drag" || k == "--right" || k == "--shift" || k == "--move" ||
+           is_key(k);
 }
 
 void print_popup_line(const PopupItem& item) {
@@ -76,6 +83,12 @@ struct ToClient {
 };
 
 void run_gesture(Stage& st, const PointerStep& s) {
+    if (s.kind == PointerStep::kKey || s.kind == PointerStep::kKeyDown ||
+        s.kind == PointerStep::kKeyUp) {
+        if (s.kind != PointerStep::kKeyUp) script_key(st, s.key, true);
+        if (s.kind != PointerStep::kKeyDown) script_key(st, s.key, false);
+        return;
+    }
     const ToClient to_client(st);
     auto [x, y] = to_client(s.points.front());
     PointerEvent e{x, y, PointerButton::kLeft, true, s.shift, false};
@@ -96,7 +109,13 @@ void run_gesture(Stage& st, const PointerStep& s) {
         pointer_press(st, PointerEvent{x, y, PointerButton::kRight, false, s.shift, false});
         pointer_release(st, PointerEvent{x, y, PointerButton::kRight, false, s.shift, false});
         break;
+    case PointerStep::kMove:
+        pointer_move(st, PointerEvent{x, y, PointerButton::kLeft, false, s.shift, false});
+        break;
     case PointerStep::kClock:
+    case PointerStep::kKey:
+    case PointerStep::kKeyDown:
+    case PointerStep::kKeyUp:
         break;
     }
 }
@@ -130,9 +149,16 @@ bool play_pointer_parse(std::vector<std::string>& rest, PointerScript& script) {
             long n = std::strtol(value.c_str(), &end, 10);
             if (value.empty() || *end || n < 0 || n > 0x7FFFFFFF) return false;
             step.ms = static_cast<uint32_t>(n);
+        } else if (is_key(k)) {
+            step.kind = k == "--key"        ? PointerStep::kKey
+                        : k == "--key-down" ? PointerStep::kKeyDown
+                                            : PointerStep::kKeyUp;
+            step.key = fkiss_key_id(value);
+            if (!step.key) return false;
         } else {
             step.kind = k == "--click"  ? PointerStep::kClick
                         : k == "--drag" ? PointerStep::kDrag
+                        : k == "--move" ? PointerStep::kMove
                                         : PointerStep::kRight;
             if (!parse_points(value, step.kind == PointerStep::kDrag, step.points)) return false;
             step.shift = shift;

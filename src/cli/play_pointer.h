@@ -6,6 +6,10 @@
 //                             further point, then up
 //   --shift                   Shift held during the next gesture
 //   --right X,Y               a right click; prints the popup's lines
+//   --move X,Y                the pointer moves to a point without a button ("mousein",
+//                             "mouseout")
+//   --key KEY                 a key pressed and released ("up", "space", "A", "7" ...)
+//   --key-down KEY, --key-up KEY  a key pressed, a key released
 //   --ms N                    (with any gesture) a step of N milliseconds of virtual time
 #pragma once
 
@@ -21,8 +25,9 @@ class HeadlessHost;
 namespace tolven::cli {
 
 struct PointerStep {
-    enum Kind { kClock, kClick, kDrag, kRight } kind = kClock;
-    uint32_t ms = 0;                                 // kClock
+    enum Kind { kClock, kClick, kDrag, kRight, kMove, kKey, kKeyDown, kKeyUp } kind = kClock;
+    int32_t key = 0; // kKey, kKeyDown, kKeyUp: the key's number (fkiss/keys.h)
+    uint32_t ms = 0; // kClock
     std::vector<std::pair<int32_t, int32_t>> points; // playfield pixels
     bool shift = false;
 };
@@ -34,7 +39,7 @@ struct PointerScript {
 
 // Takes the pointer options out of `rest` into `script`; when any gesture is given, the
 // "--ms" options become clock steps between them too. Leaves `rest` alone without gestures.
-// False for a malformed point or a "--shift" with no gesture after it.
+// False for a malformed point, an unknown key name or a "--shift" with no gesture after it.
 bool play_pointer_parse(std::vector<std::string>& rest, PointerScript& script);
 
 // Runs the steps after the doll was started: the core's drag and view hooks are installed,

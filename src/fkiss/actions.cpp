@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "fkiss/alarms.h"
 #include "fkiss/dispatch.h"
@@ -47,22 +48,39 @@ void do_notify(ScriptScene& st, const FkissAction& a) {
     st.host->message_box(cp932_to_utf8(text_of(a)), kBoxInfo);
 }
 
-// A doll's command runs only in debug mode, and only after the user has seen it and agreed:
-// the text comes from the doll, so it is never run behind the user's back.
+// Whether a doll's text is an http or https address: the scheme (any case), then printable
+// ASCII without blanks, quotes or backslashes (the host still refuses one that is not a valid
+// address).
+bool web_address(const std::string& text) {
+    auto starts = [&](std::string_view scheme) {
+        return text.size() > scheme.size() && ascii_iequal(text.substr(0, scheme.size()), scheme);
+    };
+    if (!starts("http://") && !starts("https://")) return false;
+    for (unsigned char c : text)
+        if (c <= 0x20 || c >= 0x7F || c == '"' || c == '\\') return false;
+    return true;
+}
+
+// "shell" never runs a program: the text comes from the doll. A web address opens in the
+// desktop's browser once the user has seen it and agreed; anything else is written to the
+// trace and refused with a warning.
 void do_shell(ScriptScene& st, const FkissAction& a) {
+    Doll& d = st.doll;
     std::string text = cp932_to_utf8(text_of(a));
-    const Doll& d = st.doll;
-    if (!d.debug) {
-        fkiss_trace(d, "%s\n", text.c_str());
+    if (web_address(text)) {
+        std::string question = (d.english ? "Open this address in your web browser?\n"
+                                          : "このアドレスをWebブラウザで開きますか？\n") +
+                               text;
+        if (st.host->message_box(question, kBoxQuestion)) st.host->open_url(text);
         return;
     }
-    std::string question =
-        (d.english ? "Run the following command?\n" : "次のコマンドを実行しますか？\n") + text;
-    if (!st.host->message_box(question, kBoxQuestion)) {
-        fkiss_trace(d, "%s\n", text.c_str());
-        return;
-    }
-    st.host->run_command(text);
+    fkiss_trace(d, "%s\n", text.c_str());
+    int32_t saved = d.pending_code, saved_line = d.line_no;
+    d.pending_code = 0;
+    d.line_no = a.line;
+    report(d, kWarnShellRefused, text);
+    d.pending_code = saved;
+    d.line_no = saved_line;
 }
 
 void do_sound(ScriptScene& st, const FkissAction& a) {

@@ -118,6 +118,7 @@ const AlarmEntry* alarm_first(ScriptScene& st) {
 
 bool alarm_step(ScriptScene& st) {
     AlarmState& s = st.alarms;
+    if (s.paused) return false;
     const AlarmEntry* first = alarm_first(st);
     if (!first) return false;
     int32_t d = signed_diff(first->due, st.host->clock_ms());
@@ -135,6 +136,7 @@ bool alarm_step(ScriptScene& st) {
 
 bool alarm_sleep_until_due(ScriptScene& st) {
     AlarmState& s = st.alarms;
+    if (s.paused) return false;
     const AlarmEntry* first = alarm_first(st);
     if (!first) return false;
     // alarm_step fires an alarm once the clock has passed its due time.

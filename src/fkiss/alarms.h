@@ -48,6 +48,8 @@ struct AlarmState {
     bool timer_armed = false; // the one-shot timer is expected to call back
     uint32_t armed_due = 0;   // due time the timer was armed for
     uint64_t fired = 0;
+    bool paused = false;    // held by the script inspector: no alarm fires
+    uint32_t paused_at = 0; // the host clock when they were held
     // Told of every alarm that fires, before its handlers run (tolven-cli's alarm trace).
     std::function<void(int32_t number, uint32_t due)> on_fired;
 };

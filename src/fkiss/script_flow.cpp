@@ -128,6 +128,7 @@ Flow gosub(ScriptScene& st, const FkissAction& a, const ScriptOperand& label, in
     ++rt.gosub_depth;
     Flow f = Flow::kNext;
     for (const EventIndex::Entry& e : label_handlers(st, label)) {
+        trace_handler(st, *e.second);
         f = run_list(st, e.second->actions, redraw, pending);
         if (f != Flow::kNext) break;
     }
@@ -198,9 +199,11 @@ Flow run_list(ScriptScene& st, const std::vector<FkissAction>& first, int32_t re
             if (handlers.empty()) return Flow::kEnd;
             // Every handler of the label but the last runs as by gosub; the last takes over.
             for (size_t i = 0; i + 1 < handlers.size(); ++i) {
+                trace_handler(st, *handlers[i].second);
                 Flow f = run_list(st, handlers[i].second->actions, redraw, pending);
                 if (f != Flow::kNext) return f;
             }
+            trace_handler(st, *handlers.back().second);
             list = &handlers.back().second->actions;
             pc = 0;
             tail = true;

@@ -29,6 +29,12 @@ std::string gs_class(const GsFacts& f, bool english) {
     return "KISS/GS1";
 }
 
+std::string fkiss_level_text(int32_t level) {
+    std::string s = std::to_string(level / 10);
+    if (level % 10) s += "." + std::to_string(level % 10);
+    return s;
+}
+
 std::string doll_info_text(const Doll& d, bool english) {
     const GsFacts f = gs_facts(d);
     char head[160];
@@ -38,6 +44,9 @@ std::string doll_info_text(const Doll& d, bool english) {
                   f.width, f.height, f.colours, f.cels);
     std::string text = head + gs_class(f, english) + "\n";
     if (d.fkiss_enabled) text += english ? "Uses FKiSS events\n" : "イベント拡張使用\n";
+    if (d.fkiss_enabled && d.script_tables.level > 0)
+        text += (english ? "FKiSS level: " : "FKiSSレベル: ") +
+                fkiss_level_text(d.script_tables.level) + "\n";
     if (f.rgb_required && !f.private_tables)
         text += english ? "Uses True Color cels\n" : "True Color セル使用\n";
     if (f.private_tables)

@@ -28,9 +28,12 @@ GsFacts gs_facts(const Doll& d);
 // classes" and "(provisional)" for the Japanese words. Cannot fail.
 std::string gs_class(const GsFacts& f, bool english = false);
 
+// A script level (times ten, as ScriptTables keeps it) as people write it: "1", "2.1", "4".
+std::string fkiss_level_text(int32_t level);
+
 // The text of the doll information box, UTF-8, lines apart by "\n": screen size, colours,
-// cels, the class, then the lines of the extensions in use (FKiSS, true-colour cels without
-// private tables, 256-colour multi-palettes). Cannot fail.
+// cels, the class, then the lines of the extensions in use (FKiSS with the level its scripts
+// need, true-colour cels without private tables, 256-colour multi-palettes). Cannot fail.
 std::string doll_info_text(const Doll& d, bool english = false);
 
 } // namespace tolven

@@ -103,9 +103,9 @@ bool HeadlessHost::tell_mascot(const std::string& text) {
     return false;
 }
 
-int HeadlessHost::run_command(const std::string& command) {
-    record("run_command " + command);
-    return 0;
+bool HeadlessHost::open_url(const std::string& url) {
+    record("open_url " + url);
+    return true;
 }
 
 void HeadlessHost::close_main() {

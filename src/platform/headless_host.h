@@ -51,7 +51,7 @@ class HeadlessHost : public Host {
     std::string ask_file(const std::string& title, const std::string& filter) override;
     PopupOutcome popup(const PopupMenu& menu, int32_t x, int32_t y) override;
     bool tell_mascot(const std::string& text) override;
-    int run_command(const std::string& command) override;
+    bool open_url(const std::string& url) override;
     void close_main() override;
     void resize_view(int32_t w, int32_t h) override;
     void scroll_view(int32_t x, int32_t y) override;

@@ -134,8 +134,9 @@ class Host {
     virtual bool tell_mascot(const std::string& text) { return false; }
 
     // --- system
-    // Runs a command through the system command interpreter and waits; its exit status.
-    virtual int run_command(const std::string& command) { return -1; }
+    // Opens an http or https address in the desktop's web browser (the caller has asked the
+    // user); false when it could not. No program of the doll's choosing is ever run.
+    virtual bool open_url(const std::string& url) { return false; }
 };
 
 } // namespace tolven

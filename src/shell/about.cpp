@@ -4,9 +4,11 @@
 #include <QMessageBox>
 #include <QtGlobal>
 #include <cstdio>
+#include <gif_lib.h>
 #include <jpeglib.h>
 #include <png.h>
 #include <tolven_version.h>
+#include <zip.h>
 #include <zlib.h>
 
 #include "shell/frame.h"
@@ -49,6 +51,10 @@ QString about_text(bool english) {
          "contributors (LGPL 3)</li>";
     t += "<li>SDL2_mixer (zlib licence) and FluidSynth (LGPL 2.1), for sound and music</li>";
     t += "<li>libpng " + QString(PNG_LIBPNG_VER_STRING) + " (libpng licence)</li>";
+    t += "<li>giflib " + QString::number(GIFLIB_MAJOR) + "." + QString::number(GIFLIB_MINOR) + "." +
+         QString::number(GIFLIB_RELEASE) + " (MIT licence), for GIF pictures</li>";
+    t += "<li>libzip " + QString(zip_libzip_version()) +
+         ", &copy; Dieter Baron and Thomas Klausner (BSD licence), for ZIP archives</li>";
     t += "<li>zlib " + QString(ZLIB_VERSION) + ", &copy; Jean-loup Gailly and Mark Adler</li>";
     t += "</ul>";
     return t;

@@ -1,4 +1,5 @@
 #include "shell/frame.h"
+#include "shell/script_keys.h"
 
 #include <QAction>
 #include <QApplication>
@@ -137,6 +138,9 @@ Frame::Frame(Viewer& v) : viewer_(v) {
     view_ = new ViewWidget(*stage_, viewer_.state, this);
     view_->edit = &edit_;
     view_->key_handler = [this](QKeyEvent* e) { return handle_key(e); };
+    view_->key_release_handler = [this](QKeyEvent* e) {
+        if (viewer_.state.doll_loaded) script_key_deliver(*stage_, e, false);
+    };
     view_->resized = [this] { limit_frame_size(size() - view_->size()); };
     setCentralWidget(view_);
     install_callbacks();
@@ -264,7 +268,8 @@ void Frame::install_callbacks() {
 bool Frame::start_open_service(const std::string& name) {
     std::unique_ptr<LocalServer>& server = viewer_.open_service;
     server = std::make_unique<LocalServer>(
-        [this](const std::string& path) { dde_open(*this, path); }, [this] { close(); });
+        [this](const std::string& path) { open_service_request(*this, path); },
+        [this] { close(); });
     server->set_trace([this](const char* text) { trace_printf(stage_->doll, "%s", text); });
     return server->start(name);
 }

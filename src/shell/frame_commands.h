@@ -49,6 +49,7 @@ void run_zoom_out(Frame& f, Command id);
 void run_fast_drawing(Frame& f, Command id);
 void run_gamma(Frame& f, Command id);
 void run_extensions(Frame& f, Command id);
+void run_script_inspector(Frame& f, Command id); // script_inspector.h
 // Help
 void run_help(Frame& f, Command id);
 void run_doll_info(Frame& f, Command id);

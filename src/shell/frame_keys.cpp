@@ -5,6 +5,7 @@
 #include "play/pointer.h"
 #include "play/stage.h"
 #include "shell/frame.h"
+#include "shell/script_keys.h"
 #include "shell/shell_state.h"
 #include "shell/view_widget.h"
 #include "shell/viewer.h"
@@ -32,6 +33,8 @@ bool Frame::handle_key(QKeyEvent* e) {
     const bool ctrl = mods & Qt::ControlModifier;
     const bool alt = mods & Qt::AltModifier;
     if (alt) return false;
+    // A key the doll's scripts handle is theirs; the others keep the viewer's uses.
+    if (!ctrl && viewer_.state.doll_loaded && script_key_deliver(*stage_, e, true)) return true;
     if (ctrl) {
         static const std::pair<int, Command> kCtrl[] = {
             {Qt::Key_O, kOpen},  {Qt::Key_R, kReload},   {Qt::Key_S, kSave},

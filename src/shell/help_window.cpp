@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QTextCursor>
@@ -59,11 +60,16 @@ HelpWindow::HelpWindow(const QString& folder, bool english, QWidget* parent)
     QObject::connect(contents_, &QListWidget::itemClicked, this,
                      [this](QListWidgetItem* it) { open_page(it->data(Qt::UserRole).toString()); });
 
+    // The list is as wide as its longest title (with room for a scroll bar), so none is cut.
+    const int list_width = contents_->sizeHintForColumn(0) + 2 * contents_->frameWidth() +
+                           contents_->verticalScrollBar()->sizeHint().width();
+    contents_->setMinimumWidth(list_width);
     auto* split = new QSplitter(this);
     split->addWidget(contents_);
     split->addWidget(browser_);
     split->setStretchFactor(1, 1);
-    split->setSizes({180, 520});
+    split->setCollapsible(0, false);
+    split->setSizes({list_width, 520});
     setCentralWidget(split);
 
     QToolBar* bar = addToolBar(tr2(english, "ナビゲーション", "Navigation"));
@@ -78,7 +84,9 @@ HelpWindow::HelpWindow(const QString& folder, bool english, QWidget* parent)
     bar->addAction(tr2(english, "目次", "Contents"), this, [this] { open_page("index.html"); });
     QObject::connect(browser_, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
     QObject::connect(browser_, &QTextBrowser::forwardAvailable, forward, &QAction::setEnabled);
+    // A link followed in the page is not always told by sourceChanged; the history always is.
     QObject::connect(browser_, &QTextBrowser::sourceChanged, this, [this] { sync_contents(); });
+    QObject::connect(browser_, &QTextBrowser::historyChanged, this, [this] { sync_contents(); });
 
     bar->addSeparator();
     bar->addWidget(new QLabel(tr2(english, "検索: ", "Find: "), bar));
@@ -105,7 +113,7 @@ HelpWindow::HelpWindow(const QString& folder, bool english, QWidget* parent)
     QObject::connect(again, &QAction::triggered, this, [this] { find(find_field_->text()); });
     addAction(again);
 
-    resize(760, 560);
+    resize(list_width + 580, 560);
 }
 
 bool HelpWindow::open_page(const QString& page) {
@@ -145,7 +153,7 @@ bool HelpWindow::find(const QString& text, bool backwards) {
 }
 
 void HelpWindow::sync_contents() {
-    const QString file = QFileInfo(browser_->source().toLocalFile()).fileName();
+    const QString file = browser_->source().fileName();
     for (int i = 0; i < contents_->count(); ++i) {
         QListWidgetItem* it = contents_->item(i);
         if (it->data(Qt::UserRole).toString() == file) {

@@ -76,6 +76,14 @@ std::string desktop_folder() {
     return std::string(home) + "/Desktop";
 }
 
+std::string applications_folder() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data && *data && data[0] == '/') return std::string(data) + "/applications";
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) return {};
+    return std::string(home) + "/.local/share/applications";
+}
+
 bool valid_utf8(const std::string& s) {
     size_t i = 0;
     while (i < s.size()) {

@@ -36,6 +36,10 @@ bool write_launcher(const std::string& path, const std::string& text);
 // neither can be had (no HOME).
 std::string desktop_folder();
 
+// The user's applications menu folder: $XDG_DATA_HOME/applications, else
+// ~/.local/share/applications. Empty without either (no HOME).
+std::string applications_folder();
+
 // True when `s` is well-formed UTF-8 (a launcher holds nothing else).
 bool valid_utf8(const std::string& s);
 

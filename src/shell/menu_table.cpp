@@ -42,9 +42,10 @@ constexpr Command adjust_from(int32_t n) {
     return command_at(Command::kAdjustFrom0, n);
 }
 
-std::vector<MenuEntry> build() {
+// File and Edit.
+std::vector<MenuEntry> file_and_edit() {
     using enum Command;
-    std::vector<MenuEntry> t = {
+    return {
         // clang-format off
         popup("ファイル(&F)", "&File"),
           item(kOpen, "開く(&O)...\tCtrl+O", "&Open...\tCtrl+O", 0, run_open),
@@ -57,7 +58,7 @@ std::vector<MenuEntry> build() {
           sep(),
           popup("ショートカットを作成(&H)", "Create S&hortcut to", G, kAfterLoad),
             item(kShortcutDesktop, "デスクトップ(&D)", "&Desktop", 0, run_shortcut),
-            item(kShortcutProgramFolder, "TOLVENのフォルダ(&E)", "TOLVEN(&Exe)'s folder", 0, run_shortcut),
+            item(kShortcutApplications, "アプリケーションメニュー(&A)", "&Applications menu", 0, run_shortcut),
             item(kShortcutCurrentFolder, "現在のフォルダ(&C)", "&Current folder", 0, run_shortcut),
             item(kShortcutOther, "その他のフォルダ(&O)...", "&Other folders...", 0, run_shortcut),
           end(),
@@ -80,6 +81,15 @@ std::vector<MenuEntry> build() {
           sep(),
           item(kEditMode, "編集モード(&E)", "&Edit mode", G | C, run_edit, kEditable),
         end(),
+        // clang-format on
+    };
+}
+
+// Set and Color.
+std::vector<MenuEntry> set_and_color() {
+    using enum Command;
+    return {
+        // clang-format off
         popup("セット(&S)", "&Set"),
           item(set(0), "セット &0\t0", "Set &0\t0", G | R, run_show_set, kSetUsed),
           item(set(1), "セット &1\t1", "Set &1\t1", G | R, run_show_set, kSetUsed),
@@ -112,6 +122,15 @@ std::vector<MenuEntry> build() {
           item(kNextGroup, "次のカラー(&N)\t>", "&Next color\t>", G, run_set_switch, kAfterLoad),
           item(kPreviousGroup, "前のカラー(&P)\t<", "&Previous color\t<", G, run_set_switch, kAfterLoad),
         end(),
+        // clang-format on
+    };
+}
+
+// View and Help, then the commands without a menu item.
+std::vector<MenuEntry> view_and_help() {
+    using enum Command;
+    return {
+        // clang-format off
         popup("表示(&V)", "&View"),
           item(kToolbar, "ツールバー(&T)", "&Toolbar", C | kMenuChecked, run_toolbar, kFixed, &S::toolbar),
           item(kStatusbar, "ステータスバー(&S)", "&Statusbar", C, run_statusbar, kFixed, &S::statusbar),
@@ -153,6 +172,7 @@ std::vector<MenuEntry> build() {
           item(kFastDrawing, "高速描画(&W)", "Fast dra&wing", C, run_fast_drawing),
           item(kAllowOut, "セルの画面外への移動を許可(&A)", "&Allow cells out of border", C, run_allow_out, kFixed, &S::allow_out_of_border),
           item(kGamma, "ガンマ補正(&G)", "&Gamma correction", C, run_gamma),
+          item(kScriptInspector, "スクリプトインスペクタ(&C)...", "S&cript inspector...", G, run_script_inspector, kAfterLoad),
         end(),
         popup("ヘルプ(&H)", "&Help"),
           item(kHelp, "トピックの検索(&H)", "&Help", 0, run_help),
@@ -165,6 +185,12 @@ std::vector<MenuEntry> build() {
         hidden(kFullScreen, run_full_screen),
         // clang-format on
     };
+}
+
+std::vector<MenuEntry> build() {
+    std::vector<MenuEntry> t;
+    for (const auto& part : {file_and_edit(), set_and_color(), view_and_help()})
+        t.insert(t.end(), part.begin(), part.end());
     return t;
 }
 

@@ -70,7 +70,10 @@ MessageWindow::MessageWindow(bool english, Answers* answers)
     setWindowTitle(english ? "Message - TOLVEN" : "メッセージ - TOLVEN");
     edit_ = new QPlainTextEdit(this);
     edit_->setReadOnly(true);
-    edit_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Long lines wrap at the window's edge (at a space, else anywhere: Japanese has none), so
+    // no message hides behind a horizontal scroll bar.
+    edit_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    edit_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     edit_->setUndoRedoEnabled(false);
     // A fixed-pitch face of 16 pixels at 96 pixels per inch; Japanese comes from the face's
     // fallbacks.

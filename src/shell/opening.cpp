@@ -121,7 +121,7 @@ int ask_for_archive(Frame& f, Doll& d, const char* name) {
 
 // ---- choosing
 
-int UIselect_cnf(Frame& f, const std::vector<std::string>& names) {
+int choose_among_cnfs(Frame& f, const std::vector<std::string>& names) {
     if (names.empty()) return -1;
     if (names.size() < 2) return 1;
     int r = 0;
@@ -156,13 +156,19 @@ int choose_cnf_in_archive(Frame& f) {
     // The model descends into nested archives and leaves the innermost copy in front.
     std::string archive_path =
         doll.locations.empty() ? std::string() : doll.locations.front()->archive.path;
+    const size_t before = doll.messages.size();
     std::vector<CnfCandidate> found = tolven::choose_cnf_in_archive(doll, "*.cnf");
-    // An archive without a configuration may hold pictures that open as dolls.
-    if (found.empty() && !archive_path.empty()) found = pictures_in_archive(doll, archive_path);
+    // An archive that could not be read has said so once; one without a configuration may
+    // hold pictures that open as dolls.
+    const bool unreadable =
+        std::any_of(doll.messages.begin() + std::ptrdiff_t(std::min(before, doll.messages.size())),
+                    doll.messages.end(), [](const LoadMessage& m) { return m.error; });
+    if (found.empty() && !archive_path.empty() && !unreadable)
+        found = pictures_in_archive(doll, archive_path);
     if (found.empty()) return -1;
     std::vector<std::string> names;
     for (const CnfCandidate& c : found) names.push_back(c.name);
-    int r = UIselect_cnf(f, names);
+    int r = choose_among_cnfs(f, names);
     if (r <= 0) {
         storage_pop_front(doll);
         return r;
@@ -285,7 +291,7 @@ void open_cmdline(Frame& f) {
             std::vector<std::string> names = folder_matches(doll, front->folder, shell.cnf_request);
             // A plain name that matches nothing goes to the reader, which reports it missing.
             if (!names.empty() || has_wildcard(shell.cnf_request)) {
-                int r = UIselect_cnf(f, names);
+                int r = choose_among_cnfs(f, names);
                 if (r <= 0) return;
                 shell.cnf_name = names[static_cast<size_t>(r - 1)];
             }
@@ -346,7 +352,7 @@ void open_dropped(Frame& f) {
     open_path(f);
 }
 
-void dde_open(Frame& f, const std::string& path) {
+void open_service_request(Frame& f, const std::string& path) {
     ShellState& shell = f.state();
     if (QApplication::activeModalWidget() || !f.isEnabled()) return;
     const Storage* front = first_location(f.stage().doll);

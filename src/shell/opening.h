@@ -34,7 +34,7 @@ void open_dropped(Frame& f);
 
 // The open service's request: ignored while a modal dialog runs; the doll on show only
 // raises the frame; else open_dropped.
-void dde_open(Frame& f, const std::string& path);
+void open_service_request(Frame& f, const std::string& path);
 
 // Opens recent entry `index` (0 = the newest). Nothing when there is no such entry.
 void open_recent(Frame& f, int index);
@@ -54,7 +54,7 @@ bool command_save_as(Frame& f);
 // The choice among configuration names: the item number (1, 2, ...), 0 when cancelled, -1
 // when there is none. One name is taken without asking; two or more are offered as a popup
 // menu at the pointer with a separator and "キャンセル"/"Cancel" (or to the viewer's answerer).
-int UIselect_cnf(Frame& f, const std::vector<std::string>& names);
+int choose_among_cnfs(Frame& f, const std::vector<std::string>& names);
 
 // The choice inside the archive at the front location of the frame's doll, descending into
 // nested archives. The chosen entry number (also the doll's preselected_entry, with

@@ -2,11 +2,12 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
-#include <QProcess>
 #include <QToolBar>
+#include <QUrl>
 #include <algorithm>
 
 #include "audio/mixer.h"
@@ -242,9 +243,9 @@ bool QtHost::tell_mascot(const std::string& text) {
     return sstp_send(text);
 }
 
-int QtHost::run_command(const std::string& command) {
-    // Only reached in debug mode (the action checks it): the user asked for this shell.
-    return QProcess::execute("/bin/sh", {"-c", QString::fromStdString(command)});
+bool QtHost::open_url(const std::string& url) {
+    // The action has checked the scheme and asked the user.
+    return QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::StrictMode));
 }
 
 } // namespace tolven::shell

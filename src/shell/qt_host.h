@@ -74,7 +74,7 @@ class QtHost : public Host {
 
     // mascot and system
     bool tell_mascot(const std::string& text) override;
-    int run_command(const std::string& command) override;
+    bool open_url(const std::string& url) override;
 
   private:
     Frame& frame_;

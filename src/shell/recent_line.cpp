@@ -1,5 +1,6 @@
 #include "shell/recent_line.h"
 
+#include "model/archive.h"
 #include "model/doll.h"
 
 namespace tolven::shell {
@@ -21,7 +22,16 @@ std::string build_recent_line(const Doll& d, const std::string& name) {
         line += quoted_if_spaced(path) + " ";
     }
     line += quoted_if_spaced(name);
-    return line;
+    return recent_line_normal(line);
+}
+
+std::string recent_line_normal(const std::string& line) {
+    std::vector<std::string> args = split_cmdline(line);
+    if (args.size() < 2 || !archive_extension(args[args.size() - 2])) return line;
+    args.pop_back();
+    std::string out;
+    for (const std::string& a : args) out += (out.empty() ? "" : " ") + quoted_if_spaced(a);
+    return out;
 }
 
 std::vector<std::string> split_cmdline(const std::string& text) {

@@ -14,6 +14,7 @@
 
 #include "model/text.h"
 #include "shell/answers.h"
+#include "shell/recent_line.h"
 #include "shell/shell_state.h"
 
 namespace tolven::shell {
@@ -61,7 +62,7 @@ std::vector<std::string> read_recent(QSettings& ini) {
     for (int i = 1; i <= int(kRecentMax); ++i) {
         QString v = ini.value(QString("File%1").arg(i)).toString();
         if (v.isEmpty()) continue;
-        std::string line = v.toStdString();
+        std::string line = recent_line_normal(v.toStdString());
         if (!contains_case_blind(out, line)) out.push_back(line);
     }
     ini.endGroup();

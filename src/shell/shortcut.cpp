@@ -116,14 +116,16 @@ std::string ask_save_path(Frame& f, const std::string& proposed) {
 
 } // namespace
 
-std::string shortcut_file_name(const std::string& title, const std::string& cnf_name) {
+std::string shortcut_file_name(const std::string& title, const std::string& cnf_name,
+                               const std::string& prefix) {
     std::string name;
     if (!title.empty())
         name = cp932_to_utf8(file_name_safe(title_for_names(title)));
     else
         name = file_name_safe(fs::path(cnf_name).filename().string());
     if (name.empty() || name == "." || name == "..") name = "TOLVEN";
-    return utf8_prefix(name, kMaxFileName - kExtension.size()) + std::string(kExtension);
+    return prefix + utf8_prefix(name, kMaxFileName - prefix.size() - kExtension.size()) +
+           std::string(kExtension);
 }
 
 std::string shortcut_create(Frame& f, Command id) {
@@ -149,8 +151,9 @@ std::string shortcut_create(Frame& f, Command id) {
         folder = desktop_folder();
         if (!folder.empty()) fs::create_directories(folder, ec);
         break;
-    case kShortcutProgramFolder:
-        folder = QCoreApplication::applicationDirPath().toStdString();
+    case kShortcutApplications:
+        folder = applications_folder();
+        if (!folder.empty()) fs::create_directories(folder, ec);
         break;
     case kShortcutCurrentFolder:
         folder = cwd;
@@ -158,7 +161,10 @@ std::string shortcut_create(Frame& f, Command id) {
     default:
         break;
     }
-    const std::string file = shortcut_file_name(d.title, shell.cnf_name);
+    // In the applications menu the file name is the launcher's desktop id: "tolven-" in front
+    // keeps a doll's title from taking the id of another program's launcher.
+    const std::string file =
+        shortcut_file_name(d.title, shell.cnf_name, id == kShortcutApplications ? "tolven-" : "");
     std::string path = (fs::path(folder.empty() ? cwd : folder) / file).string();
     if (id == kShortcutOther) {
         path = ask_save_path(f, path);

@@ -253,6 +253,11 @@ void ViewWidget::keyPressEvent(QKeyEvent* e) {
     QAbstractScrollArea::keyPressEvent(e);
 }
 
+void ViewWidget::keyReleaseEvent(QKeyEvent* e) {
+    if (key_release_handler) key_release_handler(e);
+    QAbstractScrollArea::keyReleaseEvent(e);
+}
+
 // Mouse events in the view's client pixels (the playfield's window pixels when centred).
 void ViewWidget::mousePressEvent(QMouseEvent* e) {
     QPoint p = e->position().toPoint() - origin_;

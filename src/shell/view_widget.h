@@ -30,6 +30,8 @@ class ViewWidget : public QAbstractScrollArea {
 
     // Keys the view does not use itself go here (the frame's keyboard routing).
     std::function<bool(QKeyEvent*)> key_handler;
+    // Released keys go here (the doll's "keyrelease").
+    std::function<void(QKeyEvent*)> key_release_handler;
     // Called after every paint with the painted region's bounding box (first-paint timing).
     std::function<void()> painted;
     // Called once a resize of the view is over and the sizing rule had its turn: the frame
@@ -74,6 +76,7 @@ class ViewWidget : public QAbstractScrollArea {
     void paintEvent(QPaintEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;

@@ -67,7 +67,10 @@ TEST_F(MixerTest, AWaveReplacesTheOneStillPlaying) {
     {
         audio::Mixer m(tracer());
         ASSERT_TRUE(m.play_wave(a, false));
-        sleep_ms(300);
+        // The second comes once a tenth of a second of the first has reached the device.
+        const size_t some = kRate / 10;
+        for (int i = 0; i < 1000 && count_loud(loud_frames(output)) < some; ++i) sleep_ms(10);
+        ASSERT_GE(count_loud(loud_frames(output)), some);
         ASSERT_TRUE(m.play_wave(b, false));
         m.wait_sounds(3000);
     }

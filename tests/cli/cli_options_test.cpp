@@ -166,6 +166,31 @@ TEST_F(CliOptions, VersionHelpAndUnknownOptions) {
     EXPECT_NE(none.err.find("tolven-cli COMMAND --help"), std::string::npos) << none.err;
 }
 
+// What a wrong path says: once, naming the path as it was given, and nothing misleading after.
+TEST_F(CliOptions, AWrongPathIsSaidOnceAsGiven) {
+    dir.write("garb.lzh", std::string(300, '\x5a'));
+    dir.write("t.cnf", std::string("(8,8)\n%p.kcf\n#1 a.cel\n$0 0,0\n"));
+    struct Case {
+        std::string args;
+        std::string out, err; // the whole of each
+        int status;
+    } cases[] = {
+        {"check " + dir.path + "/garb.lzh",
+         "Error: " + dir.path + "/garb.lzh: Cannot open the archive file.\n", "", 2},
+        {"check " + dir.path + " --cnf nope.cnf", "",
+         "tolven-cli: no configuration named nope.cnf\n", 2},
+        {"check /nonexist", "Error: /nonexist: File not found.\n", "", 2},
+        {"thumbnail /nonexist " + dir.path + "/x.png", "", "Error: /nonexist: File not found.\n",
+         1},
+    };
+    for (const Case& c : cases) {
+        Outcome r = run("--lang en " + c.args);
+        EXPECT_EQ(r.out, c.out) << c.args;
+        EXPECT_EQ(r.err, c.err) << c.args;
+        EXPECT_EQ(r.status, c.status) << c.args;
+    }
+}
+
 // Every option a command's usage names is documented in the README.
 TEST_F(CliOptions, TheReadmeNamesEveryOptionOfEveryCommand) {
     const std::string readme = file_text(std::string(TOLVEN_SOURCE_DIR) + "/README.md");

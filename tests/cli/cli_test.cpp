@@ -38,8 +38,9 @@ TEST_F(Cli, CheckExitStatus) {
         EXPECT_EQ(status, c.status) << c.cnf;
     }
     int status = -1;
+    // A configuration that is not there is named as it was given.
     EXPECT_EQ(cli("--lang ja check " + dir.path + "/absent.cnf", &status),
-              "エラー: absent.cnf: ファイルが見つかりません。\n");
+              "エラー: " + dir.path + "/absent.cnf: ファイルが見つかりません。\n");
     EXPECT_EQ(status, 2);
 }
 

@@ -14,6 +14,7 @@
 #include "fkiss/runtime.h"
 #include "fkiss/set_switch.h"
 #include "fkiss/viewport.h"
+#include "model/messages.h"
 #include "model/trace.h"
 #include "platform/headless_host.h"
 #include "play/stage.h"
@@ -282,18 +283,35 @@ TEST_F(DispatchTest, TextsGoToTheMascotThenTheTraceOrAMessageBox) {
     EXPECT_EQ(test_host().calls, want);
 }
 
-TEST_F(DispatchTest, ShellRunsOnlyInDebugModeAndOnlyWhenTheUserAgrees) {
+// A doll's "shell" never runs a program, not even in debug mode with the user's consent; a
+// web address opens in the browser once the user agrees.
+TEST_F(DispatchTest, ShellOpensOnlyWebAddressesAndOnlyWhenTheUserAgrees) {
     Stage& st = test_stage();
-    load_ok(";@begin() shell(\"echo hi\")\n");
+    load_ok(";@begin() shell(\"echo hi\")\n;@end() shell(\"https://example.org/k\")\n"
+            ";@alarm(1) shell(\"http://a b\") shell(\"file:///etc/passwd\")\n");
     st.doll.debug = true;
-    test_host().message_box_answer = false;
-    raise_event(st, kEvBegin);
-    EXPECT_EQ(trace_text, "echo hi\n");
-    test_host().calls.clear();
+    st.doll.messages.clear();
     test_host().message_box_answer = true;
     raise_event(st, kEvBegin);
-    ASSERT_GE(test_host().calls.size(), 2u);
-    EXPECT_EQ(test_host().calls[1], "run_command echo hi");
+    EXPECT_EQ(trace_text, "echo hi\n");
+    ASSERT_EQ(st.doll.messages.size(), 1u);
+    EXPECT_EQ(st.doll.messages[0].code, kWarnShellRefused);
+    for (const std::string& call : test_host().calls)
+        EXPECT_EQ(call.find("open_url"), std::string::npos);
+
+    test_host().calls.clear();
+    test_host().message_box_answer = false;
+    raise_event(st, kEvEnd);
+    ASSERT_EQ(test_host().calls.size(), 1u);
+    EXPECT_EQ(test_host().calls[0].rfind("message_box", 0), 0u);
+    test_host().message_box_answer = true;
+    raise_event(st, kEvEnd);
+    EXPECT_EQ(test_host().calls.back(), "open_url https://example.org/k");
+
+    test_host().calls.clear();
+    raise_event(st, kEvAlarm, EventArg::of_number(1));
+    EXPECT_TRUE(test_host().calls.empty());
+    EXPECT_EQ(st.doll.messages.size(), 3u);
 }
 
 TEST_F(DispatchTest, SoundAndMusicAreRequestsToTheHost) {

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "fkiss/alarms.h"
 #include "fkiss/dispatch.h"
 #include "fkiss/keys.h"
 #include "fkiss/keywords.h"
 #include "fkiss/pointer_events.h"
 #include "fkiss/runtime.h"
+#include "fkiss/script_inspect.h"
 #include "fkiss/startup.h"
 #include "model/messages.h"
 #include "play/stage.h"
@@ -290,6 +292,48 @@ TEST_F(BoundsTest, LevelsAndUnknownCommandsAreKept) {
     ASSERT_EQ(t.unknown.size(), 2u);
     EXPECT_EQ(t.unknown[1].second, "frobnicate");
     EXPECT_EQ(t.unknown[0].first, t.unknown[1].first);
+}
+
+} // namespace
+} // namespace tolven::test
+
+namespace tolven::test {
+namespace {
+
+// The inspector's hold on the clock: nothing fires while held, a step fires the next alarm
+// with the others keeping their distance, and letting go counts the held time out.
+TEST_F(BoundsTest, HeldAlarmsFireOnlyWhenSteppedAndKeepTheirDistances) {
+    Stage& st = test_stage();
+    LoadRun run = load(";@alarm(1) debug(\"one \")\n;@alarm(2) debug(\"two \")\n"
+                       ";@press(#0) timer(1,100) timer(2,300)\n");
+    ASSERT_TRUE(run.messages.empty()) << run.warning_text;
+    trace_to_text(st.doll);
+    st.alarms_on = true;
+    HeadlessHost& host = test_host();
+    raise_event(st, kEvPress, EventArg::of_cel(object_number(0)->first_cel()));
+    script_clock_pause(st, true);
+    host.advance(1000);
+    while (alarm_step(st)) host.advance(1);
+    EXPECT_EQ(trace_text, "");
+    std::vector<TimerView> timers = script_timers(st);
+    ASSERT_EQ(timers.size(), 2u);
+    EXPECT_EQ(timers[0].name, "1");
+    EXPECT_EQ(timers[0].left_ms, 100);
+    EXPECT_EQ(timers[1].left_ms, 300);
+
+    EXPECT_TRUE(script_clock_step(st));
+    EXPECT_EQ(trace_text, "one ");
+    timers = script_timers(st);
+    ASSERT_EQ(timers.size(), 1u);
+    EXPECT_EQ(timers[0].left_ms, 199);
+
+    host.advance(5000);
+    script_clock_pause(st, false);
+    // The host's timer, armed again on letting go, fires the second alarm 199 ms later.
+    host.advance(140);
+    EXPECT_EQ(trace_text, "one ");
+    host.advance(60);
+    EXPECT_EQ(trace_text, "one two ");
 }
 
 } // namespace

@@ -160,6 +160,23 @@ TEST(RecentLineTest, QuotesLocationsWithSpacesAndSplitsBack) {
     EXPECT_EQ(split_cmdline("\"open"), (std::vector<std::string>{"open"}));
 }
 
+// One archive is one entry: the name after it, which reopening does not use, is left out.
+TEST(RecentLineTest, AnArchiveIsOneEntryWithoutItsPattern) {
+    Doll doll;
+    storage_push_front(doll, "/dolls/hatter.lzh", kStorageArchive, 0);
+    EXPECT_EQ(build_recent_line(doll, "*.cnf"), "/dolls/hatter.lzh");
+    EXPECT_EQ(build_recent_line(doll, "1hatter.cnf"), "/dolls/hatter.lzh");
+    const std::pair<const char*, const char*> cases[] = {
+        {"/dolls/hatter.lzh *.cnf", "/dolls/hatter.lzh"},
+        {"/dolls/hatter.lzh 1hatter.cnf", "/dolls/hatter.lzh"},
+        {"\"/my dolls/a.LZH\" \"my doll.cnf\"", "\"/my dolls/a.LZH\""},
+        {"/dolls/hatter.lzh", "/dolls/hatter.lzh"},
+        {"/dolls/sub doll.cnf", "/dolls/sub doll.cnf"},
+        {"/dolls/a.lzh /dolls/sub x.cnf", "/dolls/a.lzh /dolls/sub x.cnf"},
+    };
+    for (auto [line, normal] : cases) EXPECT_EQ(recent_line_normal(line), normal) << line;
+}
+
 TEST(OpenCommandTest, BareAndQuotedPaths) {
     struct Case {
         const char* text;

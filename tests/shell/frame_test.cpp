@@ -134,7 +134,7 @@ TEST_P(RealDollTest, OpensEveryRealDollByEachRoute) {
             ASSERT_TRUE(ok);
             EXPECT_TRUE(choices.empty()); // one configuration each: no menu
             expect_loaded_state(f, d.cnf, GetParam());
-            EXPECT_EQ(shell.recent[0], d.archive + " *.cnf");
+            EXPECT_EQ(shell.recent[0], d.archive);
             EXPECT_EQ(stage().offscreen.width, doll().map_width);
             TearDown();
         }

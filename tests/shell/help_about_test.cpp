@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTimer>
@@ -142,6 +143,48 @@ TEST_P(HelpTest, HistoryContentsAndFind) {
     EXPECT_FALSE(w->find("no such words anywhere"));
 }
 
+// The contents list shows every title whole, and its selection follows a link clicked in the
+// page, the first one too.
+TEST_P(HelpTest, ContentsShowWholeTitlesAndFollowLinks) {
+    Frame& f = make_frame(GetParam());
+    show_help(*viewer, &f, HelpTopic::contents);
+    settle();
+    HelpWindow* w = help_window(*viewer);
+    ASSERT_NE(w, nullptr);
+    auto* list = w->findChild<QListWidget*>();
+    ASSERT_NE(list, nullptr);
+    for (int i = 0; i < list->count(); ++i) {
+        QListWidgetItem* it = list->item(i);
+        const int needed = list->fontMetrics().horizontalAdvance(it->text());
+        EXPECT_LE(needed, list->visualItemRect(it).width()) << it->text().toStdString();
+        EXPECT_LE(list->visualItemRect(it).right(), list->viewport()->width())
+            << it->text().toStdString();
+    }
+    QTextBrowser* b = w->browser();
+    // Where the link to the page of documents lies on the contents page.
+    QTextCursor at(b->document());
+    int position = -1;
+    for (QTextBlock block = b->document()->begin(); block.isValid() && position < 0;
+         block = block.next()) {
+        for (auto frag = block.begin(); !frag.atEnd(); ++frag) {
+            if (frag.fragment().charFormat().anchorHref().startsWith("documents.html")) {
+                position = frag.fragment().position() + 1;
+                break;
+            }
+        }
+    }
+    ASSERT_GE(position, 0);
+    at.setPosition(position);
+    const QPoint point = b->cursorRect(at).center();
+    QTest::mouseClick(b->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+    settle();
+    EXPECT_EQ(b->source().fileName(), "documents.html");
+    ASSERT_NE(list->currentItem(), nullptr);
+    EXPECT_EQ(list->currentItem()->data(Qt::UserRole).toString(), "documents.html");
+    ASSERT_EQ(list->selectedItems().size(), 1);
+    EXPECT_EQ(list->selectedItems()[0]->data(Qt::UserRole).toString(), "documents.html");
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLanguages, HelpTest, ::testing::Bool());
 
 class HelpFromADialog : public FrameTest {};
@@ -235,7 +278,8 @@ TEST_F(BoxPlacementTest, AboutBoxAndMessageBoxesStayInsideTheScreen) {
         EXPECT_EQ(about.title.toStdString(), "About TOLVEN");
         EXPECT_TRUE(about.text.contains("TOLVEN " TOLVEN_TEST_VERSION)) << about.text.toStdString();
         EXPECT_TRUE(about.text.contains("Independent JPEG Group"));
-        for (const char* lib : {"Qt", "SDL2_mixer", "FluidSynth", "libpng", "zlib"})
+        for (const char* lib :
+             {"Qt", "SDL2_mixer", "FluidSynth", "libpng", "zlib", "giflib", "libzip"})
             EXPECT_TRUE(about.text.contains(lib)) << lib;
         Seen box = geometry_of_box([&] { show_message_box(f, "a message", kBoxInfo); });
         ASSERT_FALSE(box.box.isEmpty());

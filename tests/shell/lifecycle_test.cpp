@@ -116,14 +116,14 @@ TEST_F(FrameTest, OpenRequestForTheDollOnShowOnlyRaisesTheFrame) {
     std::vector<RealDoll> dolls = real_dolls();
     TOLVEN_SKIP_WITHOUT_DOLLS(dolls);
     Frame& f = make_frame();
-    dde_open(f, dolls[0].archive);
+    open_service_request(f, dolls[0].archive);
     settle();
     ASSERT_TRUE(shell.doll_loaded);
     shell.recent.clear();
-    dde_open(f, dolls[0].archive);
+    open_service_request(f, dolls[0].archive);
     settle();
     EXPECT_TRUE(shell.recent.empty()); // not opened again
-    dde_open(f, dolls[1].archive);
+    open_service_request(f, dolls[1].archive);
     settle();
     EXPECT_EQ(shell.recent.size(), 1u);
 }

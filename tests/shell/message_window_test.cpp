@@ -4,6 +4,9 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <fstream>
 #include <sstream>
 
@@ -75,6 +78,20 @@ TEST_F(MessageWindowTest, AnErrorComesAtOnceAndBringsTheWindowForward) {
     viewer->messages.window.get()->showMinimized();
     msg_error(*viewer, "again\n");
     EXPECT_FALSE(viewer->messages.window.get()->isMinimized());
+}
+
+TEST_F(MessageWindowTest, LongLinesWrapInsteadOfScrolling) {
+    std::string line = "警告 a.cnf(3): ";
+    for (int i = 0; i < 40; ++i) line += "とても長いメッセージ long message ";
+    msg_error(*viewer, line + "\n");
+    MessageWindow* w = viewer->messages.window.get();
+    ASSERT_NE(w, nullptr);
+    w->resize(400, 300);
+    QCoreApplication::processEvents();
+    QPlainTextEdit* e = w->edit();
+    EXPECT_EQ(e->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GT(e->document()->firstBlock().layout()->lineCount(), 3);
+    EXPECT_EQ(shown().toStdString(), line + "\n") << "the text itself is unchanged";
 }
 
 TEST_F(MessageWindowTest, TracesReachTheWindowOnlyWithUseNotepad) {

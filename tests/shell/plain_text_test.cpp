@@ -29,6 +29,8 @@ using tolven::test::ScratchDir;
 // What a doll might hide in any of its texts: a picture that reads a device, a link, markup.
 // (No quotes and no blanks: it stands in a script's string, a comment and a file name.)
 const std::string kHtml = "<img src=/dev/zero><a href=file:///bin/sh>x</a><b>y</b>";
+// A web address holds no blank: markup without attributes.
+const std::string kUrlHtml = "https://example.org/<b>y</b><hr><u>";
 
 // A box as it was shown: its text and whether every part that shows the text takes it plain.
 struct ShownBox {
@@ -94,10 +96,10 @@ TEST_F(PlainTextTest, EveryBoxShowsTheDollsTextAsItIs) {
         {"notify",
          "(64,48)\n%pal.kcf\n#0 a.cel :0\n;@EventHandler\n;@begin() notify(\"" + kHtml + "\")\n",
          kHtml},
-        // The command a doll wants to run is shown for the user's consent (debug mode only).
-        {"command question",
-         "(64,48)\n%pal.kcf\n#0 a.cel :0\n;@EventHandler\n;@begin() shell(\"" + kHtml + "\")\n",
-         kHtml, true},
+        // The web address a doll wants to open is shown for the user's consent.
+        {"web address question",
+         "(64,48)\n%pal.kcf\n#0 a.cel :0\n;@EventHandler\n;@begin() shell(\"" + kUrlHtml + "\")\n",
+         kUrlHtml, true},
     };
     for (const Route& r : routes) {
         SCOPED_TRACE(r.name);

@@ -64,9 +64,22 @@ TEST_F(FrameTest, ArchiveInsideAnArchiveOffersItsConfigurations) {
     ASSERT_EQ(choices.size(), 1u);
     EXPECT_EQ(choices[0], (std::vector<std::string>{"one.cnf", "two.cnf"}));
     EXPECT_EQ(shell.shown_name, "two.cnf");
-    // The recent entry names only the outer archive and the pattern.
+    // The recent entry names only the outer archive, shown without the pattern; opened again
+    // with a configuration named after it (as a launcher does), it stays one entry.
     ASSERT_EQ(shell.recent.size(), 1u);
-    EXPECT_EQ(shell.recent[0], outer + " *.cnf");
+    EXPECT_EQ(shell.recent[0], outer);
+    ASSERT_TRUE(open_by_cmdline({outer, "two.cnf"}));
+    EXPECT_EQ(shell.recent, std::vector<std::string>{outer});
+    QAction* item = frame->action(command_at(kRecent0, 0));
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->text().contains("*.cnf")) << item->text().toStdString();
+    // An archive that cannot be read says so once.
+    const std::string garbage = dir.write("garbage.lzh", std::string(300, '\x5a'));
+    open_by_cmdline({garbage});
+    int said = 0;
+    for (const LoadMessage& m : doll().messages)
+        said += m.text.find("garbage.lzh") != std::string::npos;
+    EXPECT_EQ(said, 1);
     // Cancelling the choice removes the extracted inner archive from the locations.
     choice_answer = 0;
     open_by_dialog(outer);
@@ -288,8 +301,15 @@ TEST_F(FrameTest, AlarmsRunFromTheEventLoop) {
     make_frame();
     idle_turn_install(*viewer);
     ASSERT_TRUE(open_by_dialog(cnf));
+    // The event loop runs (waiting between events, so that its idle turn comes) until the
+    // second alarm has said so, or gives up after ten seconds.
     QEventLoop loop;
-    QTimer::singleShot(400, &loop, &QEventLoop::quit);
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (trace.find("again") != std::string::npos) loop.quit();
+    });
+    look.start(5);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
     loop.exec();
     EXPECT_EQ(trace, "alarm\nagain\n");
 }

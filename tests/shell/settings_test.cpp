@@ -205,22 +205,22 @@ TEST_F(SettingsTest, LastDirComesBackOnlyWhenAllowedAndNothingWasNamed) {
 
 TEST_F(SettingsTest, RecentListKeepsTenCaseBlindAndSurvivesARestart) {
     Frame& f = make_frame();
-    for (int i = 0; i < 11; ++i) f.recent_add("/dolls/d" + std::to_string(i) + ".lzh *.cnf");
-    f.recent_add("/dolls/d10.lzh *.cnf"); // the same doll again
+    for (int i = 0; i < 11; ++i) f.recent_add("/dolls/d" + std::to_string(i) + ".lzh");
+    f.recent_add("/dolls/d10.lzh"); // the same doll again
     ASSERT_EQ(shell.recent.size(), 10u);
-    EXPECT_EQ(shell.recent.front(), "/dolls/d10.lzh *.cnf");
-    EXPECT_EQ(shell.recent.back(), "/dolls/d1.lzh *.cnf"); // d0 dropped
-    f.recent_add("/DOLLS/D5.LZH *.CNF");                   // letter case only: moves up as it was
-    EXPECT_EQ(shell.recent.front(), "/dolls/d5.lzh *.cnf");
+    EXPECT_EQ(shell.recent.front(), "/dolls/d10.lzh");
+    EXPECT_EQ(shell.recent.back(), "/dolls/d1.lzh"); // d0 dropped
+    f.recent_add("/DOLLS/D5.LZH");                   // letter case only: moves up as it was
+    EXPECT_EQ(shell.recent.front(), "/dolls/d5.lzh");
     EXPECT_EQ(shell.recent.size(), 10u);
     close_frame();
     auto r = group("Recent File List");
     EXPECT_EQ(r.size(), 10u);
-    EXPECT_EQ(r["File1"], "/dolls/d5.lzh *.cnf");
-    EXPECT_EQ(r["File10"], "/dolls/d1.lzh *.cnf");
+    EXPECT_EQ(r["File1"], "/dolls/d5.lzh");
+    EXPECT_EQ(r["File10"], "/dolls/d1.lzh");
     Frame& g = restart();
     ASSERT_EQ(shell.recent.size(), 10u);
-    EXPECT_EQ(shell.recent[1], "/dolls/d10.lzh *.cnf");
+    EXPECT_EQ(shell.recent[1], "/dolls/d10.lzh");
     ASSERT_NE(g.action(command_at(kRecent0, 9)), nullptr);
     EXPECT_TRUE(g.action(command_at(kRecent0, 9))->text().startsWith("&0 "));
 }
@@ -265,21 +265,22 @@ TEST_F(SettingsTest, ACutWriteLeavesTheOldFileWhole) {
 
 TEST_F(SettingsTest, TwoViewersClosingOneAfterTheOtherKeepBothLists) {
     write_file("[Recent%20File%20List]\nFile1=/dolls/old.lzh *.cnf\nFile2=/dolls/gone.lzh *.cnf\n");
+    // (An older list names each archive's pattern: read back without it.)
     // Viewer B starts, then viewer A starts, opens a doll and closes first.
     ShellState b;
     recent_load(b);
     ASSERT_EQ(b.recent.size(), 2u);
     Frame& a = make_frame();
-    a.recent_add("/dolls/a.lzh *.cnf");
+    a.recent_add("/dolls/a.lzh");
     close_frame();
     // B opened another doll and dropped an entry of its own; it closes last.
-    b.recent.insert(b.recent.begin(), "/dolls/b.lzh *.cnf");
+    b.recent.insert(b.recent.begin(), "/dolls/b.lzh");
     b.recent.pop_back();
     ASSERT_TRUE(settings_save(b));
     auto r = group("Recent File List");
-    EXPECT_EQ(r["File1"], "/dolls/b.lzh *.cnf");
-    EXPECT_EQ(r["File2"], "/dolls/old.lzh *.cnf");
-    EXPECT_EQ(r["File3"], "/dolls/a.lzh *.cnf");
+    EXPECT_EQ(r["File1"], "/dolls/b.lzh");
+    EXPECT_EQ(r["File2"], "/dolls/old.lzh");
+    EXPECT_EQ(r["File3"], "/dolls/a.lzh");
     EXPECT_EQ(r.size(), 3u); // what B dropped stays dropped
 }
 

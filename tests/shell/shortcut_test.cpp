@@ -138,6 +138,9 @@ TEST(Launcher, FileNamesFromTitles) {
     EXPECT_TRUE(name.ends_with(".desktop"));
     EXPECT_TRUE(valid_utf8(name));
     EXPECT_EQ((name.size() - 8) % 3, 0u) << "whole characters only";
+    const std::string prefixed = shortcut_file_name(long_title, "x.cnf", "tolven-");
+    EXPECT_LE(prefixed.size(), 255u);
+    EXPECT_EQ(prefixed.rfind("tolven-\xE3\x81\x82", 0), 0u) << prefixed;
 }
 
 // A frame with HOME, the XDG folders and the current folder of its own, and a doll in a
@@ -254,12 +257,24 @@ TEST_F(ShortcutTest, CurrentFolderWithoutTitleAndTheDialog) {
     EXPECT_FALSE(fs::exists(other.path + "/gone"));
 }
 
-TEST_F(ShortcutTest, ProgramFolderAndTheSelectionInTrueColour) {
+TEST_F(ShortcutTest, ApplicationsMenuAndTheSelectionInTrueColour) {
     open_doll(";Doll\n");
-    const std::string path = QCoreApplication::applicationDirPath().toStdString() + "/Doll.desktop";
-    frame->command(kShortcutProgramFolder);
+    // The user's applications menu, made when missing; the program's folder stays untouched.
+    setenv("XDG_DATA_HOME", (home.path + "/data").c_str(), 1);
+    frame->command(kShortcutApplications);
+    const std::string path = home.path + "/data/applications/tolven-Doll.desktop";
     ASSERT_TRUE(fs::exists(path));
+    expect_valid(path);
+    EXPECT_FALSE(
+        fs::exists(QCoreApplication::applicationDirPath().toStdString() + "/Doll.desktop"));
     fs::remove(path);
+    unsetenv("XDG_DATA_HOME");
+    frame->command(kShortcutApplications);
+    EXPECT_TRUE(fs::exists(home.path + "/.local/share/applications/tolven-Doll.desktop"));
+    // The item says where it goes.
+    QAction* item = frame->action(kShortcutApplications);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text().toStdString(), "&Applications menu");
     // In 256 colours the marked rectangle becomes the icon, next to the doll, named after the
     // configuration; selection mode ends.
     frame->command(kSelect);
