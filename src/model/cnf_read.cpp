@@ -627,10 +627,7 @@ int cnf_read(Doll& d, const char* path, bool fresh, const CnfSource& source) {
         clock_t start = clock();
         if (!d.ask_location_default) d.ask_location_default = [](Doll&, const char*) { return 0; };
         d.ask_location = d.ask_location_default;
-        if (!d.trace_sink.fn)
-            d.trace_sink = {
-                [](void* u, const char* text) { trace_printf(*static_cast<Doll*>(u), "%s", text); },
-                &d};
+        if (!d.trace_sink) d.trace_sink = [&d](const char* text) { trace_printf(d, "%s", text); };
         d.cnf_path = path;
         trace_printf(d, "%s\n", path);
 

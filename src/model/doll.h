@@ -137,11 +137,7 @@ struct PrivatePalette {
 // ---------------------------------------------------------------------------------------
 // 5. Message sinks and the loader's callbacks
 
-// A message sink receives finished UTF-8 text; `user` is the installer's context.
-struct Sink {
-    void (*fn)(void* user, const char* text) = nullptr;
-    void* user = nullptr;
-};
+// Message sinks (messages.h: `Sink`) receive finished UTF-8 text; an empty one drops it.
 
 struct Doll;
 
