@@ -27,7 +27,9 @@ void exit_on_signal_install(Viewer& v) {
                             QApplication::activePopupWidget() || v.state.loading;
         if (!again && !nested && v.frame && v.frame->close()) return;
         if (!again && nested) v.shut_down_after_loop = true;
-        QApplication::quit();
+        // exit(), not quit(): Qt 6's quit() closes every window first, which would unload
+        // the doll under the box's loop while a script of the doll is still running above it.
+        QApplication::exit(0);
     });
 }
 

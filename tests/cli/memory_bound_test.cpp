@@ -138,12 +138,22 @@ struct LimitedRun {
     size_t folders_left;
 };
 
-// tolven-cli under a 1 GiB address space with its own temporary folder parent.
+// AddressSanitizer reserves terabytes of shadow address space and keeps freed memory in
+// quarantine: under it an address-space limit cannot start the program, and its peak RSS is
+// not the program's own. There the runs go without the limit and their peaks are not judged.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryIsMeasured = false;
+#else
+constexpr bool kMemoryIsMeasured = true;
+#endif
+
+// tolven-cli under a 1 GiB address space (as a file manager runs a thumbnailer) with its own
+// temporary folder parent.
 LimitedRun run_limited(const std::string& args) {
     test::ScratchDir tmp;
-    test::Measured m =
-        test::run_measured("env TMPDIR='" + tmp.path + "' prlimit --as=1073741824 '" + TOLVEN_CLI +
-                           "' " + args + " 2>&1");
+    const std::string limit = kMemoryIsMeasured ? "prlimit --as=1073741824 " : "";
+    test::Measured m = test::run_measured("env TMPDIR='" + tmp.path + "' " + limit + "'" +
+                                          TOLVEN_CLI + "' " + args + " 2>&1");
     return {m.status, m.output, m.peak_kib, test::names_with_prefix(tmp.path, "tolven-").size()};
 }
 
@@ -176,7 +186,9 @@ TEST(MemoryBound, HugeClaimsWithoutDataCostNothing) {
         SCOPED_TRACE(c.file);
         LimitedRun r = run_limited("thumbnail '" + dir.path + "/" + c.file + "' '" + out + "'");
         EXPECT_EQ(r.status, c.status) << r.output;
-        EXPECT_LT(r.peak_kib, 64 * 1024) << "a claim without data was paid for";
+        if (kMemoryIsMeasured) {
+            EXPECT_LT(r.peak_kib, 64 * 1024) << "a claim without data was paid for";
+        }
         EXPECT_EQ(r.folders_left, 0u);
     }
     // The rejected cel left the playfield as the configuration gave it.
