@@ -26,9 +26,8 @@ void exit_on_signal_install(Viewer& v) {
         const bool nested = QApplication::activeModalWidget() ||
                             QApplication::activePopupWidget() || v.state.loading;
         if (!again && !nested && v.frame && v.frame->close()) return;
-        if (!again && nested) v.shut_down_after_loop = true;
-        // exit(), not quit(): Qt 6's quit() closes every window first, which would unload
-        // the doll under the box's loop while a script of the doll is still running above it.
+        // Not quit(): that would close the windows first, under the code further up.
+        v.shut_down_after_loop = true;
         QApplication::exit(0);
     });
 }
