@@ -133,6 +133,20 @@ Bytes huge_psd(bool huge_canvas) {
     return b;
 }
 
+// The sanitizers reserve terabytes of address space for their shadow, so their builds run
+// without the address-space limit (the peak resident size still tells).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 struct LimitedRun {
     int status;
     std::string output;
@@ -140,21 +154,11 @@ struct LimitedRun {
     size_t folders_left;
 };
 
-// AddressSanitizer reserves terabytes of shadow address space and keeps freed memory in
-// quarantine: under it an address-space limit cannot start the program, and its peak RSS is
-// not the program's own. There the runs go without the limit and their peaks are not judged.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kMemoryIsMeasured = false;
-#else
-constexpr bool kMemoryIsMeasured = true;
-#endif
-
-// tolven-cli under a 1 GiB address space (as a file manager runs a thumbnailer) with its own
-// temporary folder parent.
+// tolven-cli under a 1 GiB address space with its own temporary folder parent.
 LimitedRun run_limited(const std::string& args) {
     test::ScratchDir tmp;
-    const std::string limit = kMemoryIsMeasured ? "prlimit --as=1073741824 " : "";
-    test::Measured m = test::run_measured("env TMPDIR='" + tmp.path + "' " + limit + "'" +
+    test::Measured m = test::run_measured("env TMPDIR='" + tmp.path + "' " +
+                                          (kSanitized ? "" : "prlimit --as=1073741824 ") + "'" +
                                           TOLVEN_CLI + "' " + args + " 2>&1");
     return {m.status, m.output, m.peak_kib, test::names_with_prefix(tmp.path, "tolven-").size()};
 }
@@ -191,9 +195,8 @@ TEST(MemoryBound, HugeClaimsWithoutDataCostNothing) {
         SCOPED_TRACE(c.file);
         LimitedRun r = run_limited("thumbnail '" + dir.path + "/" + c.file + "' '" + out + "'");
         EXPECT_EQ(r.status, c.status) << r.output;
-        if (kMemoryIsMeasured) {
-            EXPECT_LT(r.peak_kib, 64 * 1024) << "a claim without data was paid for";
-        }
+        EXPECT_LT(r.peak_kib, (kSanitized ? 160 : 64) * 1024)
+            << "a claim without data was paid for";
         EXPECT_EQ(r.folders_left, 0u);
     }
     // The rejected cel left the playfield as the configuration gave it.
