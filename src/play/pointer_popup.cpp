@@ -45,7 +45,9 @@ CommentPopup build_comment_popup(const Stage& st, Cel* hit, bool raw) {
     if (raw) {
         p.raw = true;
         char head[48];
-        std::snprintf(head, sizeof head, "オブジェクト #%d", hit->obj->number);
+        // In the language of the doll's messages, as the menus are.
+        std::snprintf(head, sizeof head, st.doll.english ? "Object #%d" : "オブジェクト #%d",
+                      hit->obj->number);
         p.menu.items.push_back({head, kPopupObjectCommand});
         p.menu.items.push_back({"", 0, true});
         int32_t command = kPopupObjectCommand + 1;

@@ -274,7 +274,8 @@ TEST_F(PointerViewTest, RightClickShowsTheCommentsInAPopup) {
         frame->command(kRawComment);
         EXPECT_TRUE(frame->action(kRawComment)->isChecked());
         EXPECT_EQ(right_click(scaled({12, 12})),
-                  (std::vector<std::string>{"オブジェクト #1", "", "a.cel\t\"first\\nline\""}));
+                  (std::vector<std::string>{"Object #1", "", "a.cel\t\"first\\nline\""}))
+            << "the title in the menus' language";
         frame->command(kRawComment);
         EXPECT_FALSE(frame->action(kRawComment)->isChecked());
     }
