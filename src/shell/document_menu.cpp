@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QUrl>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "platform/regular_file.h"
 #include "platform/tempdir.h"
 #include "play/stage.h"
+#include "shell/document_list.h"
 #include "shell/document_window.h"
 #include "shell/documents.h"
 #include "shell/frame.h"
@@ -82,7 +84,11 @@ void doc_menu_rebuild(Frame& f) {
     const int limit = scr ? scr->geometry().height() : 768;
     int sum = 0;
     int32_t outer_first = 0;
-    for (size_t i = 0; i < docs.items.size(); ++i) {
+    const size_t shown = std::min(docs.items.size(), size_t(kShownDocuments));
+    // The items go into a list of their own first and into the menu in one call: inserting
+    // one by one before Extensions... would search the menu each time.
+    QList<QAction*> added;
+    for (size_t i = 0; i < shown; ++i) {
         const DocItem& item = docs.items[i];
         const int32_t id = kFirstDocument + int32_t(i);
         if (item.outer && outer_first == 0) outer_first = id;
@@ -103,9 +109,17 @@ void doc_menu_rebuild(Frame& f) {
         a->setData(id);
         QObject::connect(a, &QAction::triggered, &f,
                          [&f, id] { f.command(static_cast<Command>(id)); });
-        menu->insertAction(extensions, a);
+        added.push_back(a);
         docs.actions.push_back(a);
     }
+    if (docs.items.size() > shown) {
+        auto* more =
+            new QAction(QString::fromUtf8(ui(kTextMoreDocuments, f.state().english_ui)), menu);
+        QObject::connect(more, &QAction::triggered, &f, [&f] { doc_list_dialog(f); });
+        added.push_back(more);
+        docs.more = more;
+    }
+    menu->insertActions(extensions, added);
     QAction* line = menu->insertSeparator(extensions);
     docs.actions.push_back(line);
 }
@@ -185,7 +199,7 @@ bool doc_open(Frame& f, int32_t n) {
             show_message_box(f, text.toStdString(), kBoxError);
         }
     }
-    if (opened && size_t(n) < docs.actions.size() && docs.actions[size_t(n)])
+    if (opened && n < kShownDocuments && size_t(n) < docs.actions.size() && docs.actions[size_t(n)])
         docs.actions[size_t(n)]->setChecked(true);
     trace_printf(doll, "DOCオープン処理完了\n");
     return opened;

@@ -26,6 +26,7 @@ struct DocumentMenuState {
     std::vector<DocItem> items;
     // The items of the submenu (they go with the frame that owns the menu).
     std::vector<QPointer<QAction>> actions;
+    QPointer<QAction> more; // "More documents...", when the submenu does not show them all
     std::unique_ptr<DocumentWindow> window;
     std::string temp_path; // the copy of the archive member opened last
     std::string temp_dir;  // the folder for such copies, made on first use
@@ -34,8 +35,13 @@ struct DocumentMenuState {
 // Document items are the commands kFirstDocument, kFirstDocument + 1, ...
 inline constexpr int32_t kFirstDocument = 10000;
 
-// Refills the Document submenu from the doll's configuration location: the documents ("&"
-// doubled; a new column where the screen's height is used up), a line, Extensions... .
+// The most documents the submenu shows; with more, "More documents..." lists them all.
+inline constexpr int32_t kShownDocuments = 300;
+
+// Refills the Document submenu from the doll's configuration location: the first
+// kShownDocuments documents ("&" doubled; a new column where the screen's height is used up),
+// "More documents..." when there are more, a line, Extensions... . The menu's size, and the
+// time to build it, stay bounded whatever the number of documents.
 void doc_menu_rebuild(Frame& f);
 
 // The number of listed documents.
@@ -50,6 +56,8 @@ void doc_viewer_close(Frame& f);
 
 // The document window, or none while no text document is open.
 DocumentWindow* document_window(const Frame& f);
+
+inline constexpr UiText kTextMoreDocuments = {"その他のドキュメント(&M)...", "&More documents..."};
 
 inline constexpr UiText kTextNoProgram = {
     "拡張子%sに関連付けられたアプリケーション\"%s\"を起動できませんでした。"

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 #include "model/text_encoding.h"
+#include "shell/document_list.h"
 #include "shell/document_menu.h"
 #include "shell/document_window.h"
 #include "shell/documents.h"
@@ -299,6 +300,40 @@ TEST_F(DocumentsTest, ManyDocumentsContinueInASecondColumn) {
     m->adjustSize();
     QList<QAction*> a = m->actions();
     EXPECT_GT(m->actionGeometry(a[120]).x(), m->actionGeometry(a[0]).x());
+}
+
+TEST_F(DocumentsTest, AnArchiveOfManyDocumentsShowsAFewAndListsTheRest) {
+    // More members than a menu can hold: the submenu shows the first ones and "More
+    // documents..." opens a list of all of them, where any one can be found and opened.
+    ScratchDir dir;
+    std::vector<tolven::test::LzhMember> extra;
+    for (int i = 0; i < 2000; ++i) {
+        tolven::test::LzhMember m;
+        m.name = "doc" + std::to_string(10000 + i) + ".txt";
+        m.data = bytes_of("text of " + std::to_string(i) + "\n");
+        m.method = "-lh0-";
+        extra.push_back(m);
+    }
+    std::string lzh = doll_archive(dir, extra);
+    Frame& f = make_frame();
+    ASSERT_TRUE(open_by_dialog(lzh));
+    ASSERT_EQ(doc_count(f), 2001); // the configuration is a document too
+    std::vector<std::string> shown_labels = labels(f);
+    ASSERT_EQ(shown_labels.size(), size_t(kShownDocuments) + 1);
+    EXPECT_EQ(shown_labels.back(), "&More documents...");
+    EXPECT_EQ(shown_labels[size_t(kShownDocuments) - 1], "*doc10298.txt");
+
+    DocumentListDialog list(f.documents().items, true, &f);
+    EXPECT_EQ(list.shown(), 2001);
+    list.set_filter("DOC11999");
+    ASSERT_EQ(list.shown(), 1);
+    EXPECT_EQ(list.chosen(), 2000);
+    ASSERT_TRUE(doc_open_chosen(f, list));
+    settle();
+    EXPECT_EQ(shown(), "text of 1999\n");
+    list.set_filter("no such name");
+    EXPECT_EQ(list.chosen(), -1);
+    EXPECT_FALSE(doc_open_chosen(f, list));
 }
 
 TEST(DocumentText, EncodingsAreFoundFromTheBytes) {
