@@ -6,7 +6,12 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "import/decoded.h"
@@ -183,12 +188,12 @@ void packbits(const uint8_t* in, int n, Bytes& out) {
     }
 }
 
-// One channel, PackBits coded, with its method and row-length table.
-Bytes channel(const Bytes& plane) {
+// One channel of cw x ch, PackBits coded, with its method and row-length table.
+Bytes channel(const Bytes& plane, int cw, int chh) {
     Bytes rows, table;
-    for (int y = 0; y < kCanvas; ++y) {
+    for (int y = 0; y < chh; ++y) {
         size_t before = rows.size();
-        packbits(&plane[size_t(y) * kCanvas], kCanvas, rows);
+        packbits(&plane[size_t(y) * cw], cw, rows);
         be16(table, uint32_t(rows.size() - before));
     }
     Bytes out;
@@ -203,65 +208,83 @@ struct Psd {
     std::vector<std::pair<size_t, size_t>> channels; // offset and length of each
 };
 
-const Psd& psd() {
-    static Psd out = [] {
-        Psd p;
-        Bytes records, data;
-        std::vector<std::pair<size_t, size_t>> at; // inside `data`
-        for (int l = 0; l < kLayers; ++l) {
-            // A disc with a soft band, its own colour, on a transparent layer.
-            int cx = 100 + (l * 211) % 824, cy = 100 + (l * 137) % 824, r = 180;
-            Bytes a(size_t(kCanvas) * kCanvas, 0), c[3];
-            for (auto& k : c) k.assign(a.size(), 0);
-            for (int y = 0; y < kCanvas; ++y)
-                for (int x = 0; x < kCanvas; ++x) {
-                    int d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
-                    if (d2 >= r * r) continue;
-                    size_t i = size_t(y) * kCanvas + x;
-                    a[i] = 255;
-                    c[0][i] = uint8_t(l * 12);
-                    c[1][i] = uint8_t(255 - l * 12 + (y / 16));
-                    c[2][i] = uint8_t(128 + l);
-                }
-            Bytes ch[4] = {channel(a), channel(c[0]), channel(c[1]), channel(c[2])};
-            const int16_t ids[4] = {-1, 0, 1, 2};
-            be32(records, 0);
-            be32(records, 0);
-            be32(records, kCanvas);
-            be32(records, kCanvas);
-            be16(records, 4);
-            for (int k = 0; k < 4; ++k) {
-                be16(records, uint16_t(ids[k]));
-                be32(records, uint32_t(ch[k].size()));
-                at.push_back({data.size(), ch[k].size()});
-                data.insert(data.end(), ch[k].begin(), ch[k].end());
+// A document of W x H with `layers` layers, each a disc with a soft band in its own colour on
+// a transparent layer the size of the canvas.
+Psd make_psd(int W, int H, int layers) {
+    Psd p;
+    Bytes records, data;
+    std::vector<std::pair<size_t, size_t>> at; // inside `data`
+    const int r = std::min(W, H) * 180 / 1024;
+    for (int l = 0; l < layers; ++l) {
+        int cx = 100 + (l * 211) % (W - 200), cy = 100 + (l * 137) % (H - 200);
+        Bytes a(size_t(W) * H, 0), c[3];
+        for (auto& k : c) k.assign(a.size(), 0);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                int d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+                if (d2 >= r * r) continue;
+                size_t i = size_t(y) * W + x;
+                a[i] = 255;
+                c[0][i] = uint8_t(l * 12);
+                c[1][i] = uint8_t(255 - l * 12 + (y / 16));
+                c[2][i] = uint8_t(128 + l);
             }
-            records.insert(records.end(), {'8', 'B', 'I', 'M', 'n', 'o', 'r', 'm', 255, 0, 0, 0});
-            be32(records, 12); // extra: no mask, no ranges, a 3-character name
-            be32(records, 0);
-            be32(records, 0);
-            records.insert(records.end(), {3, 'l', 'y', 'r'});
+        Bytes ch[4] = {channel(a, W, H), channel(c[0], W, H), channel(c[1], W, H),
+                       channel(c[2], W, H)};
+        const int16_t ids[4] = {-1, 0, 1, 2};
+        be32(records, 0);
+        be32(records, 0);
+        be32(records, uint32_t(H));
+        be32(records, uint32_t(W));
+        be16(records, 4);
+        for (int k = 0; k < 4; ++k) {
+            be16(records, uint16_t(ids[k]));
+            be32(records, uint32_t(ch[k].size()));
+            at.push_back({data.size(), ch[k].size()});
+            data.insert(data.end(), ch[k].begin(), ch[k].end());
         }
-        Bytes& f = p.file;
-        f.insert(f.end(), {'8', 'B', 'P', 'S'});
-        be16(f, 1);
-        f.insert(f.end(), 6, 0);
-        be16(f, 3);
-        be32(f, kCanvas);
-        be32(f, kCanvas);
-        be16(f, 8);
-        be16(f, 3);
-        be32(f, 0); // colour mode data
-        be32(f, 0); // image resources
-        be32(f, uint32_t(4 + 2 + records.size() + data.size()));
-        be32(f, uint32_t(2 + records.size() + data.size()));
-        be16(f, kLayers);
-        f.insert(f.end(), records.begin(), records.end());
-        size_t base = f.size();
-        f.insert(f.end(), data.begin(), data.end());
-        for (auto [o, n] : at) p.channels.push_back({base + o, n});
-        return p;
-    }();
+        records.insert(records.end(), {'8', 'B', 'I', 'M', 'n', 'o', 'r', 'm', 255, 0, 0, 0});
+        be32(records, 12); // extra: no mask, no ranges, a 3-character name
+        be32(records, 0);
+        be32(records, 0);
+        records.insert(records.end(), {3, 'l', 'y', 'r'});
+    }
+    Bytes& f = p.file;
+    f.insert(f.end(), {'8', 'B', 'P', 'S'});
+    be16(f, 1);
+    f.insert(f.end(), 6, 0);
+    be16(f, 3);
+    be32(f, uint32_t(H));
+    be32(f, uint32_t(W));
+    be16(f, 8);
+    be16(f, 3);
+    be32(f, 0); // colour mode data
+    be32(f, 0); // image resources
+    be32(f, uint32_t(4 + 2 + records.size() + data.size()));
+    be32(f, uint32_t(2 + records.size() + data.size()));
+    be16(f, uint16_t(layers));
+    f.insert(f.end(), records.begin(), records.end());
+    size_t base = f.size();
+    f.insert(f.end(), data.begin(), data.end());
+    for (auto [o, n] : at) p.channels.push_back({base + o, n});
+    // The merged image, which other readers need: one PackBits plane of the first layer's
+    // alpha for each of the three colours.
+    Bytes merged;
+    be16(merged, 1);
+    Bytes plane(size_t(W) * H, 0), rows, table;
+    for (int y = 0; y < 3 * H; ++y) {
+        size_t before = rows.size();
+        packbits(&plane[size_t(y % H) * W], W, rows);
+        be16(table, uint32_t(rows.size() - before));
+    }
+    f.insert(f.end(), merged.begin(), merged.end());
+    f.insert(f.end(), table.begin(), table.end());
+    f.insert(f.end(), rows.begin(), rows.end());
+    return p;
+}
+
+const Psd& psd() {
+    static Psd out = make_psd(kCanvas, kCanvas, kLayers);
     return out;
 }
 
@@ -285,6 +308,63 @@ void BM_RawReadPsd20Layers(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * kLayers * kCanvas * kCanvas);
 }
 BENCHMARK(BM_RawReadPsd20Layers)->Unit(benchmark::kMillisecond);
+
+// A 4000 x 3000 document of 8 layers, ours beside an independent reader: ImageMagick's
+// convert decoding every layer (to null:, which writes nothing), its start-up (the same
+// command on a 1 x 1 picture) measured in the same run and taken off. Needs the imagemagick
+// package; without convert the peer is skipped.
+const Psd& large_psd() {
+    static Psd out = make_psd(4000, 3000, 8);
+    return out;
+}
+
+const std::string& large_psd_path() {
+    static std::string path = [] {
+        std::string p = "/tmp/tolven-bench-import-large.psd";
+        FILE* f = std::fopen(p.c_str(), "wb");
+        if (!f) return std::string();
+        const Bytes& b = large_psd().file;
+        bool ok = std::fwrite(b.data(), 1, b.size(), f) == b.size();
+        return std::fclose(f) == 0 && ok ? p : std::string();
+    }();
+    return path;
+}
+
+void BM_ReadPsd4000x3000x8(benchmark::State& state) {
+    load(state, kLoadPhotoshop, "large.psd", large_psd().file);
+    state.SetBytesProcessed(int64_t(state.iterations()) * 8 * 4000 * 3000);
+}
+BENCHMARK(BM_ReadPsd4000x3000x8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+double run_seconds(const std::string& cmd) {
+    auto t0 = std::chrono::steady_clock::now();
+    int rc = std::system(cmd.c_str());
+    double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return rc == 0 ? t : -1;
+}
+
+// Each iteration runs the start-up command and the decoding command; the time is their
+// difference.
+void BM_ImageMagickPsd4000x3000x8(benchmark::State& state) {
+    if (large_psd_path().empty() || std::system("convert -version >/dev/null 2>&1") != 0) {
+        state.SkipWithError("ImageMagick's convert is not installed (package imagemagick)");
+        return;
+    }
+    const std::string start = "convert -size 1x1 xc:white null: >/dev/null 2>&1";
+    const std::string decode = "convert '" + large_psd_path() + "' null: >/dev/null 2>&1";
+    double startup = 0;
+    for (auto _ : state) {
+        double s = run_seconds(start), d = run_seconds(decode);
+        if (s < 0 || d < 0) {
+            state.SkipWithError("convert failed");
+            return;
+        }
+        startup = s;
+        state.SetIterationTime(std::max(d - s, 0.0));
+    }
+    state.counters["startup_ms"] = startup * 1000;
+}
+BENCHMARK(BM_ImageMagickPsd4000x3000x8)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 

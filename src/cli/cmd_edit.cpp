@@ -1,12 +1,16 @@
-// edit PATH OUTDIR [--cnf NAME] [--debug] [--set N] [--in-place] [COMMAND ...]
+// edit PATH OUTDIR|OUT.lzh|OUT.zip [--cnf NAME] [--debug] [--set N] [--in-place]
+//      [--upgrade-cels] [COMMAND ...]
 //
 // Opens the doll as the viewer does, shows set N, applies the commands in order (see
-// edit_commands.h) and saves the doll into OUTDIR as "Save as folder" does: every file it uses
-// copied from its folder or archive, plus what changed. With --in-place OUTDIR is the doll's
-// own folder and the doll is saved there as Save does. An OUTDIR ending in ".lzh" or ".zip" is
-// one archive instead: the same files packed into it (Save as archive). Exit status 0 when saved, 1
-// when a file could not be written (each listed on standard error), 2 when the doll did not open or
-// the arguments are wrong.
+// edit_commands.h) and saves the doll into OUTDIR (made with its parents when missing) as
+// "Save as folder" does: every file it uses copied from its folder or archive, plus what
+// changed. With --in-place OUTDIR is the doll's own folder and the doll is saved there as Save
+// does. An OUTDIR ending in ".lzh" or ".zip" is one archive instead: the same files packed into
+// it (Save as archive). A cel file without header that must keep a new offset is written with
+// a header only with --upgrade-cels (the viewer asks); otherwise the save is refused. Exit
+// status 0 when saved, 1 when nothing was saved because a file was refused or could not be
+// written (each listed on standard error, with why), 2 when the doll did not open or the
+// arguments are wrong.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -43,7 +47,7 @@ bool same_folder(const std::string& a, const std::string& b) {
 
 void edit_usage(FILE* out) {
     std::fputs("usage: tolven-cli edit PATH OUTDIR|OUT.lzh|OUT.zip [--cnf NAME] [--debug] [--set N]"
-               " [--in-place] [COMMAND ...]\ncommands:\n",
+               " [--in-place] [--upgrade-cels] [COMMAND ...]\ncommands:\n",
                out);
     for (const EditCommand& c : edit_commands()) std::fprintf(out, "  %s\n", c.usage);
 }
@@ -53,6 +57,7 @@ int cmd_edit(int argc, char** argv) {
     std::string outdir;
     int set = -1;
     bool in_place = false;
+    bool upgrade_cels = false;
     std::vector<std::string> words;
     int i = 0;
     for (; i < argc; ++i) {
@@ -63,6 +68,8 @@ int cmd_edit(int argc, char** argv) {
             req.debug = true;
         else if (a == "--in-place")
             in_place = true;
+        else if (a == "--upgrade-cels")
+            upgrade_cels = true;
         else if (a == "--set" && i + 1 < argc) {
             char* end = nullptr;
             long v = std::strtol(argv[++i], &end, 10);
@@ -99,6 +106,7 @@ int cmd_edit(int argc, char** argv) {
     if (r.status == 2) return 2;
 
     SaveRequest save;
+    save.upgrade_cels = upgrade_cels;
     if (in_place) {
         const Storage* loc = doll.cnf_location;
         if (!loc || loc->kind != kStorageFolder || !same_folder(loc->folder, outdir)) {

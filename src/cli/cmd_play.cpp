@@ -157,10 +157,10 @@ struct TraceOut {
     bool line_open = false;
 };
 
-// The doll's trace sink; `user` is the run's TraceOut.
-void trace_to_stdout(void* user, const char* text) {
+// The doll's trace sink, writing to standard output for the run's TraceOut.
+void trace_to_stdout(TraceOut& out, const char* text) {
     std::fputs(terminal_trace(text).c_str(), stdout);
-    if (*text) static_cast<TraceOut*>(user)->line_open = text[std::strlen(text) - 1] != '\n';
+    if (*text) out.line_open = text[std::strlen(text) - 1] != '\n';
 }
 
 // A line of the script author's trace, on a line of its own.
@@ -241,7 +241,9 @@ int cmd_play(int argc, char** argv) {
     for (const LoadMessage& m : r.messages) std::fprintf(stderr, "%s\n", format_message(m).c_str());
     if (r.status == 2) return 2;
 
-    doll.trace_sink = args.trace ? Sink{trace_to_stdout, &trace_out} : Sink{};
+    doll.trace_sink =
+        args.trace ? Sink([&trace_out](const char* text) { trace_to_stdout(trace_out, text); })
+                   : Sink{};
     // The script author's trace: every handler run and action carried out, in one stream
     // with the doll's debug texts and the sound lines.
     if (args.trace)

@@ -68,14 +68,17 @@ void offscreen_row_rgb(const Scene& s, int32_t y, uint8_t* o) {
 }
 
 // The file being written beside OUT, for the deadline to remove.
-std::mutex g_partial_mutex;
-std::string g_partial;
-bool g_written = false; // OUT is in place: the run is as good as done
+struct PartialFile {
+    std::mutex mutex;
+    std::string path;
+    bool written = false; // OUT is in place: the run is as good as done
+};
 
-// Writes the PNG under a temporary name in OUT's folder, then renames it to OUT.
-bool write_whole(const std::string& out, int32_t w, int32_t h, const std::vector<uint8_t>& rgb,
-                 std::string& error) {
-    std::lock_guard<std::mutex> lock(g_partial_mutex);
+// Writes the PNG under a temporary name in OUT's folder (noted in `partial`), then renames it
+// to OUT.
+bool write_whole(PartialFile& partial, const std::string& out, int32_t w, int32_t h,
+                 const std::vector<uint8_t>& rgb, std::string& error) {
+    std::lock_guard<std::mutex> lock(partial.mutex);
     std::string tmp = out + ".XXXXXX";
     int fd = mkstemp(tmp.data());
     if (fd < 0) {
@@ -83,15 +86,15 @@ bool write_whole(const std::string& out, int32_t w, int32_t h, const std::vector
         return false;
     }
     close(fd);
-    g_partial = tmp;
+    partial.path = tmp;
     bool ok = png_write(tmp, w, h, 3, rgb.data(), static_cast<size_t>(w) * 3, error);
     if (ok && std::rename(tmp.c_str(), out.c_str()) != 0) {
         error = "cannot write " + out;
         ok = false;
     }
-    g_written = ok;
+    partial.written = ok;
     if (!ok) std::remove(tmp.c_str());
-    g_partial.clear();
+    partial.path.clear();
     return ok;
 }
 
@@ -108,9 +111,9 @@ class Deadline {
                 return;
             {
                 // Waits for a file being written to be whole, then takes it away.
-                std::lock_guard<std::mutex> partial(g_partial_mutex);
-                if (g_written) return;
-                if (!g_partial.empty()) std::remove(g_partial.c_str());
+                std::lock_guard<std::mutex> partial(partial_.mutex);
+                if (partial_.written) return;
+                if (!partial_.path.empty()) std::remove(partial_.path.c_str());
                 std::fprintf(stderr, "tolven-cli: the thumbnail took longer than %g s; stopped\n",
                              seconds);
                 private_temp_dir_remove();
@@ -128,8 +131,11 @@ class Deadline {
     }
     Deadline(const Deadline&) = delete;
     Deadline& operator=(const Deadline&) = delete;
+    // The file being written, which the deadline removes when it passes.
+    PartialFile& partial() const { return partial_; }
 
   private:
+    mutable PartialFile partial_;
     std::mutex mutex_;
     std::condition_variable cv_;
     bool done_ = false;
@@ -259,7 +265,7 @@ int cmd_thumbnail(int argc, char** argv) {
             return 1;
         }
         std::vector<uint8_t> rgb = swatches(stage.doll, size, w, h);
-        if (!write_whole(out, w, h, rgb, error)) {
+        if (!write_whole(deadline.partial(), out, w, h, rgb, error)) {
             std::fprintf(stderr, "tolven-cli: %s\n", error.c_str());
             return 1;
         }
@@ -288,7 +294,7 @@ int cmd_thumbnail(int argc, char** argv) {
         area_scale_rows(off.width, off.height, w, h,
                         [&](int32_t y, uint8_t* o) { offscreen_row_rgb(stage, y, o); });
     std::string error;
-    if (rgb.empty() || !write_whole(out, w, h, rgb, error)) {
+    if (rgb.empty() || !write_whole(deadline.partial(), out, w, h, rgb, error)) {
         std::fprintf(stderr, "tolven-cli: %s\n",
                      error.empty() ? "cannot scale the picture" : error.c_str());
         return 1;

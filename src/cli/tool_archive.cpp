@@ -10,7 +10,7 @@ namespace tolven::cli {
 
 namespace {
 
-void to_stderr(void*, const char* text) {
+void to_stderr(const char* text) {
     std::fputs(text, stderr);
 }
 
@@ -22,8 +22,8 @@ ToolArchive::~ToolArchive() {
 
 bool open_tool_archive(ToolArchive& t, const char* path) {
     t.doll.english = english_messages();
-    t.doll.warning_sink = {to_stderr, nullptr};
-    t.doll.error_sink = {to_stderr, nullptr};
+    t.doll.warning_sink = to_stderr;
+    t.doll.error_sink = to_stderr;
     t.archive.path = path;
     if (archive_open(t.doll, t.archive) == 0) return true;
     std::fprintf(stderr, "tolven-cli: cannot read archive %s\n", shown_name(path).c_str());

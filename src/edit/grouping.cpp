@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "edit/edit_mode.h"
+#include "model/placement.h"
 #include "model/trace.h"
 #include "play/object_ops.h"
 #include "play/stage.h"
 #include "render/compositor.h"
+#include "render/offscreen.h"
 
 namespace tolven {
 
@@ -165,14 +167,22 @@ int32_t group_cels(Stage& st, const Rect& s, bool fixed_size) {
 
     if (fixed_size) {
         // The cels of other objects now sit at the target's position, which must keep the
-        // larger object inside the playfield as a drag or the next load would; both the old
-        // and the new places are redrawn.
+        // larger object inside the playfield as a drag or the next load would (growing the
+        // playfield, as the load does, when it cannot fit); both the old and the new places
+        // are redrawn.
+        if (fit_playfield(st)) {
+            keep_in_playfield(st, target);
+            render_all_now(st);
+            return count;
+        }
         keep_in_playfield(st, target);
         Rect r = unite(before, object_area(st, *target));
         render_rect(st, r.left, r.top, r.right, r.bottom);
     } else {
         const int32_t want_x = static_cast<int32_t>(min_x), want_y = static_cast<int32_t>(min_y);
+        const bool grown = fit_playfield(st);
         shift_object(st, target, want_x - target->x[cs], want_y - target->y[cs]);
+        if (grown) render_all_now(st);
         // Kept inside the playfield, the group may have moved after all.
         if (target->x[cs] != want_x || target->y[cs] != want_y) {
             Rect r = unite(before, object_area(st, *target));
@@ -180,6 +190,20 @@ int32_t group_cels(Stage& st, const Rect& s, bool fixed_size) {
         }
     }
     return count;
+}
+
+bool fit_playfield(Stage& st) {
+    Doll& d = st.doll;
+    int32_t w = d.map_width, h = d.map_height;
+    playfield_needed(d, w, h);
+    if (w == d.map_width && h == d.map_height) return false;
+    d.map_width = w;
+    d.map_height = h;
+    // Bodies depend on the playfield's size: found again as a load finds them.
+    for (DollObject* o : doll_objects(d)) o->body = 0;
+    mark_bodies(d, false);
+    offscreen_create(st);
+    return true;
 }
 
 int32_t ungroup_cels(Stage& st, const Rect& s) {

@@ -31,6 +31,11 @@ int32_t group_cels(Stage& st, const Rect& s, bool fixed_size);
 // Returns the number of cels taken. Cannot fail.
 int32_t ungroup_cels(Stage& st, const Rect& s);
 
+// Grows the playfield, as a load would, when an object's visible pixels cannot fit in it: the
+// offscreen image is made anew and the bodies are found again; the caller redraws. True when
+// it grew. Cannot fail.
+bool fit_playfield(Stage& st);
+
 // The menu commands: nothing (0) unless edit mode and selection mode are on and the selection
 // is not empty; selection mode ends.
 int32_t group_command(Stage& st, EditState& e, bool fixed_size);

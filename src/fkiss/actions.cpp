@@ -21,6 +21,7 @@
 #include "fkiss/set_switch.h"
 #include "fkiss/sound.h"
 #include "fkiss/viewport.h"
+#include "model/core_text.h"
 #include "model/media_path.h"
 #include "model/messages.h"
 #include "model/text.h"
@@ -45,7 +46,7 @@ void do_debug(ScriptScene& st, const FkissAction& a) {
 
 void do_notify(ScriptScene& st, const FkissAction& a) {
     if (st.host->tell_mascot(text_of(a))) return;
-    st.host->message_box(cp932_to_utf8(text_of(a)), kBoxInfo);
+    st.host->tell_user(cp932_to_utf8(text_of(a)), kBoxInfo);
 }
 
 // Whether a doll's text is an http or https address: the scheme (any case), then printable
@@ -68,10 +69,8 @@ void do_shell(ScriptScene& st, const FkissAction& a) {
     Doll& d = st.doll;
     std::string text = cp932_to_utf8(text_of(a));
     if (web_address(text)) {
-        std::string question = (d.english ? "Open this address in your web browser?\n"
-                                          : "このアドレスをWebブラウザで開きますか？\n") +
-                               text;
-        if (st.host->message_box(question, kBoxQuestion)) st.host->open_url(text);
+        std::string question = core_text(CoreText::kOpenAddressQuestion, d.english) + text;
+        if (st.host->ask_user(question)) st.host->open_url(text);
         return;
     }
     fkiss_trace(d, "%s\n", text.c_str());

@@ -12,6 +12,7 @@
 #include "fkiss/script_flow.h"
 #include "fkiss/script_scene.h"
 #include "model/doll.h"
+#include "model/placement.h"
 #include "render/compositor.h"
 
 namespace tolven {
@@ -219,11 +220,12 @@ void move_object(ScriptScene& st, DollObject* obj, int32_t x, int32_t y, Rect* p
 void move_object_clamped(ScriptScene& st, DollObject* obj, int32_t x, int32_t y, Rect* pending,
                          bool check) {
     if (!obj) return;
-    const Doll& d = st.doll;
-    if (x < 0) x = 0;
-    if (y < 0) y = 0;
-    if (static_cast<int64_t>(x) + obj->w0 > d.map_width) x = d.map_width - obj->w0;
-    if (static_cast<int64_t>(y) + obj->h0 > d.map_height) y = d.map_height - obj->h0;
+    // The same visible box as the loader and the drag limits.
+    const VisibleBox b = object_visible_box(*obj);
+    if (!b.empty()) {
+        x = place_coordinate(x, b.left, b.right, st.doll.map_width);
+        y = place_coordinate(y, b.top, b.bottom, st.doll.map_height);
+    }
     move_object(st, obj, x, y, pending, check);
 }
 

@@ -49,8 +49,8 @@ Rect cel_rect(const ScriptScene& st, const Cel& cel);
 // object are evaluated. Moves nested deeper than five are dropped. Cannot fail.
 void move_object(ScriptScene& st, DollObject* obj, int32_t x, int32_t y, Rect* pending, bool check);
 
-// move_object after keeping the object's whole image extent (w0 x h0) inside the playfield
-// where it fits: x and y at least 0, and the right and bottom edges pulled in. Cannot fail.
+// move_object after moving (x, y) by the least that keeps the object's visible pixels inside
+// the playfield (model/placement.h). Cannot fail.
 void move_object_clamped(ScriptScene& st, DollObject* obj, int32_t x, int32_t y, Rect* pending,
                          bool check);
 

@@ -25,8 +25,8 @@ void fkiss_trace(const Doll& d, const char* fmt, ...) {
     std::vsnprintf(text.data(), text.size(), fmt, ap);
     va_end(ap);
     text.resize(static_cast<size_t>(n));
-    if (d.trace_sink.fn)
-        d.trace_sink.fn(d.trace_sink.user, text.c_str());
+    if (d.trace_sink)
+        d.trace_sink(text.c_str());
     else
         trace_printf(d, "%s", text.c_str());
 }

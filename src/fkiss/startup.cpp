@@ -10,6 +10,7 @@
 #include "fkiss/set_switch.h"
 #include "fkiss/sound.h"
 #include "fkiss/viewport.h"
+#include "model/placement.h"
 #include "platform/host.h"
 #include "render/compositor.h"
 #include "render/display_mode.h"
@@ -47,6 +48,8 @@ void doll_start(ScriptScene& st, bool fresh) {
         st.runtime.set_event_redraw = 1;
         raise_event(st, kEvSet, EventArg::of_number(st.current_set));
         st.runtime.set_event_redraw = 0;
+        // What the user sees first is what a save keeps unless the user moves it.
+        doll_positions_shown(d);
     }
 }
 

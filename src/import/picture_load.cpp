@@ -125,7 +125,7 @@ int picture_load(Doll& d, const uint8_t* bytes, size_t size) {
         case kLoadPalette:
             return load_single_palette(d);
         case kLoadPhotoshop:
-            return img_psd_read(d, bytes, size);
+            return psd_layers_read(d, bytes, size);
         case kLoadMultiBitmap:
             return multi_bitmap_load(d, bytes, size);
         default:

@@ -175,54 +175,82 @@ bool read_layer(Doll& d, Reader& r, int index, Layer& L) {
     return true;
 }
 
-// A name CELnnn.CEL no cel of the doll has, from number j on.
+// One channel's data read a row at a time into every fourth byte of an interleaved row.
+struct ChannelRows {
+    const uint8_t* p = nullptr; // after the method
+    size_t n = 0;
+    bool packbits = false;
+    size_t at = 0; // the next row's data (PackBits) from p on
+};
 
-} // namespace
-
-bool psd_channel_decode(const uint8_t* data, size_t length, int32_t w, int32_t h, uint8_t* out) {
+// Starts reading a channel (the 2-byte method first: 0 raw, 1 PackBits rows after a table of
+// 16-bit row lengths); false when the method is unknown or the data cannot hold the rows.
+bool channel_start(ChannelRows& c, const uint8_t* data, size_t length, int32_t w, int32_t h) {
     if (length < 2) return false;
     const uint32_t method = be16(data);
-    const uint8_t* p = data + 2;
-    const size_t n = length - 2;
+    c.p = data + 2;
+    c.n = length - 2;
     if (method == 0) {
-        if (n < size_t(w) * size_t(h)) return false;
-        for (size_t i = 0, k = size_t(w) * size_t(h); i < k; ++i) out[4 * i] = p[i];
-        return true;
+        c.packbits = false;
+        return c.n >= size_t(w) * size_t(h);
     }
     if (method != 1) return false;
-    const size_t table = 2 * size_t(h);
-    if (n < table) return false;
-    size_t at = table;
-    for (int32_t r = 0; r < h; ++r) {
-        const size_t row_len = be16(p + 2 * size_t(r));
-        if (row_len > n - at) return false;
-        const uint8_t* q = p + at;
-        const uint8_t* end = q + row_len;
-        uint8_t* o = out + 4 * size_t(r) * size_t(w);
-        int32_t x = 0;
-        while (x < w && q < end) {
-            int c = static_cast<int8_t>(*q++);
-            if (c >= 0) {
-                int32_t k = c + 1;
-                if (end - q < k) return false;
-                for (int32_t i = 0; i < k && x < w; ++i) o[4 * size_t(x++)] = q[i];
-                q += k;
-            } else if (c != -128) {
-                if (q >= end) return false;
-                uint8_t v = *q++;
-                for (int i = 0; i < 1 - c && x < w; ++i) o[4 * size_t(x++)] = v;
-            }
+    c.packbits = true;
+    c.at = 2 * size_t(h);
+    return c.n >= c.at;
+}
+
+// Row r (rows are read in order) into o[0], o[4], ... (w bytes). A PackBits row that ends
+// before its width leaves the rest of the row as it was. False when the data is damaged.
+bool channel_row(ChannelRows& c, int32_t r, int32_t w, uint8_t* o) {
+    if (!c.packbits) {
+        const uint8_t* q = c.p + size_t(r) * size_t(w);
+        for (int32_t x = 0; x < w; ++x) o[4 * size_t(x)] = q[x];
+        return true;
+    }
+    const size_t row_len = be16(c.p + 2 * size_t(r));
+    if (row_len > c.n - c.at) return false;
+    const uint8_t* q = c.p + c.at;
+    const uint8_t* end = q + row_len;
+    c.at += row_len;
+    int32_t x = 0;
+    while (x < w && q < end) {
+        int k = static_cast<int8_t>(*q++);
+        if (k >= 0) {
+            int32_t count = k + 1;
+            if (end - q < count) return false;
+            for (int32_t i = 0; i < count && x < w; ++i) o[4 * size_t(x++)] = q[i];
+            q += count;
+        } else if (k != -128) {
+            if (q >= end) return false;
+            uint8_t v = *q++;
+            for (int i = 0; i < 1 - k && x < w; ++i) o[4 * size_t(x++)] = v;
         }
-        // A row that ends before its width is filled keeps zeros in the rest.
-        at += row_len;
     }
     return true;
 }
 
-int img_psd_read(Doll& d, const uint8_t* bytes, size_t size) {
-    trace_printf(d, "img_psd_read\n");
-    trace_printf(d, "file size = %08X (%ld) bytes\n", unsigned(size), long(size));
-    Reader r{bytes, size};
+// The byte of a 4-byte pixel (blue, green, red, alpha) a channel fills; -1 for masks and spot
+// channels, which are not shown.
+int channel_byte(int16_t id) {
+    return id == -1 ? 3 : id == 0 ? 2 : id == 1 ? 1 : id == 2 ? 0 : -1;
+}
+
+} // namespace
+
+bool psd_channel_decode(const uint8_t* data, size_t length, int32_t w, int32_t h, uint8_t* out) {
+    ChannelRows c;
+    if (!channel_start(c, data, length, w, h)) return false;
+    for (int32_t r = 0; r < h; ++r)
+        if (!channel_row(c, r, w, out + 4 * size_t(r) * size_t(w))) return false;
+    return true;
+}
+
+namespace {
+
+// The document's header: 1 with the canvas size and the playfield set, -1 (reported) when
+// the document cannot be used. `r` is left after the header.
+int read_psd_header(Doll& d, Reader& r, size_t size, int64_t* width, int64_t* height) {
     const uint8_t* head = r.take(26);
     if (!head || std::memcmp(head, "8BPS", 4) != 0) {
         trace_printf(d, "Error: not a Photoshop File Format.");
@@ -231,7 +259,8 @@ int img_psd_read(Doll& d, const uint8_t* bytes, size_t size) {
     }
     trace_printf(d, "Signature: %.4s\n", reinterpret_cast<const char*>(head));
     const uint32_t version = be16(head + 4);
-    const int64_t height = be32(head + 14), width = be32(head + 18);
+    *height = be32(head + 14);
+    *width = be32(head + 18);
     const uint32_t depth = be16(head + 22), mode = be16(head + 24);
     if (version != 1) {
         report(d, kErrPictureFormat, "Photoshop version " + std::to_string(version));
@@ -247,23 +276,28 @@ int img_psd_read(Doll& d, const uint8_t* bytes, size_t size) {
         return -1;
     }
     PictureProblem why;
-    if (!picture_size_ok(width, height, 4, why)) {
+    if (!picture_size_ok(*width, *height, 4, why)) {
         report(d, why.code, why.text);
         return -1;
     }
     // The canvas becomes the playfield; a file holds its merged image (PackBits at best, 64
     // pixels of a channel for one byte), so a canvas its bytes could not hold is refused.
-    if (!backed_by_data(uint64_t(4 * width * height), size, 256)) {
+    if (!backed_by_data(uint64_t(4 * *width * *height), size, 256)) {
         report(d, kErrPictureTruncated);
         return -1;
     }
-    trace_printf(d, "Image size: %d x %d\n", int(width), int(height));
+    trace_printf(d, "Image size: %d x %d\n", int(*width), int(*height));
     const bool adding = d.modified;
-    d.map_width = adding ? std::max<int32_t>(d.map_width, int32_t(width)) : int32_t(width);
-    d.map_height = adding ? std::max<int32_t>(d.map_height, int32_t(height)) : int32_t(height);
+    d.map_width = adding ? std::max<int32_t>(d.map_width, int32_t(*width)) : int32_t(*width);
+    d.map_height = adding ? std::max<int32_t>(d.map_height, int32_t(*height)) : int32_t(*height);
     d.map_stride = (d.map_width + 3) & ~3;
     d.rgb_required = true;
+    return 1;
+}
 
+// The sections before the layers and the layer records; false (reported) when the document
+// ends before its layer count. Records after a damaged one are dropped with a warning.
+bool read_layer_records(Doll& d, Reader& r, std::vector<Layer>& layers) {
     uint32_t color_mode = r.u32();
     trace_printf(d, "Color mode section length = %d (0x%08X) bytes\n", int(color_mode),
                  unsigned(color_mode));
@@ -280,10 +314,8 @@ int img_psd_read(Doll& d, const uint8_t* bytes, size_t size) {
                  int(count));
     if (r.bad) {
         report(d, kErrPictureTruncated);
-        return -1;
+        return false;
     }
-
-    std::vector<Layer> layers;
     for (int i = 0; i < count; ++i) {
         Layer L;
         if (!read_layer(d, r, i, L)) {
@@ -292,14 +324,129 @@ int img_psd_read(Doll& d, const uint8_t* bytes, size_t size) {
         }
         layers.push_back(std::move(L));
     }
+    return true;
+}
+
+// The pixels of a layer of w x h (both above 0), its channels' data starting at `data`
+// (their lengths checked against the file): decoded row by row into the interleaved blue,
+// green, red, alpha row, so each row is made whole while it is in the cache. Without an
+// alpha channel the layer is opaque; the parts outside the canvas are made transparent.
+// False when a channel is damaged.
+bool decode_layer_rows(const Layer& L, const uint8_t* data, int64_t width, int64_t height,
+                       int32_t w, int32_t h, uint8_t* px) {
+    std::vector<ChannelRows> rows;
+    std::vector<int> bytes;
+    bool has_alpha = false;
+    for (const Channel& ch : L.channels) {
+        const uint8_t* at = data;
+        data += ch.length;
+        int byte = channel_byte(ch.id);
+        if (byte < 0) continue;
+        ChannelRows c;
+        if (!channel_start(c, at, ch.length, w, h)) return false;
+        rows.push_back(c);
+        bytes.push_back(byte);
+        has_alpha = has_alpha || byte == 3;
+    }
+    const size_t row_bytes = 4 * size_t(w);
+    // Columns outside the canvas: [0, left_cut) and [right_cut, w).
+    const int32_t left_cut = static_cast<int32_t>(std::clamp<int64_t>(-int64_t(L.left), 0, w));
+    const int32_t right_cut =
+        static_cast<int32_t>(std::clamp<int64_t>(width - L.left, left_cut, w));
+    for (int32_t y = 0; y < h; ++y) {
+        uint8_t* row = px + row_bytes * size_t(y);
+        std::memset(row, 0, row_bytes);
+        for (size_t k = 0; k < rows.size(); ++k)
+            if (!channel_row(rows[k], y, w, row + bytes[k])) return false;
+        if (!has_alpha)
+            for (int32_t x = 0; x < w; ++x) row[4 * size_t(x) + 3] = 255;
+        const int64_t cy = int64_t(L.top) + y;
+        if (cy < 0 || cy >= height) {
+            for (int32_t x = 0; x < w; ++x) row[4 * size_t(x) + 3] = 0;
+            continue;
+        }
+        for (int32_t x = 0; x < left_cut; ++x) row[4 * size_t(x) + 3] = 0;
+        for (int32_t x = right_cut; x < w; ++x) row[4 * size_t(x) + 3] = 0;
+    }
+    return true;
+}
+
+// The cel of a decoded layer (w x h pixels in px): trimmed, placed on its own object and
+// attached. False when the doll's pixel budget is spent (reported).
+bool add_layer_cel(Doll& d, const Layer& L, const std::string& name, int32_t w, int32_t h,
+                   std::vector<uint8_t>& px) {
+    Cel tmpl;
+    tmpl.bpp = 32;
+    tmpl.alpha = L.opacity;
+    tmpl.blend = L.multiply ? 1 : 0;
+    tmpl.colors = d.shared_tables;
+    for (int k = 0; k < kSets; ++k) tmpl.sets[k] = 1;
+    std::unique_ptr<Cel> cel = cel_create(name.c_str(), tmpl);
+    cel->alpha0 = L.opacity;
+    cel->comment = L.name;
+    cel->w = w;
+    cel->h = h;
+    DollObject obj;
+    obj.number = free_object_number(d);
+    // The object starts at the layer's corner; the trimming moves it to the visible part,
+    // which lies on the canvas and so fits the position's 16 bits.
+    int32_t dx = 0, dy = 0;
+    cel->obj = &obj;
+    uint8_t* first = cel_trim(*cel, 4 * w, 0, false, &dx, &dy, px.data());
+    cel->obj = nullptr;
+    trace_printf(d, "  x=%d,y=%d,w=%d,h=%d\n", int(L.left), int(L.top), int(w), int(h));
+    if (cel->w == 0 || cel->h == 0) return true; // entirely outside the canvas or transparent
+    const int64_t ox = int64_t(L.left) + dx, oy = int64_t(L.top) + dy;
+    for (int k = 0; k < kSets; ++k) {
+        obj.x[k] = static_cast<int16_t>(ox);
+        obj.y[k] = static_cast<int16_t>(oy);
+    }
+    cel->pixels.resize(0);
+    if (!doll_take_pixels(d, int64_t(4) * cel->w * cel->h)) {
+        report(d, kWarnPixelBudget);
+        return false;
+    }
+    if (cel->w == w && cel->h == h && px.size() == size_t(4) * w * h) {
+        cel->pixels = std::move(px); // nothing trimmed: the layer's buffer is the cel's
+        px.clear();
+    } else {
+        std::vector<uint8_t> own(size_t(4) * cel->w * cel->h);
+        for (int32_t y = 0; y < cel->h; ++y)
+            std::memcpy(own.data() + size_t(4) * cel->w * y, first + size_t(4) * w * y,
+                        size_t(4) * cel->w);
+        cel->pixels = std::move(own);
+    }
+    cel->data = cel->pixels.data();
+    cel->stride = 4 * cel->w;
+    cel->x = cel->y = 0;
+    cel->x0 = cel->y0 = 0;
+    cel->w0 = cel->w;
+    cel->h0 = cel->h;
+    trace_printf(d, "->x=%d,y=%d,w=%d,h=%d\n", int(ox), int(oy), cel->w, cel->h);
+    cel_attach(d, std::move(cel), obj, true);
+    return true;
+}
+
+} // namespace
+
+int psd_layers_read(Doll& d, const uint8_t* bytes, size_t size) {
+    trace_printf(d, "psd_layers_read\n");
+    trace_printf(d, "file size = %08X (%ld) bytes\n", unsigned(size), long(size));
+    Reader r{bytes, size};
+    int64_t width = 0, height = 0;
+    if (read_psd_header(d, r, size, &width, &height) < 0) return -1;
+    std::vector<Layer> layers;
+    if (!read_layer_records(d, r, layers)) return -1;
 
     // Channel data follows the records, layer by layer, channel by channel.
     // The layers' buffers together stay within the picture bound and the doll's budget.
     int64_t budget = std::min<int64_t>(kMaxPictureBytes, d.pixel_budget - d.pixel_bytes);
-    const size_t start = r.pos;
+    size_t at = r.pos;
     TakenNames taken(d);
     int next_number = 0;
-    size_t at = start;
+    // One buffer for the layers in turn (every row of it is written before use); a layer
+    // that needs no trimming keeps it as its cel's pixels.
+    std::vector<uint8_t> px;
     for (size_t j = 0; j < layers.size(); ++j) {
         const Layer& L = layers[j];
         const int64_t w = int64_t(L.right) - L.left, h = int64_t(L.bottom) - L.top;
@@ -311,33 +458,24 @@ int img_psd_read(Doll& d, const uint8_t* bytes, size_t size) {
         for (const Channel& ch : L.channels) present += ch.length;
         bool damaged = w < 0 || h < 0 || w > kMaxPictureSide || h > kMaxPictureSide ||
                        4 * w * h > budget || !backed_by_data(uint64_t(4 * w * h), present, 256);
-        std::vector<uint8_t> px;
         MemoryHold px_hold;
         if (!damaged && !px_hold.grow(4 * w * h)) {
             report(d, kWarnPixelBudget);
             break;
         }
-        if (!damaged) {
-            budget -= 4 * w * h;
-            px.assign(size_t(4 * w * h), 0);
-        }
-        bool has_alpha = false;
+        const uint8_t* data = bytes + at;
         for (const Channel& ch : L.channels) {
             if (ch.length > size - at) {
                 damaged = true;
                 at = size;
                 break;
             }
-            const uint8_t* data = bytes + at;
             at += ch.length;
-            if (damaged || w == 0 || h == 0) continue;
-            int byte = ch.id == -1 ? 3 : ch.id == 0 ? 2 : ch.id == 1 ? 1 : ch.id == 2 ? 0 : -1;
-            if (byte < 0) continue; // masks and spot channels are not shown
-            if (!psd_channel_decode(data, ch.length, int32_t(w), int32_t(h), px.data() + byte)) {
-                damaged = true;
-                continue;
-            }
-            if (byte == 3) has_alpha = true;
+        }
+        if (!damaged && w > 0 && h > 0) {
+            budget -= 4 * w * h;
+            if (px.size() < size_t(4 * w * h)) px.resize(size_t(4 * w * h));
+            damaged = !decode_layer_rows(L, data, width, height, int32_t(w), int32_t(h), px.data());
         }
         if (damaged) {
             report(d, kWarnPsdLayer, int32_t(j));
@@ -346,66 +484,11 @@ int img_psd_read(Doll& d, const uint8_t* bytes, size_t size) {
         }
         if (w == 0 || h == 0) continue; // group markers and empty layers hold no pixels
         trace_printf(d, "add cell!\n");
-        if (!has_alpha)
-            for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
-        // The parts outside the canvas are made transparent before trimming.
-        const bool inside = L.left >= 0 && L.top >= 0 && L.right <= width && L.bottom <= height;
-        for (int64_t y = 0; y < h && !inside; ++y)
-            for (int64_t x = 0; x < w; ++x) {
-                int64_t cx = L.left + x, cy = L.top + y;
-                if (cx < 0 || cy < 0 || cx >= width || cy >= height)
-                    px[size_t(4 * (y * w + x) + 3)] = 0;
-            }
-
-        Cel tmpl;
-        tmpl.bpp = 32;
-        tmpl.alpha = L.opacity;
-        tmpl.blend = L.multiply ? 1 : 0;
-        tmpl.colors = d.shared_tables;
-        for (int k = 0; k < kSets; ++k) tmpl.sets[k] = 1;
         // Layer j is named CEL<j>.CEL, or the next number no cel has.
         int number = std::max(int(j), next_number);
-        std::unique_ptr<Cel> cel = cel_create(numbered_cel_name(taken, &number).c_str(), tmpl);
+        std::string name = numbered_cel_name(taken, &number);
         next_number = number;
-        cel->alpha0 = L.opacity;
-        cel->comment = L.name;
-        cel->w = int32_t(w);
-        cel->h = int32_t(h);
-        DollObject obj;
-        obj.number = free_object_number(d);
-        // The object starts at the layer's corner; the trimming moves it to the visible part,
-        // which lies on the canvas and so fits the position's 16 bits.
-        int32_t dx = 0, dy = 0;
-        cel->obj = &obj;
-        uint8_t* first = cel_trim(*cel, int32_t(4 * w), 0, false, &dx, &dy, px.data());
-        cel->obj = nullptr;
-        trace_printf(d, "  x=%d,y=%d,w=%d,h=%d\n", int(L.left), int(L.top), int(w), int(h));
-        if (cel->w == 0 || cel->h == 0) {
-            continue; // entirely outside the canvas or transparent
-        }
-        const int64_t ox = int64_t(L.left) + dx, oy = int64_t(L.top) + dy;
-        for (int k = 0; k < kSets; ++k) {
-            obj.x[k] = static_cast<int16_t>(ox);
-            obj.y[k] = static_cast<int16_t>(oy);
-        }
-        cel->pixels.resize(0);
-        if (!doll_take_pixels(d, int64_t(4) * cel->w * cel->h)) {
-            report(d, kWarnPixelBudget);
-            break;
-        }
-        std::vector<uint8_t> own(size_t(4) * cel->w * cel->h);
-        for (int32_t y = 0; y < cel->h; ++y)
-            std::memcpy(own.data() + size_t(4) * cel->w * y, first + size_t(4 * w) * y,
-                        size_t(4) * cel->w);
-        cel->pixels = std::move(own);
-        cel->data = cel->pixels.data();
-        cel->stride = 4 * cel->w;
-        cel->x = cel->y = 0;
-        cel->x0 = cel->y0 = 0;
-        cel->w0 = cel->w;
-        cel->h0 = cel->h;
-        trace_printf(d, "->x=%d,y=%d,w=%d,h=%d\n", int(ox), int(oy), cel->w, cel->h);
-        cel_attach(d, std::move(cel), obj, true);
+        if (!add_layer_cel(d, L, name, int32_t(w), int32_t(h), px)) break;
     }
     return 1;
 }

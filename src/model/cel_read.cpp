@@ -190,15 +190,7 @@ bool cel_read(Doll& d, Cel& cel) {
         }
     }
 
-    // Only a cel that was read enlarges the playfield.
-    if (static_cast<int64_t>(x) + width > d.map_width ||
-        static_cast<int64_t>(y) + height > d.map_height) {
-        report(d, kWarnMapEnlarged);
-        if (static_cast<int32_t>(x + width) > d.map_width)
-            d.map_width = static_cast<int32_t>(x + width);
-        if (static_cast<int32_t>(y + height) > d.map_height)
-            d.map_height = static_cast<int32_t>(y + height);
-    }
+    // Whether the playfield must grow for it is decided once its object is placed.
     if (bpp == 32) d.rgb_required = true;
 
     uint8_t* out = cel.pixels.data();

@@ -12,7 +12,9 @@ struct Cel;
 // ending in a picture's extension is read by picture_cel_read instead): header,
 // pixels, and the translation into the shared palette or the private table. False with a
 // pending code (0x1006 header, 0x1007 memory, 0x1008 data) when the cel cannot be used; the
-// warnings 0x1009, 0x100D, 0x101F and 0x1022 are reported at once and the read goes on.
+// warnings 0x100D, 0x101F and 0x1022 are reported at once and the read goes on. A cel whose
+// offset and size pass the playfield is read as it is: where its object stands decides
+// whether the playfield must grow (placement.h, at the end of the load).
 bool cel_read(Doll& d, Cel& cel);
 
 // Shrinks the cel's box to its visible pixels (those not equal to `background`, or with a

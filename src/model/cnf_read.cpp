@@ -10,6 +10,7 @@
 //   6. cnf_read
 #include "model/cnf.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -22,6 +23,7 @@
 #include "model/doll.h"
 #include "model/dollfile.h"
 #include "model/messages.h"
+#include "model/placement.h"
 #include "model/text.h"
 #include "model/title.h"
 #include "model/trace.h"
@@ -158,12 +160,10 @@ Stop read_positions(LoadContext& w, int s, const char* p) {
         q = read_decimal(q + 1, &y);
         if (!q) return p;
         p = q;
+        // The position as written; post-processing places it once the playfield is known.
         if (DollObject* o = object_find(d, w.position_object)) {
-            int64_t xx = x < 0 ? 0 : x, yy = y < 0 ? 0 : y;
-            if (xx + o->w > d.map_width) xx = static_cast<int64_t>(d.map_width) - o->w;
-            if (yy + o->h > d.map_height) yy = static_cast<int64_t>(d.map_height) - o->h;
-            o->x[s] = static_cast<int16_t>(xx);
-            o->y[s] = static_cast<int16_t>(yy);
+            o->x[s] = static_cast<int16_t>(std::clamp<int32_t>(x, INT16_MIN, INT16_MAX));
+            o->y[s] = static_cast<int16_t>(std::clamp<int32_t>(y, INT16_MIN, INT16_MAX));
         }
         if (w.position_object < INT32_MAX) ++w.position_object;
     }
@@ -579,6 +579,7 @@ void post_process(Doll& d, int set_lines, bool from_step_one) {
             c->obj->y[s] = c->obj->y[0];
         }
     }
+    place_objects(d);
     apply_max_fix_rule(d);
     mark_bodies(d, true);
 }
@@ -626,10 +627,7 @@ int cnf_read(Doll& d, const char* path, bool fresh, const CnfSource& source) {
         clock_t start = clock();
         if (!d.ask_location_default) d.ask_location_default = [](Doll&, const char*) { return 0; };
         d.ask_location = d.ask_location_default;
-        if (!d.trace_sink.fn)
-            d.trace_sink = {
-                [](void* u, const char* text) { trace_printf(*static_cast<Doll*>(u), "%s", text); },
-                &d};
+        if (!d.trace_sink) d.trace_sink = [&d](const char* text) { trace_printf(d, "%s", text); };
         d.cnf_path = path;
         trace_printf(d, "%s\n", path);
 

@@ -75,6 +75,7 @@ Doll::~Doll() {
 }
 
 void doll_free(Doll& d) {
+    d.shown = {};
     int objects = static_cast<int>(d.object_store.size());
     d.cels.clear();
     d.cel_store.clear();

@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "model/cel_pixels.h"
@@ -136,11 +137,7 @@ struct PrivatePalette {
 // ---------------------------------------------------------------------------------------
 // 5. Message sinks and the loader's callbacks
 
-// A message sink receives finished UTF-8 text; `user` is the installer's context.
-struct Sink {
-    void (*fn)(void* user, const char* text) = nullptr;
-    void* user = nullptr;
-};
+// Message sinks (messages.h: `Sink`) receive finished UTF-8 text; an empty one drops it.
 
 struct Doll;
 
@@ -269,6 +266,17 @@ struct Doll {
     int64_t pixel_bytes = 0;                        // decoded cel pixels held (kPixelBudget)
     int64_t pixel_budget = kPixelBudget;            // the most pixel_bytes may reach
     MemoryHold pixel_hold; // pixel_bytes as taken from the process's budget
+
+    // Each object's positions when the doll was last shown after its start-up scripts, or
+    // last saved (doll_positions_shown): a save keeps the text of a position still there.
+    struct ShownPositions {
+        int16_t x[kSets] = {}, y[kSets] = {};
+    };
+    struct ShownState {
+        int32_t map_width = 0, map_height = 0; // the playfield they were placed in
+        std::unordered_map<const DollObject*, ShownPositions> objects;
+    };
+    ShownState shown;
 
     // Every message reported (up to kMaxKeptMessages), in order; the opener empties it
     // before a load and reads it after.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "model/core_text.h"
 #include "model/doll.h"
 
 namespace tolven {
@@ -21,10 +22,9 @@ GsFacts gs_facts(const Doll& d) {
 std::string gs_class(const GsFacts& f, bool english) {
     if (f.private_tables || f.rgb_required || f.width > 768 || f.height > 480 || f.colours > 256 ||
         f.cels > 512)
-        return english ? "Outside the GS classes" : "GS規格外";
-    if (f.cels > 256) return english ? "KISS/GS4 (provisional)" : "KISS/GS4 (仮)";
-    if (f.width > 640 || f.height > 400)
-        return english ? "KISS/GS3 (provisional)" : "KISS/GS3 (仮)";
+        return core_text(CoreText::kGsOutside, english);
+    if (f.cels > 256) return core_text(CoreText::kGsFourProvisional, english);
+    if (f.width > 640 || f.height > 400) return core_text(CoreText::kGsThreeProvisional, english);
     if (f.colours > 16 || f.cels > 128) return "KISS/GS2";
     return "KISS/GS1";
 }
@@ -38,19 +38,15 @@ std::string fkiss_level_text(int32_t level) {
 std::string doll_info_text(const Doll& d, bool english) {
     const GsFacts f = gs_facts(d);
     char head[160];
-    std::snprintf(head, sizeof head,
-                  english ? "Screen size: %d x %d\nColors: %d\nCels: %d\n"
-                          : "画面サイズ: %d x %d\n色数: %d\nセル数: %d\n",
-                  f.width, f.height, f.colours, f.cels);
+    std::snprintf(head, sizeof head, core_text(CoreText::kInfoHead, english), f.width, f.height,
+                  f.colours, f.cels);
     std::string text = head + gs_class(f, english) + "\n";
-    if (d.fkiss_enabled) text += english ? "Uses FKiSS events\n" : "イベント拡張使用\n";
+    if (d.fkiss_enabled) text += core_text(CoreText::kInfoFkiss, english);
     if (d.fkiss_enabled && d.script_tables.level > 0)
-        text += (english ? "FKiSS level: " : "FKiSSレベル: ") +
+        text += core_text(CoreText::kInfoFkissLevel, english) +
                 fkiss_level_text(d.script_tables.level) + "\n";
-    if (f.rgb_required && !f.private_tables)
-        text += english ? "Uses True Color cels\n" : "True Color セル使用\n";
-    if (f.private_tables)
-        text += english ? "Uses 256-color multi-palettes\n" : "256色マルチパレット使用\n";
+    if (f.rgb_required && !f.private_tables) text += core_text(CoreText::kInfoTrueColor, english);
+    if (f.private_tables) text += core_text(CoreText::kInfoMultiPalette, english);
     text.pop_back(); // the last line's end
     return text;
 }

@@ -175,7 +175,7 @@ void set_pending(Doll& d, int32_t code) {
 }
 
 void sink_printf(const Sink& sink, const char* fmt, ...) {
-    if (!sink.fn) return;
+    if (!sink) return;
     va_list ap;
     va_start(ap, fmt);
     char small[512];
@@ -188,12 +188,12 @@ void sink_printf(const Sink& sink, const char* fmt, ...) {
         return;
     }
     if (static_cast<size_t>(n) < sizeof small) {
-        sink.fn(sink.user, small);
+        sink(small);
     } else {
         std::string big(static_cast<size_t>(n) + 1, '\0');
         std::vsnprintf(big.data(), big.size(), fmt, ap);
         big.resize(static_cast<size_t>(n));
-        sink.fn(sink.user, big.c_str());
+        sink(big.c_str());
     }
     va_end(ap);
 }

@@ -4,12 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace tolven {
 
 struct Doll;
+
+// A message sink (doll.h): receives finished UTF-8 text; an empty one drops it.
+using Sink = std::function<void(const char* text)>;
 
 enum MessageCode : int32_t {
     kErrNotFound = 0x0001,
@@ -154,7 +158,6 @@ int report(Doll& d, int32_t code, const MessageArg& arg = {});
 int report_file(Doll& d, int32_t code, std::string_view file, const MessageArg& arg = {});
 
 // Sends printf-formatted text to a sink; a sink without function drops it.
-struct Sink;
 void sink_printf(const Sink& sink, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
 } // namespace tolven

@@ -83,9 +83,13 @@ void HeadlessHost::wait_sounds(uint32_t max_ms) {
     record("wait_sounds " + std::to_string(max_ms));
 }
 
-bool HeadlessHost::message_box(const std::string& text, MessageBoxKind kind) {
-    record("message_box " + std::to_string(kind) + " " + text);
-    return message_box_answer;
+void HeadlessHost::tell_user(const std::string& text, MessageBoxKind kind) {
+    record("tell_user " + std::to_string(kind) + " " + text);
+}
+
+bool HeadlessHost::ask_user(const std::string& question) {
+    record("ask_user " + question);
+    return ask_answer;
 }
 
 std::string HeadlessHost::ask_file(const std::string& title, const std::string&) {

@@ -25,8 +25,8 @@ class HeadlessHost : public Host {
     std::vector<Rect> invalidated;  // recent invalidated rectangles
     uint64_t call_count = 0;        // every call recorded since clear
     uint64_t paint_count = 0;       // paint_now calls since clear
-    bool message_box_answer = true;
-    bool media_answer = true; // what play_wave and play_media answer
+    bool ask_answer = true;         // what ask_user answers
+    bool media_answer = true;       // what play_wave and play_media answer
     std::string ask_file_answer;
     // When set, popups are handed here (tolven-cli prints them); otherwise nothing is chosen.
     std::function<PopupOutcome(const PopupMenu&, int32_t, int32_t)> popup_answer;
@@ -47,7 +47,8 @@ class HeadlessHost : public Host {
     bool play_wave(const std::string& path, bool wait) override;
     bool play_media(const std::string& path, bool loop) override;
     void wait_sounds(uint32_t max_ms) override;
-    bool message_box(const std::string& text, MessageBoxKind kind) override;
+    void tell_user(const std::string& text, MessageBoxKind kind) override;
+    bool ask_user(const std::string& question) override;
     std::string ask_file(const std::string& title, const std::string& filter) override;
     PopupOutcome popup(const PopupMenu& menu, int32_t x, int32_t y) override;
     bool tell_mascot(const std::string& text) override;

@@ -40,11 +40,9 @@ struct PopupMenu {
     std::vector<PopupItem> items;
 };
 
-// What showing a popup gave: the chosen item's command (0 for none) and whether the menu
-// could be destroyed afterwards.
+// What showing a popup gave: the chosen item's command (0 for none).
 struct PopupOutcome {
     int32_t command = 0;
-    bool destroyed = true;
 };
 
 // Phases of the select-mode rectangle handed to edit mode.
@@ -85,8 +83,12 @@ class Host {
     virtual void wait_sounds(uint32_t max_ms) {}
 
     // --- dialogs
-    // A message box with the caption "TOLVEN"; true for OK or Yes.
-    virtual bool message_box(const std::string& text, MessageBoxKind kind) { return false; }
+    // Tells the user something (UTF-8): a doll's notice, or a problem the core met. The viewer
+    // shows it in a box with the caption "TOLVEN" and returns when it is closed; a host
+    // without a window records or logs it.
+    virtual void tell_user(const std::string& text, MessageBoxKind kind) {}
+    // Asks the user a yes-or-no question (UTF-8); true for Yes. No answer is no.
+    virtual bool ask_user(const std::string& question) { return false; }
     // Asks the user for a file; empty when cancelled.
     virtual std::string ask_file(const std::string& title, const std::string& filter) { return {}; }
     // Shows the menu at view point (x, y), tracks it and destroys it.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fkiss/dispatch.h"
+#include "model/placement.h"
 #include "play/hit_test.h"
 #include "play/stage.h"
 #include "render/compositor.h"
@@ -27,18 +28,12 @@ void insert_at(Stage& st, Cel* c, size_t at) {
 int32_t keep_in_playfield(Stage& st, DollObject* obj) {
     if (!obj || st.pointer.allow_out_of_border) return 0;
     int32_t changed = 0;
-    auto pull = [&](int16_t& v, int32_t size, int32_t map) {
-        int64_t to = v;
-        if (to < 0) to = 0;
-        if (to + size > map) to = int64_t(map) - size;
-        if (to != v) {
-            v = to16(to);
-            ++changed;
-        }
-    };
     for (int s = 0; s < kSets; ++s) {
-        pull(obj->x[s], obj->w, st.doll.map_width);
-        pull(obj->y[s], obj->h, st.doll.map_height);
+        int16_t x = obj->x[s], y = obj->y[s];
+        place_object(*obj, st.doll.map_width, st.doll.map_height, x, y);
+        changed += (x != obj->x[s]) + (y != obj->y[s]);
+        obj->x[s] = x;
+        obj->y[s] = y;
     }
     return changed;
 }

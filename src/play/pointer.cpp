@@ -8,6 +8,7 @@
 #include "fkiss/keywords.h"
 #include "fkiss/pointer_events.h"
 #include "fkiss/startup.h"
+#include "model/placement.h"
 #include "model/trace.h"
 #include "play/hit_test.h"
 #include "play/pointer_popup.h"
@@ -131,10 +132,12 @@ void left_down(Stage& st, int32_t x, int32_t y, bool shift) {
         DollObject* o = c->obj;
         st.drag.cur_obj = o;
         status_show_object(st, *o);
-        st.drag.bounds_lo_x = 0;
-        st.drag.bounds_lo_y = 0;
-        st.drag.bounds_hi_x = st.doll.map_width - o->w0;
-        st.drag.bounds_hi_y = st.doll.map_height - o->h0;
+        // The visible pixels stay inside the playfield (an object without any is free).
+        const VisibleBox b = object_visible_box(*o);
+        st.drag.bounds_lo_x = b.empty() ? INT16_MIN : -b.left;
+        st.drag.bounds_lo_y = b.empty() ? INT16_MIN : -b.top;
+        st.drag.bounds_hi_x = b.empty() ? INT16_MAX : st.doll.map_width - b.right;
+        st.drag.bounds_hi_y = b.empty() ? INT16_MAX : st.doll.map_height - b.bottom;
         st.drag.group_drag = o->body && shift;
         if (st.drag.group_drag) collect_followers(st, o);
         st.drag.start = position(st, *o);
@@ -314,10 +317,11 @@ void collect_followers(Stage& st, DollObject* body) {
             auto narrow = [](int32_t& v, int64_t limit, bool up) {
                 if (up ? limit > v : limit < v) v = static_cast<int32_t>(limit);
             };
-            narrow(st.drag.bounds_lo_x, -dx, true);
-            narrow(st.drag.bounds_lo_y, -dy, true);
-            narrow(st.drag.bounds_hi_x, st.doll.map_width - (dx + o->w0), false);
-            narrow(st.drag.bounds_hi_y, st.doll.map_height - (dy + o->h0), false);
+            const VisibleBox b = object_visible_box(*o);
+            narrow(st.drag.bounds_lo_x, -(dx + b.left), true);
+            narrow(st.drag.bounds_lo_y, -(dy + b.top), true);
+            narrow(st.drag.bounds_hi_x, st.doll.map_width - (dx + b.right), false);
+            narrow(st.drag.bounds_hi_y, st.doll.map_height - (dy + b.bottom), false);
             body->followers.push_back(o);
             o->leader = body;
             break;

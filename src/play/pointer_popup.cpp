@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/core_text.h"
 #include "model/text.h"
 #include "play/comment_format.h"
 #include "play/hit_test.h"
@@ -44,20 +45,20 @@ CommentPopup build_comment_popup(const Stage& st, Cel* hit, bool raw) {
     std::vector<Cel*> cels = object_cels(st, *hit);
     if (raw) {
         p.raw = true;
-        char head[48];
-        // In the language of the doll's messages, as the menus are.
-        std::snprintf(head, sizeof head, st.doll.english ? "Object #%d" : "オブジェクト #%d",
+        char head[64];
+        std::snprintf(head, sizeof head, core_text(CoreText::kPopupObject, st.doll.english),
                       hit->obj->number);
-        p.menu.items.push_back({head, kPopupObjectCommand});
+        p.choices.push_back({hit->obj, nullptr});
+        p.menu.items.push_back({head, static_cast<int32_t>(p.choices.size())});
         p.menu.items.push_back({"", 0, true});
-        int32_t command = kPopupObjectCommand + 1;
         for (Cel* c : cels) {
             std::string text = c->name + "\t" + c->comment.value_or("");
-            PopupItem item{double_ampersands(cp932_to_utf8(text)), command++};
+            p.choices.push_back({hit->obj, c});
+            PopupItem item{double_ampersands(cp932_to_utf8(text)),
+                           static_cast<int32_t>(p.choices.size())};
             item.grayed = (c->flags & kCelUnmapped) != 0;
             item.checked = c == hit;
             p.menu.items.push_back(item);
-            p.cels.push_back(c);
         }
         return p;
     }
@@ -104,14 +105,8 @@ void comment_popup_release(Stage& st, int32_t x, int32_t y, bool left_held) {
     if (!show) show = !st.host->tell_mascot(popup.comment_text);
     if (show) {
         PopupOutcome out = st.host->popup(popup.menu, x, y);
-        if (st.doll.edit_mode && out.command >= kPopupObjectCommand) {
-            size_t n = static_cast<size_t>(out.command - kPopupObjectCommand);
-            if (n == 0)
-                st.host->properties(c->obj, nullptr);
-            else if (n <= popup.cels.size())
-                st.host->properties(c->obj, popup.cels[n - 1]);
-        }
-        if (!out.destroyed) st.host->message_box(kPopupDestroyFailed, kBoxError);
+        if (const PopupChoice* choice = popup.chosen(out); choice && st.doll.edit_mode)
+            st.host->properties(choice->object, choice->cel);
     }
     pointer_release(st);
 }

@@ -12,17 +12,26 @@ namespace tolven {
 
 struct Stage;
 
-// The object item of the raw popup; its cels follow from 20001 on.
-inline constexpr int32_t kPopupObjectCommand = 20000;
-
-// Shown when the popup menu could not be destroyed.
-inline constexpr const char* kPopupDestroyFailed = "メニューの破棄に失敗しました。";
+// What a choosing item of the raw popup opens in edit mode: the object's dialog, or one of
+// its cels' dialogs.
+struct PopupChoice {
+    DollObject* object = nullptr;
+    Cel* cel = nullptr; // none: the object itself
+};
 
 struct CommentPopup {
     PopupMenu menu;
     bool raw = false;         // the object item and the cels with raw comments
     std::string comment_text; // formatted comments for the mascot (raw bytes, <= 1023)
-    std::vector<Cel*> cels;   // raw form: the cel of item 20001 + i
+    // Raw form: what each choosing item opens; an item's command is its index here plus 1
+    // (0 chooses nothing).
+    std::vector<PopupChoice> choices;
+    // The choice of a popup's outcome, or none.
+    const PopupChoice* chosen(const PopupOutcome& out) const {
+        return out.command >= 1 && static_cast<size_t>(out.command) <= choices.size()
+                   ? &choices[static_cast<size_t>(out.command) - 1]
+                   : nullptr;
+    }
 };
 
 // The popup for a right click on cel `hit`: with `raw` (RawComment or edit mode) the object

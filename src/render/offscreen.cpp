@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "model/core_text.h"
 #include "model/doll.h"
 #include "platform/host.h"
 #include "render/palette.h"
@@ -26,9 +27,7 @@ void offscreen_free(Offscreen& o) {
 namespace {
 
 bool fail(Scene& s) {
-    s.host->message_box(s.doll.english ? "The offscreen image could not be made."
-                                       : "オフスクリーンの作成に失敗しました。",
-                        kBoxError);
+    s.host->tell_user(core_text(CoreText::kOffscreenFailed, s.doll.english), kBoxError);
     return false;
 }
 

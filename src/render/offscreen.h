@@ -35,8 +35,8 @@ int32_t offscreen_stride(int32_t width, int32_t depth);
 
 // Builds the palette (palette_build), frees the old image and makes a new one for the doll's
 // map_width x map_height in 24-bit form when rgb_view is set, else 8-bit; sets the doll's
-// map_stride to match. On failure (size out of range, memory short) shows the message box
-// "オフスクリーンの作成に失敗しました。", leaves no image and returns false.
+// map_stride to match. On failure (size out of range, memory short) tells the user
+// "オフスクリーンの作成に失敗しました。" through the host, leaves no image and returns false.
 bool offscreen_create(Scene& s);
 
 // Frees the image. Cannot fail.

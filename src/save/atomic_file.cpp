@@ -76,9 +76,14 @@ bool WriteFolder::open(const std::string& path, bool create, std::string& error)
     path_ = path;
     fd_ = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0 && errno == ENOENT && create) {
-        if (mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) {
-            error = reason(errno);
-            return false;
+        // The folder and every missing folder above it.
+        for (size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {
+            const std::string part = at == std::string::npos ? path : path.substr(0, at);
+            if (!part.empty() && mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
+                error = reason(errno);
+                return false;
+            }
+            if (at == std::string::npos) break;
         }
         fd_ = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     }

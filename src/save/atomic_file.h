@@ -27,7 +27,8 @@ class WriteFolder {
     ~WriteFolder();
     WriteFolder(const WriteFolder&) = delete;
     WriteFolder& operator=(const WriteFolder&) = delete;
-    // Opens the folder; with `create` makes it first when it is missing. False with the reason.
+    // Opens the folder; with `create` makes it (and the folders above it) first when it is
+    // missing. False with the reason.
     bool open(const std::string& path, bool create, std::string& error);
     int fd() const { return fd_; }
     const std::string& path() const { return path_; }

@@ -67,6 +67,23 @@ bool cel_write_header(const Cel& cel, std::vector<uint8_t>& file) {
     return true;
 }
 
+bool cel_add_header(const Cel& cel, std::vector<uint8_t>& file) {
+    if (file.size() < 4 || std::memcmp(file.data(), "KiSS", 4) == 0 || cel.bpp != 4) return false;
+    const int32_t w = file[0] | file[1] << 8, h = file[2] | file[3] << 8;
+    if (w != cel.w0 || h != cel.h0) return false;
+    std::vector<uint8_t> out(32, 0);
+    std::memcpy(out.data(), "KiSS", 4);
+    out[4] = 0x20;
+    out[5] = 4;
+    put16(out.data() + 8, cel.w0);
+    put16(out.data() + 10, cel.h0);
+    put16(out.data() + 12, cel.x0);
+    put16(out.data() + 14, cel.y0);
+    out.insert(out.end(), file.begin() + 4, file.end());
+    file = std::move(out);
+    return true;
+}
+
 bool palette_file_write(const Doll& d, int k, std::vector<uint8_t>& out) {
     out.clear();
     if (k < 0 || k >= d.palette_count || k >= kMaxPaletteFiles) return false;

@@ -22,6 +22,11 @@ bool cel_file_write(const Cel& cel, std::vector<uint8_t>& out);
 // without the 32-byte "KiSS" header (it has nowhere to keep an offset).
 bool cel_write_header(const Cel& cel, std::vector<uint8_t>& file);
 
+// Turns the bytes of a cel file without header (width and height, then 4-bit rows) into the
+// headered form with the cel's offset (`x0`, `y0`): the same pixel bytes after a 32-byte
+// header. False, with the bytes untouched, when they are not such a file of the cel's size.
+bool cel_add_header(const Cel& cel, std::vector<uint8_t>& file);
+
 // A palette file (32-byte header, then three bytes red, green, blue per colour and group) for
 // palette file number k, with its colours as the doll holds them. False for a number the doll
 // does not have.

@@ -1,150 +1,25 @@
 // Sections:
-//   1. Lines of the text as read
-//   2. Cel, set and palette lines
-//   3. Rewriting
-//   4. Generating
-//   5. Committing
+//   1. Cel, set and palette lines
+//   2. Rewriting: the plan, the lines, what is left over
+//   3. Generating
+//   4. Committing
 #include "save/cnf_write.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
+#include <tolven_version.h>
+
 #include "model/doll.h"
-#include "model/trace.h"
+#include "model/placement.h"
+#include "save/cnf_lines.h"
+#include "save/set_edit.h"
 
 namespace tolven {
 
-namespace {
-
 // ---------------------------------------------------------------------------------------
-// 1. Lines of the text as read
-
-// One physical line: its bytes without the line end, and the line end (LF, CR LF, a lone CR,
-// or nothing for a last line that has none).
-struct Line {
-    std::string_view body;
-    std::string_view eol;
-};
-
-// The text as the reader sees it: lines up to the first 0x1A (the reader stops there), and the
-// bytes from that mark on (without the 0x1A the doll appends to its copy).
-struct ReadText {
-    std::vector<Line> lines;
-    std::string_view tail;
-};
-
-ReadText split_text(const std::vector<char>& cnf_text) {
-    ReadText t;
-    std::string_view all(cnf_text.data(), cnf_text.size());
-    if (!all.empty() && all.back() == 0x1A) all.remove_suffix(1);
-    size_t pos = 0;
-    while (pos < all.size()) {
-        size_t i = pos;
-        while (i < all.size() && all[i] != '\n' && all[i] != '\r' && all[i] != 0x1A) ++i;
-        if (i < all.size() && all[i] == 0x1A) {
-            if (i > pos) t.lines.push_back({all.substr(pos, i - pos), {}});
-            t.tail = all.substr(i);
-            return t;
-        }
-        size_t e = i;
-        if (e < all.size()) e += all[e] == '\r' && e + 1 < all.size() && all[e + 1] == '\n' ? 2 : 1;
-        t.lines.push_back({all.substr(pos, i - pos), all.substr(i, e - i)});
-        pos = e;
-    }
-    return t;
-}
-
-// The line end most lines of the text use: the first line's, CR LF when none has one.
-std::string_view text_eol(const ReadText& t) {
-    for (const Line& l : t.lines)
-        if (!l.eol.empty()) return l.eol;
-    return "\r\n";
-}
-
-bool ascii_ws(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// Blanks as the reader skips them: ASCII white space and the ideographic space 0x81 0x40.
-size_t skip_blanks(std::string_view s, size_t i) {
-    for (;;) {
-        if (i < s.size() && ascii_ws(s[i]))
-            ++i;
-        else if (i + 1 < s.size() && static_cast<unsigned char>(s[i]) == 0x81 &&
-                 static_cast<unsigned char>(s[i + 1]) == 0x40)
-            i += 2;
-        else
-            return i;
-    }
-}
-
-// A decimal number as the reader takes it (white space, a sign, digits); the position after
-// it, or npos.
-size_t skip_decimal(std::string_view s, size_t i) {
-    while (i < s.size() && ascii_ws(s[i])) ++i;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    size_t digits = i;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
-    return i == digits ? std::string_view::npos : i;
-}
-
-// Where the text after the size line's closing parenthesis begins, or npos when the line does
-// not hold two numbers and the parenthesis (it is then copied as it was).
-size_t size_line_rest(std::string_view body) {
-    // The reader sees at most 255 characters of a line.
-    std::string_view s = body.substr(0, 255);
-    size_t p = skip_decimal(s, 1);
-    if (p == std::string_view::npos) return p;
-    p = skip_blanks(s, p);
-    if (p >= s.size() || s[p] == '\0') return std::string_view::npos;
-    p = skip_decimal(s, p + 1);
-    if (p == std::string_view::npos) return p;
-    p = skip_blanks(s, p);
-    if (p >= s.size() || s[p] != ')') return std::string_view::npos;
-    return p + 1;
-}
-
-void append_line(std::string& out, const Line& l) {
-    out.append(l.body);
-    out.append(l.eol);
-}
-
-// ---------------------------------------------------------------------------------------
-// 3. Rewriting
-
-// Object numbers up to this are positioned by set lines; one beyond would need a line of
-// millions of "*".
-constexpr int32_t kMaxPositionedObject = 32767;
-
-struct Rewriter {
-    const Doll& d;
-    CnfText& t;
-    std::string_view eol_default;
-    int32_t written = 0; // `#` lines written so far (n)
-
-    // Notes what the cel needs on disk besides its line.
-    void cel_file_needs(Cel* c) {
-        if (!(c->flags & kCelHasFile))
-            t.cel_files.push_back(c);
-        else if ((c->flags & kCelRewriteHead) && !(c->flags & kCelPicture))
-            t.cel_headers.push_back(c); // a picture file has no header: it is kept as it is
-    }
-    void new_line(Cel* c, std::string_view eol) {
-        cel_file_needs(c);
-        cel_line_write(*c, eol.empty() ? eol_default : eol, t.text);
-        t.ordinals.emplace_back(c, ++written);
-    }
-    void kept_line(Cel* c, const Line& l) {
-        cel_file_needs(c);
-        append_line(t.text, l);
-        t.ordinals.emplace_back(c, ++written);
-    }
-};
-
-} // namespace
-
-// ---------------------------------------------------------------------------------------
-// 2. Cel, set and palette lines
+// 1. Cel, set and palette lines
 
 void cel_line_write(const Cel& cel, std::string_view eol, std::string& out) {
     const DollObject* o = cel.obj;
@@ -176,36 +51,8 @@ void cel_line_write(const Cel& cel, std::string_view eol, std::string& out) {
 }
 
 void set_line_write(const Doll& d, int s, std::string_view eol, std::string& out) {
-    // The reader takes lines of at most 255 characters before the line end.
-    constexpr size_t kReaderLine = 255;
-    const size_t wrap = d.wrap_min > 0 ? static_cast<size_t>(d.wrap_min) : 1;
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "$%d", d.set_group[s]);
-    std::string line = buf;
-    bool any = false;
-    auto flush = [&]() {
-        out += line;
-        out += eol;
-        line.clear();
-    };
-    auto append = [&](std::string_view item) {
-        if (!line.empty() && line.size() + item.size() > kReaderLine) flush();
-        line += item;
-        if (line.size() >= wrap) flush();
-    };
-    int32_t next = 0;
-    for (const DollObject* o : doll_objects(d)) {
-        if (s == 0) trace_printf(d, "#%d (%d,%d)\n", o->number, o->x[0], o->y[0]);
-        if (o->number < next || o->number > kMaxPositionedObject) continue;
-        if (o->x[s] == 0 && o->y[s] == 0) continue;
-        for (int32_t i = next; i < o->number; ++i) append(" *");
-        std::snprintf(buf, sizeof buf, " %d,%d", o->x[s], o->y[s]);
-        append(buf);
-        any = true;
-        next = o->number + 1;
-    }
-    if (!any) append(" *");
-    if (!line.empty()) flush();
+    set_line_compose(
+        d, s, eol, [s](const DollObject& o) { return o.x[s] == 0 && o.y[s] == 0; }, out);
 }
 
 void palette_lines_write(const Doll& d, std::string_view eol, std::string& out,
@@ -221,153 +68,213 @@ void palette_lines_write(const Doll& d, std::string_view eol, std::string& out,
     }
 }
 
-CnfText cnf_rewrite(const Doll& d) {
-    CnfText t;
-    ReadText in = split_text(d.cnf_text);
-    Rewriter w{d, t, text_eol(in)};
-    t.text.reserve(d.cnf_text.size() + 1024);
+// ---------------------------------------------------------------------------------------
+// 2. Rewriting
 
-    const size_t walked =
-        d.lines_walked >= 0 && static_cast<size_t>(d.lines_walked) < in.lines.size()
-            ? static_cast<size_t>(d.lines_walked)
-            : in.lines.size();
-    const std::vector<int32_t>& missing = d.missing_cels;
-    size_t j = 0;
-    // The next cel in list order that has no line yet.
-    size_t qi = 0;
-    Cel* q = d.cels.empty() ? nullptr : d.cels.front();
-    auto advance = [&] {
+namespace {
+
+void append_line(std::string& out, const Line& l) {
+    out.append(l.body);
+    out.append(l.eol);
+}
+
+// The rewrite of one text: what it plans to change and how far the walk over its lines is.
+struct Rewriter {
+    const Doll& d;
+    CnfText& t;
+    ReadText in;
+    size_t walked = 0;
+    std::string_view eol_default;
+    CnfLayout layout;
+    SetEdits sets;
+    std::vector<std::vector<const TextEdit*>> line_edits; // per line, in byte order
+    std::vector<int> group_of;                            // per line: its set group, or -1
+    long added_after = -1; // the line after which the added set lines go
+    long size_before = -1; // the line before which a new playfield line goes
+    int32_t written = 0;   // `#` lines written so far (n)
+    size_t qi = 0;         // the next cel of the list to place: its index,
+    Cel* q = nullptr;      // and the cel (none past the last)
+    int32_t a = 0;         // `#` lines seen
+    size_t j = 0;          // position in missing_cels
+    int32_t percents = 0;  // `%` lines seen
+    bool palettes_written = false;
+
+    Rewriter(const Doll& doll, CnfText& text) : d(doll), t(text) {}
+
+    void advance() {
         ++qi;
         q = qi < d.cels.size() ? d.cels[qi] : nullptr;
-    };
-    int32_t a = 0;
-    int dollars = 0;
-    int32_t percents = 0;
-    bool set_written[kSets] = {};
-    bool palettes_written = false;
-    bool in_regenerated_set = false; // the last line not beginning with a space was a set line
-                                     // written anew (its continuations go with it)
-    auto write_palettes = [&](std::string_view eol) {
+    }
+    // Notes what the cel needs on disk besides its line.
+    void cel_file_needs(Cel* c) {
+        if (!(c->flags & kCelHasFile))
+            t.cel_files.push_back(c);
+        else if ((c->flags & kCelRewriteHead) && !(c->flags & kCelPicture))
+            t.cel_headers.push_back(c); // a picture file has no header: it is kept as it is
+    }
+    void new_line(Cel* c, std::string_view eol) {
+        cel_file_needs(c);
+        cel_line_write(*c, eol.empty() ? eol_default : eol, t.text);
+        t.ordinals.emplace_back(c, ++written);
+    }
+    void kept_line(Cel* c, const Line& l) {
+        cel_file_needs(c);
+        append_line(t.text, l);
+        t.ordinals.emplace_back(c, ++written);
+    }
+    void write_palettes(std::string_view eol) {
         if (palettes_written) return;
-        palette_lines_write(d, eol.empty() ? w.eol_default : eol, t.text, t.palettes);
+        palette_lines_write(d, eol.empty() ? eol_default : eol, t.text, t.palettes);
         palettes_written = true;
-    };
-
-    for (size_t li = 0; li < walked; ++li) {
-        const Line& l = in.lines[li];
-        char kind = l.body.empty() ? '\n' : l.body[0];
-        if (kind == ' ') {
-            if (!in_regenerated_set) append_line(t.text, l);
-            continue;
-        }
-        in_regenerated_set = false;
-        switch (kind) {
-        case '#': {
-            // A text without palette lines gets the new palettes before its first cel.
-            if (d.palette_lines == 0) write_palettes(l.eol);
-            ++a;
-            while (q && q->ordinal < a) {
-                w.new_line(q, l.eol);
-                advance();
-            }
-            if (q && q->ordinal == a) {
-                if (q->flags & (kCelRegenLine | kCelRewriteHead))
-                    w.new_line(q, l.eol);
-                else
-                    w.kept_line(q, l);
-                advance();
-            }
-            if (a >= d.cel_lines) {
-                while (q) {
-                    w.new_line(q, l.eol);
-                    advance();
-                }
-            }
-            if (!missing.empty()) {
-                while (j + 1 < missing.size() && missing[j] < a) ++j;
-                if (j < missing.size() && missing[j] == a) {
-                    append_line(t.text, l);
-                    t.missing_cels.push_back(++w.written);
-                    ++j;
-                }
-            }
-            break;
-        }
-        case '$':
-            if (dollars < kSets) {
-                set_line_write(d, dollars, l.eol.empty() ? w.eol_default : l.eol, t.text);
-                set_written[dollars] = true;
-                ++dollars;
-                in_regenerated_set = true;
-            } else {
-                append_line(t.text, l);
-            }
-            break;
-        case '%':
-            append_line(t.text, l);
-            if (++percents == d.palette_lines) write_palettes(l.eol);
-            break;
-        case '(': {
-            size_t rest = size_line_rest(l.body);
-            if (rest == std::string_view::npos) {
-                append_line(t.text, l);
-                break;
-            }
-            char buf[48];
-            std::snprintf(buf, sizeof buf, "(%d,%d)", d.map_width, d.map_height);
-            t.text += buf;
-            t.text.append(l.body.substr(rest));
-            t.text.append(l.eol);
-            break;
-        }
-        default:
-            append_line(t.text, l);
-            break;
-        }
     }
 
-    // What the walk has not placed yet goes where the reader will still see it: a last line
-    // without line end first gets one.
-    bool more = q || (!palettes_written && d.palette_count > d.palette_count_at_end);
-    for (int s = 0; s < kSets; ++s) more = more || !set_written[s];
+    void plan();
+    void cel_line(const Line& l);
+    void edited_line(size_t li);
+    void line(size_t li);
+    void leftovers();
+};
+
+// What changes besides cel and palette lines: set items, the playfield, added set lines.
+void Rewriter::plan() {
+    in = split_text(std::string_view(d.cnf_text.data(), d.cnf_text.size()));
+    walked = d.lines_walked >= 0 && static_cast<size_t>(d.lines_walked) < in.lines.size()
+                 ? static_cast<size_t>(d.lines_walked)
+                 : in.lines.size();
+    eol_default = text_eol(in);
+    q = d.cels.empty() ? nullptr : d.cels.front();
+    layout = cnf_layout(in, walked);
+    sets = set_edits(d, in, layout, eol_default);
+    line_edits.assign(in.lines.size(), {});
+    for (const TextEdit& e : sets.edits) line_edits[e.line].push_back(&e);
+    for (auto& v : line_edits)
+        std::sort(v.begin(), v.end(),
+                  [](const TextEdit* x, const TextEdit* y) { return x->begin < y->begin; });
+    group_of.assign(in.lines.size(), -1);
+    for (size_t g = 0; g < layout.sets.size(); ++g)
+        for (size_t li : layout.sets[g].lines) {
+            group_of[li] = static_cast<int>(g);
+            added_after = std::max(added_after, static_cast<long>(li));
+        }
+    if (!sets.size_line.empty()) {
+        for (size_t li = 0; li < walked && size_before < 0; ++li) {
+            std::string_view b = in.lines[li].body;
+            if (!b.empty() && (b[0] == '#' || b[0] == '%' || b[0] == '$'))
+                size_before = static_cast<long>(li);
+        }
+    }
+}
+
+void Rewriter::cel_line(const Line& l) {
+    // A text without palette lines gets the new palettes before its first cel.
+    if (d.palette_lines == 0) write_palettes(l.eol);
+    ++a;
+    while (q && q->ordinal < a) {
+        new_line(q, l.eol);
+        advance();
+    }
+    if (q && q->ordinal == a) {
+        if (q->flags & kCelRegenLine)
+            new_line(q, l.eol);
+        else
+            kept_line(q, l);
+        advance();
+    }
+    if (a >= d.cel_lines) {
+        while (q) {
+            new_line(q, l.eol);
+            advance();
+        }
+    }
+    const std::vector<int32_t>& missing = d.missing_cels;
+    if (!missing.empty()) {
+        while (j + 1 < missing.size() && missing[j] < a) ++j;
+        if (j < missing.size() && missing[j] == a) {
+            append_line(t.text, l);
+            t.missing_cels.push_back(++written);
+            ++j;
+        }
+    }
+}
+
+// A line with items or a size changed in place; every other byte as it was.
+void Rewriter::edited_line(size_t li) {
+    const Line& l = in.lines[li];
+    size_t at = 0;
+    for (const TextEdit* e : line_edits[li]) {
+        t.text.append(l.body.substr(at, e->begin - at));
+        t.text += e->text;
+        at = e->end;
+    }
+    t.text.append(l.body.substr(at));
+    t.text.append(l.eol);
+}
+
+void Rewriter::line(size_t li) {
+    const Line& l = in.lines[li];
+    if (static_cast<long>(li) == size_before) t.text += sets.size_line;
+    const int g = group_of[li];
+    if (g >= 0 && sets.regenerate[static_cast<size_t>(g)]) {
+        // The set written anew in place of its `$` line; its continuations go with it.
+        if (layout.sets[static_cast<size_t>(g)].lines[0] == li) t.text += sets.whole[g];
+    } else if (!line_edits[li].empty()) {
+        edited_line(li);
+    } else if (!l.body.empty() && l.body[0] == '#') {
+        cel_line(l);
+    } else {
+        append_line(t.text, l);
+        if (!l.body.empty() && l.body[0] == '%' && ++percents == d.palette_lines)
+            write_palettes(l.eol);
+    }
+    if (static_cast<long>(li) == added_after) t.text += sets.added;
+}
+
+// What the walk has not placed yet goes where the reader will still see it, then the counts
+// of the part it takes in, the lines it never took in and what followed the 0x1A.
+void Rewriter::leftovers() {
+    bool more = q || (!palettes_written && d.palette_count > d.palette_count_at_end) ||
+                (added_after < 0 && !sets.added.empty()) ||
+                (size_before < 0 && !sets.size_line.empty());
     if (more && !t.text.empty() && t.text.back() != '\n' && t.text.back() != '\r')
-        t.text += w.eol_default;
-    write_palettes(w.eol_default);
-    for (; q; advance()) w.new_line(q, w.eol_default);
-    for (int s = 0; s < kSets; ++s)
-        if (!set_written[s]) set_line_write(d, s, w.eol_default, t.text);
+        t.text += eol_default;
+    if (size_before < 0) t.text += sets.size_line;
+    write_palettes(eol_default);
+    for (; q; advance()) new_line(q, eol_default);
+    if (added_after < 0) t.text += sets.added;
 
-    // Counts of the part the reader will take in.
-    int32_t lines = 0, cels = 0, palettes = 0;
-    {
-        std::vector<char> copy(t.text.begin(), t.text.end());
-        ReadText mine = split_text(copy);
-        lines = static_cast<int32_t>(mine.lines.size());
-        for (const Line& l : mine.lines) {
-            if (!l.body.empty() && l.body[0] == '#') ++cels;
-            if (!l.body.empty() && l.body[0] == '%') ++palettes;
-        }
+    ReadText mine = split_text(t.text);
+    t.lines_walked = static_cast<int32_t>(mine.lines.size());
+    for (const Line& l : mine.lines) {
+        if (!l.body.empty() && l.body[0] == '#') ++t.cel_lines;
+        if (!l.body.empty() && l.body[0] == '%') ++t.palette_lines;
     }
-    t.lines_walked = lines;
-    t.cel_lines = cels;
-    t.palette_lines = palettes;
-
-    // The lines the reader never took in, and what followed the end-of-file mark.
     for (size_t li = walked; li < in.lines.size(); ++li) append_line(t.text, in.lines[li]);
     t.text.append(in.tail);
+}
+
+} // namespace
+
+CnfText cnf_rewrite(const Doll& d) {
+    CnfText t;
+    Rewriter w(d, t);
+    w.plan();
+    t.text.reserve(d.cnf_text.size() + 1024);
+    for (size_t li = 0; li < w.walked; ++li) w.line(li);
+    w.leftovers();
     return t;
 }
 
 // ---------------------------------------------------------------------------------------
-// 4. Generating
+// 3. Generating
 
 CnfText cnf_generate(const Doll& d) {
     CnfText t;
-    Rewriter w{d, t, "\r\n"};
+    Rewriter w(d, t);
+    w.eol_default = "\r\n";
     const std::string_view eol = "\r\n";
     std::string& o = t.text;
     char buf[64];
-    o += ";(generated by TOLVEN v0.09u)";
+    o += ";(generated by TOLVEN " TOLVEN_VERSION ")";
     o += eol;
     o += eol;
     std::snprintf(buf, sizeof buf, "(%d,%d)", d.map_width, d.map_height);
@@ -395,7 +302,7 @@ CnfText cnf_generate(const Doll& d) {
 }
 
 // ---------------------------------------------------------------------------------------
-// 5. Committing
+// 4. Committing
 
 void cnf_write_commit(Doll& d, const CnfText& t, std::string_view read_back) {
     for (const auto& [cel, n] : t.ordinals) {
@@ -410,6 +317,8 @@ void cnf_write_commit(Doll& d, const CnfText& t, std::string_view read_back) {
     d.cnf_text.assign(read_back.begin(), read_back.end());
     d.cnf_text.push_back(0x1A);
     d.base_load_mode = 0;
+    // The text now says where everything stands.
+    doll_positions_shown(d);
 }
 
 } // namespace tolven

@@ -1,12 +1,14 @@
-// The configuration writer: the doll on show as configuration text, rewritten line by line
-// from the text it was read from, or generated whole for a doll built from a picture.
+// The configuration writer: the doll on show as configuration text, rewritten from the text it
+// was read from, or generated whole for a doll built from a picture.
 //
-// Rewriting copies every byte of each line it has no reason to touch (comments, scripts, the
-// border line, blank lines, unchanged cel lines), with the line end it was read with, and
-// everything after the point where the reader stopped (an error ends reading early, and
-// bytes after an end-of-file mark 0x1A). It regenerates the set lines from the current
-// positions, the size line, and the lines of changed and new cels; new palette files get
-// their lines after the last palette line. Generated text uses CR LF.
+// Rewriting changes only what changed. Every byte of a line it has no reason to touch
+// (comments, scripts, the border line, blank lines, unchanged cel lines, unchanged set items)
+// is copied with the line end it was read with, and so is everything after the point where
+// the reader stopped (an error ends reading early, and bytes after an end-of-file mark 0x1A).
+// A set line changes only in the items of objects that now stand elsewhere than the text read
+// back would put them (set_edit.h); the playfield line only when the playfield changed; changed
+// and new cels get lines of their own, new palette files theirs after the last palette line.
+// An unchanged doll is written back byte for byte. Generated text uses CR LF.
 //
 // The writer only builds text: the records of the doll change when the caller has put the
 // text on disk (cnf_write_commit), so a failed save leaves the doll as it was.
@@ -51,8 +53,9 @@ void cnf_write_commit(Doll& d, const CnfText& t, std::string_view read_back);
 // palette, sets, and after ";" the transparency and the comment.
 void cel_line_write(const Cel& cel, std::string_view eol, std::string& out);
 
-// The position line of set s ending in `eol`, continued on lines beginning with a space once
-// it is `wrap_min` characters long (and always before it would pass the reader's 255).
+// The position line of set s ending in `eol` as a generated configuration has it (an object at
+// 0, 0 gives "*"), continued on lines beginning with a space once it is `wrap_min` characters
+// long (and always before it would pass the reader's 255).
 void set_line_write(const Doll& d, int s, std::string_view eol, std::string& out);
 
 // The lines of the palette files added since the text was read; their numbers go to

@@ -118,7 +118,8 @@ std::vector<SourceFile> doll_source_files(Doll& d) {
                 if (a.code == kAcSound || a.code == kAcMusic)
                     add(sound_name(d, arg_text(a.arg)), 0);
 
-    const Storage* loc = d.cnf_location;
+    // A doll built from a picture has no folder of its own: it brings only what it uses.
+    const Storage* loc = d.base_load_mode == 0 ? d.cnf_location : nullptr;
     if (loc && loc->kind == kStorageArchive) {
         // Every member in the configuration's folder of the archive (and below it), under its
         // name relative to that folder.

@@ -27,9 +27,10 @@ struct SourceFile {
 };
 
 // Every file the doll uses besides its configuration: the cels and palettes read, the sounds
-// and music its scripts name, and the other files beside the configuration (documents, other
-// configurations) in its folder (not its subfolders) or archive folder. Each name once (ASCII
-// case ignored). Cannot fail.
+// and music its scripts name, and for a doll read from a configuration the other files beside
+// it (documents, other configurations) in its folder (not its subfolders) or archive folder;
+// a doll built from a picture brings nothing else from the picture's folder. Each name once
+// (ASCII case ignored). Cannot fail.
 std::vector<SourceFile> doll_source_files(Doll& d);
 
 enum class SourceRead { kRead, kAbsent, kFailed };

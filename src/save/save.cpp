@@ -20,6 +20,7 @@
 #include "save/cnf_write.h"
 #include "save/doll_sources.h"
 #include "save/safe_name.h"
+#include "save/save_plan.h"
 
 namespace tolven {
 
@@ -33,12 +34,6 @@ std::string parent_of(const std::string& path) {
     if (cut == std::string::npos) return ".";
     if (cut == 0) return "/";
     return path.substr(0, cut);
-}
-
-std::string ascii_lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return s;
 }
 
 std::string last_of(const std::string& path) {
@@ -134,35 +129,6 @@ bool read_back(const WriteFolder& folder, const std::vector<std::string>& parts,
     return ok;
 }
 
-// One file of the save, waiting to be staged.
-struct Planned {
-    std::string name; // as the doll names it (raw bytes), for messages
-    std::vector<std::string> parts;
-    std::vector<uint8_t> bytes;
-    Cel* new_file = nullptr; // a cel whose file this is
-    Cel* header = nullptr;   // a cel whose new offset this carries
-    StagedFile staged;
-    bool ready = false;
-};
-
-// The file a cel name leads to, as the folder sees it (case folded); empty when refused.
-std::string file_key(const std::string& name) {
-    std::vector<std::string> parts = safe_relative_path(name);
-    return parts.empty() ? std::string() : ascii_lower(join_components(parts));
-}
-
-// True when another cel read from the same file as `c` wants a different header in it: one
-// header cannot carry both offsets, and rewriting it would move the other cel on the next
-// read.
-bool shared_header_disagrees(const Doll& d, const Cel& c, const std::string& key) {
-    for (const Cel* o : d.cels) {
-        if (o == &c || !(o->flags & kCelHasFile) || file_key(o->name) != key) continue;
-        if (o->x0 != c.x0 || o->y0 != c.y0 || o->w0 != c.w0 || o->h0 != c.h0 || o->bpp != c.bpp)
-            return true;
-    }
-    return false;
-}
-
 struct Saver {
     Doll& d;
     SaveOutcome& out;
@@ -171,10 +137,130 @@ struct Saver {
     void fail(int32_t code, const std::string& file, const std::string& detail = {}) {
         out.failures.push_back({code, cp932_to_utf8(file), detail});
     }
-    void note(int32_t code, const std::string& file) {
-        out.notes.push_back({code, cp932_to_utf8(file), {}});
-    }
 };
+
+// Where a save goes: the folder, the configuration's path inside it, whether the doll's files
+// are copied along and whether the folder is made.
+struct Target {
+    std::string folder_path;
+    std::vector<std::string> cnf_parts;
+    bool copy_all = false;
+    bool make_folder = false;
+};
+
+// The target of the request; false (with the failure) when there is none.
+bool choose_target(Saver& s, const SaveRequest& req, Target& t) {
+    const Doll& d = s.d;
+    switch (req.mode) {
+    case SaveMode::kInPlace:
+        if (!save_in_place_possible(d)) {
+            s.fail(kSaveNotInPlace, d.cnf_path);
+            return false;
+        }
+        t.folder_path = d.cnf_location->folder.empty() ? "." : d.cnf_location->folder;
+        t.cnf_parts = safe_relative_path(d.cnf_path);
+        break;
+    case SaveMode::kSaveAs: {
+        std::string name = last_of(req.target);
+        if (req.target.empty() || name.empty() || name == "." || name == "..") {
+            s.fail(kSaveNoTarget, req.target);
+            return false;
+        }
+        t.folder_path = parent_of(req.target);
+        t.cnf_parts = {name};
+        const Storage* loc = d.cnf_location;
+        t.copy_all = !(loc && loc->kind == kStorageFolder && d.base_load_mode == 0 &&
+                       same_folder(loc->folder, t.folder_path));
+        break;
+    }
+    case SaveMode::kSaveAsFolder:
+        if (req.target.empty()) {
+            s.fail(kSaveNoTarget, req.target);
+            return false;
+        }
+        if (folder_has_files(req.target)) {
+            s.fail(kSaveFolderNotEmpty, req.target);
+            return false;
+        }
+        t.folder_path = req.target;
+        t.cnf_parts = {cnf_file_name(d)};
+        t.copy_all = true;
+        t.make_folder = true;
+        break;
+    }
+    s.out.cnf_path = t.folder_path + "/" + join_components(t.cnf_parts);
+    if (t.cnf_parts.empty()) {
+        s.fail(kSaveNameRefused, d.cnf_path);
+        return false;
+    }
+    return true;
+}
+
+// Writes every file of the plan under its temporary name, the configuration last; false at
+// the first that cannot be (the files staged so far are removed with `staged`).
+bool stage_all(Saver& s, const WriteFolder& folder, const Target& t, const SavePlan& plan,
+               std::vector<StagedFile>& staged, StagedFile& cnf) {
+    std::string error;
+    staged.resize(plan.files.size());
+    for (size_t i = 0; i < plan.files.size(); ++i) {
+        const PlannedFile& p = plan.files[i];
+        StageResult r = stage_file(folder, p.parts,
+                                   {reinterpret_cast<const char*>(p.bytes.data()), p.bytes.size()},
+                                   true, &s.faults, staged[i], error);
+        if (r != StageResult::kOk) {
+            s.fail(r == StageResult::kRefused ? kSaveNameRefused : kSaveWriteFailed, p.name, error);
+            return false;
+        }
+    }
+    StageResult r =
+        stage_file(folder, t.cnf_parts, plan.text.text, t.make_folder, &s.faults, cnf, error);
+    if (r != StageResult::kOk) {
+        s.fail(r == StageResult::kRefused ? kSaveNameRefused : kSaveWriteFailed,
+               join_components(t.cnf_parts), error);
+        return false;
+    }
+    return true;
+}
+
+// Renames the staged files into place, the configuration last so that it never names a file
+// that is not there yet, and reads the configuration back. False at the first failure.
+bool commit_all(Saver& s, const WriteFolder& folder, const Target& t, const SavePlan& plan,
+                std::vector<StagedFile>& staged, StagedFile& cnf, std::string& back) {
+    std::string error;
+    for (size_t i = 0; i < staged.size(); ++i) {
+        if (!commit_file(staged[i], &s.faults, error)) {
+            s.fail(kSaveWriteFailed, plan.files[i].name, error);
+            return false;
+        }
+    }
+    if (!commit_file(cnf, &s.faults, error)) {
+        s.fail(kSaveWriteFailed, join_components(t.cnf_parts), error);
+        return false;
+    }
+    if (!read_back(folder, t.cnf_parts, back, error) || back != plan.text.text) {
+        s.fail(kSaveReadBack, join_components(t.cnf_parts), error);
+        return false;
+    }
+    return true;
+}
+
+// The doll now lives where it was saved: its configuration there, the folder its one
+// location.
+void adopt_target(Doll& d, const Target& t) {
+    std::string absolute = t.folder_path;
+    if (absolute[0] != '/') {
+        char cwd[4096];
+        if (getcwd(cwd, sizeof cwd)) absolute = std::string(cwd) + "/" + t.folder_path;
+    }
+    storage_clear(d);
+    storage_push_front(d, absolute.c_str(), kStorageFolder, 0);
+    d.cnf_location = first_location(d);
+    d.cnf_path = join_components(t.cnf_parts);
+    d.archive_dir.reset();
+    d.from_archive = false;
+    d.cnf_saveable = true;
+    d.folder_listing = FolderListing{};
+}
 
 } // namespace
 
@@ -185,223 +271,45 @@ bool save_in_place_possible(const Doll& d) {
 
 namespace {
 
+// Where, what (every file planned and checked before anything is written), staging, renaming,
+// and the doll's records once all is in place.
 SaveOutcome save_doll_unguarded(Doll& d, const SaveRequest& req) {
     SaveOutcome out;
     Saver s{d, out, FaultPlan{req.fail_step}};
-
-    // Where: the folder, the configuration's path inside it, whether the doll's files are
-    // copied along.
-    std::string folder_path;
-    std::vector<std::string> cnf_parts;
-    bool copy_all = false;
-    bool make_folder = false;
-    switch (req.mode) {
-    case SaveMode::kInPlace:
-        if (!save_in_place_possible(d)) {
-            s.fail(kSaveNotInPlace, d.cnf_path);
-            return out;
-        }
-        folder_path = d.cnf_location->folder.empty() ? "." : d.cnf_location->folder;
-        cnf_parts = safe_relative_path(d.cnf_path);
-        break;
-    case SaveMode::kSaveAs: {
-        std::string name = last_of(req.target);
-        if (req.target.empty() || name.empty() || name == "." || name == "..") {
-            s.fail(kSaveNoTarget, req.target);
-            return out;
-        }
-        folder_path = parent_of(req.target);
-        cnf_parts = {name};
-        const Storage* loc = d.cnf_location;
-        copy_all = !(loc && loc->kind == kStorageFolder && d.base_load_mode == 0 &&
-                     same_folder(loc->folder, folder_path));
-        break;
-    }
-    case SaveMode::kSaveAsFolder:
-        if (req.target.empty()) {
-            s.fail(kSaveNoTarget, req.target);
-            return out;
-        }
-        if (folder_has_files(req.target)) {
-            s.fail(kSaveFolderNotEmpty, req.target);
-            return out;
-        }
-        folder_path = req.target;
-        cnf_parts = {cnf_file_name(d)};
-        copy_all = true;
-        make_folder = true;
-        break;
-    }
-    out.cnf_path = folder_path + "/" + join_components(cnf_parts);
-    if (cnf_parts.empty()) {
-        s.fail(kSaveNameRefused, d.cnf_path);
-        return out;
-    }
+    Target t;
+    if (!choose_target(s, req, t)) return out;
     WriteFolder folder;
     std::string error;
-    if (!folder.open(folder_path, make_folder, error)) {
-        s.fail(kSaveWriteFailed, folder_path, error);
+    if (!t.make_folder) {
+        if (!folder.open(t.folder_path, false, error)) {
+            s.fail(kSaveWriteFailed, t.folder_path, error);
+            return out;
+        }
+        t.cnf_parts = resolve_existing(folder, t.cnf_parts);
+        out.cnf_path = t.folder_path + "/" + join_components(t.cnf_parts);
+    }
+    SavePlan plan = save_plan(d, {t.copy_all, req.upgrade_cels, t.cnf_parts});
+    if (!plan.failures.empty()) {
+        out.failures = std::move(plan.failures);
+        return out; // nothing was written
+    }
+    if (t.make_folder && !folder.open(t.folder_path, true, error)) {
+        s.fail(kSaveWriteFailed, t.folder_path, error);
         return out;
     }
     remove_stale_temporaries(folder);
-    cnf_parts = resolve_existing(folder, cnf_parts);
-    out.cnf_path = folder_path + "/" + join_components(cnf_parts);
-
-    // What: the configuration text and every other file.
-    const bool generate = d.base_load_mode != 0 || d.cnf_text.empty();
-    CnfText text = generate ? cnf_generate(d) : cnf_rewrite(d);
-    std::vector<Planned> plan;
-    auto refused = [&](const std::string& name) {
-        std::vector<std::string> parts = safe_relative_path(name);
-        if (parts.empty()) s.fail(kSaveNameRefused, name);
-        return parts;
-    };
-    for (Cel* c : text.cel_files) {
-        Planned p;
-        p.name = c->name;
-        p.parts = refused(c->name);
-        if (p.parts.empty()) continue;
-        if (!cel_file_write(*c, p.bytes)) {
-            s.fail(kSaveWriteFailed, c->name, "no picture to write");
-            continue;
-        }
-        p.new_file = c;
-        plan.push_back(std::move(p));
-    }
-    std::vector<std::string> header_files; // each shared file is rewritten or noted once
-    for (Cel* c : text.cel_headers) {
-        Planned p;
-        p.name = c->name;
-        p.parts = refused(c->name);
-        if (p.parts.empty()) continue;
-        const std::string key = ascii_lower(join_components(p.parts));
-        if (std::find(header_files.begin(), header_files.end(), key) != header_files.end())
-            continue; // the cels sharing it agree (else the first one noted it)
-        header_files.push_back(key);
-        if (shared_header_disagrees(d, *c, key)) {
-            s.note(kSaveSharedOffset, c->name);
-            continue; // the file stays as it is (copied unchanged by a save elsewhere)
-        }
-        if (!read_doll_file(d, c->name, p.bytes)) {
-            s.fail(kSaveSourceMissing, c->name);
-            continue;
-        }
-        p.header = c;
-        if (!cel_write_header(*c, p.bytes)) {
-            s.note(kSaveHeaderless, c->name);
-            if (!copy_all) continue; // the file stays as it is
-            p.header = nullptr;
-        }
-        plan.push_back(std::move(p));
-    }
-    for (int32_t k : text.palettes) {
-        Planned p;
-        p.name = d.palette_files[k].name;
-        p.parts = refused(p.name);
-        if (p.parts.empty()) continue;
-        if (!palette_file_write(d, k, p.bytes)) {
-            s.fail(kSaveWriteFailed, p.name, "no colours to write");
-            continue;
-        }
-        plan.push_back(std::move(p));
-    }
-    if (copy_all) {
-        std::vector<std::string> written;
-        for (const Planned& p : plan) written.push_back(ascii_lower(join_components(p.parts)));
-        written.push_back(ascii_lower(join_components(cnf_parts)));
-        for (const SourceFile& f : doll_source_files(d)) {
-            Planned p;
-            p.name = f.name;
-            p.parts = refused(f.name);
-            if (p.parts.empty()) continue;
-            std::string key = ascii_lower(join_components(p.parts));
-            bool dup = false;
-            for (const std::string& w : written) dup = dup || w == key;
-            if (dup) continue;
-            SourceRead got = read_source_file(d, f, p.bytes);
-            if (got == SourceRead::kAbsent) continue; // the doll lacks it already
-            if (got == SourceRead::kFailed) {
-                s.fail(kSaveSourceMissing, f.name);
-                continue;
-            }
-            written.push_back(key);
-            plan.push_back(std::move(p));
-        }
-    }
-
-    // Stage everything; a configuration that cannot be staged ends the save with nothing
-    // changed.
-    for (Planned& p : plan) {
-        StageResult r = stage_file(folder, p.parts,
-                                   {reinterpret_cast<const char*>(p.bytes.data()), p.bytes.size()},
-                                   true, &s.faults, p.staged, error);
-        if (r == StageResult::kOk)
-            p.ready = true;
-        else
-            s.fail(r == StageResult::kRefused ? kSaveNameRefused : kSaveWriteFailed, p.name, error);
-    }
+    std::vector<StagedFile> staged;
     StagedFile cnf;
-    StageResult r = stage_file(folder, cnf_parts, text.text, make_folder, &s.faults, cnf, error);
-    if (r != StageResult::kOk) {
-        s.fail(r == StageResult::kRefused ? kSaveNameRefused : kSaveWriteFailed,
-               join_components(cnf_parts), error);
-        return out; // the staged files are removed with `plan`
-    }
-
-    // Into place: the other files first, so that the configuration never names a file that is
-    // not there yet.
-    for (Planned& p : plan) {
-        if (!p.ready) continue;
-        if (!commit_file(p.staged, &s.faults, error)) {
-            s.fail(kSaveWriteFailed, p.name, error);
-            continue;
-        }
-        if (Cel* c = p.new_file) {
-            // The file holds the trimmed image: a later header rewrite must describe that.
-            c->flags |= kCelHasFile;
-            c->x0 = c->x;
-            c->y0 = c->y;
-            c->w0 = c->w;
-            c->h0 = c->h;
-        }
-        if (p.header) {
-            // Every cel read from this file agreed on its header: it is written for all.
-            const std::string key = ascii_lower(join_components(p.parts));
-            for (Cel* o : d.cels)
-                if ((o->flags & kCelRewriteHead) && file_key(o->name) == key)
-                    o->flags &= static_cast<uint8_t>(~kCelRewriteHead);
-        }
-    }
-    if (!commit_file(cnf, &s.faults, error)) {
-        s.fail(kSaveWriteFailed, join_components(cnf_parts), error);
-        return out;
-    }
     std::string back;
-    if (!read_back(folder, cnf_parts, back, error) || back != text.text) {
-        s.fail(kSaveReadBack, join_components(cnf_parts), error);
+    if (!stage_all(s, folder, t, plan, staged, cnf) ||
+        !commit_all(s, folder, t, plan, staged, cnf, back))
         return out;
-    }
     out.cnf_written = true;
-    cnf_write_commit(d, text, back);
-
-    // The doll now lives where it was saved.
-    if (req.mode != SaveMode::kInPlace) {
-        std::string absolute = folder_path;
-        if (absolute[0] != '/') {
-            char cwd[4096];
-            if (getcwd(cwd, sizeof cwd)) absolute = std::string(cwd) + "/" + folder_path;
-        }
-        storage_clear(d);
-        storage_push_front(d, absolute.c_str(), kStorageFolder, 0);
-        d.cnf_location = first_location(d);
-        d.cnf_path = join_components(cnf_parts);
-        d.archive_dir.reset();
-        d.from_archive = false;
-        d.cnf_saveable = true;
-        d.folder_listing = FolderListing{};
-    }
-    out.ok = out.failures.empty();
-    if (out.ok) d.modified = false;
+    out.notes = std::move(plan.notes);
+    save_plan_commit(d, plan, back);
+    if (req.mode != SaveMode::kInPlace) adopt_target(d, t);
+    out.ok = true;
+    d.modified = false;
     return out;
 }
 

@@ -1,12 +1,18 @@
 // Saving the doll on show: the one entry the viewer's Save commands and tolven-cli edit call.
 //
-// A save writes the configuration (rewritten line by line from the text that was read, or
-// generated for a doll built from a picture), the cel files made in memory, the headers of
-// cels whose offset changed and the palette files made in memory. Every file goes to a
-// temporary file in its own folder, is flushed to disk and then renamed over the old one, so
-// a failed or interrupted save leaves each old file whole. Names come from the doll and are
-// refused when they would land outside the target folder (absolute, "..", a symbolic link
-// leading out); a refused or failed file is listed in the outcome, never counted as saved.
+// A save writes the configuration (rewritten from the text that was read, changing only what
+// changed, or generated for a doll built from a picture), the cel files made in memory, the
+// headers of cels whose offset changed and the palette files made in memory. It is all or
+// nothing: every file is planned first, its name checked (refused when it would land outside
+// the target folder: absolute, "..", a symbolic link leading out) and its bytes built; a
+// problem with any of them ends the save before anything is written, and the outcome says
+// which file and why. Then every file goes to a temporary file in its own folder, is flushed
+// to disk and renamed over the old one, the configuration last, so a failed or interrupted
+// save leaves each old file whole.
+//
+// A save never reports success for a doll that would read back otherwise than it stands: a
+// cel file without header cannot keep a new offset, so such a save is refused unless the
+// request allows those files to be written with a header (their pixel bytes unchanged).
 //
 // Three ways:
 //   kInPlace      the doll's own configuration (`cnf_path`) in its own folder. Only for a
@@ -43,13 +49,16 @@ struct SaveRequest {
     SaveMode mode = SaveMode::kInPlace;
     // kSaveAs: the configuration file to write. kSaveAsFolder: the folder. kInPlace: unused.
     std::string target;
+    // Cel files without header whose cel needs a new offset are written with a header (the
+    // user agreed); without it such a save is refused.
+    bool upgrade_cels = false;
     // Tests only: the file step (every write and every rename, counted from 0) that fails as
     // if the disk were full; -1 for none.
     int fail_step = -1;
 };
 
 // What went wrong with one file, or why the save could not start. Codes from 0x2000 up are
-// notes (the save went on and counts as done); codes below are failures.
+// notes (the save went on and counts as done); codes below are failures (nothing was saved).
 enum SaveCode : int32_t {
     kSaveNotInPlace = 0x0801,     // the doll cannot be saved where it was read (archive, picture)
     kSaveNoTarget = 0x0802,       // the request names no usable configuration path or folder
@@ -59,8 +68,9 @@ enum SaveCode : int32_t {
     kSaveReadBack = 0x0806,       // the configuration written could not be read back
     kSaveSourceMissing = 0x0807,  // a file the doll uses could not be read to be copied
     kSaveNotAvailable = 0x0808,   // saving is not built into this program
-    kSaveHeaderless = 0x2001,     // a cel file without header cannot keep its new offset
-    kSaveSharedOffset = 0x2002,   // cels sharing one cel file need different offsets in it
+    kSaveHeaderless = 0x0809,     // a cel file without header cannot keep its new offset
+    kSaveSharedOffset = 0x080A,   // cels sharing one cel file need different offsets in it
+    kSaveCelUpgraded = 0x2001,    // a cel file was given a header to keep its new offset
 };
 
 constexpr bool is_save_note(int32_t code) {
@@ -76,10 +86,10 @@ struct SaveProblem {
 struct SaveOutcome {
     // Every file written and the configuration read back; the doll's `modified` is cleared.
     bool ok = false;
-    // The configuration was replaced and read back (also when another file failed).
+    // The configuration was replaced and read back.
     bool cnf_written = false;
     std::string cnf_path;              // the configuration written (or that would have been)
-    std::vector<SaveProblem> failures; // files not written or refused, and why
+    std::vector<SaveProblem> failures; // files refused or not written, and why
     std::vector<SaveProblem> notes;    // what the user may want to know of a successful save
 };
 

@@ -22,11 +22,16 @@ const SaveText kTexts[] = {
     {kSaveReadBack, "was written but could not be read back", "書き込んだ後に読み込めませんでした"},
     {kSaveSourceMissing, "could not be read to be copied", "コピーするために読み込めませんでした"},
     {kSaveNotAvailable, "saving is not available", "保存できません"},
-    {kSaveHeaderless, "has no header to keep the new offset; the cel file is unchanged",
-     "ヘッダがないためオフセットを保存できません(セルファイルは変更しません)"},
+    {kSaveHeaderless,
+     "has no header to keep its new offset; nothing was saved (saving it with a header keeps "
+     "its pixels)",
+     "ヘッダがないため新しいオフセットを保存できません。何も保存していません(ヘッダを付けて保存す"
+     "れば画素は変わりません)"},
     {kSaveSharedOffset,
-     "is used by several cels that now need different offsets; the cel file is unchanged",
-     "複数のセルが異なるオフセットを必要とするため保存できません(セルファイルは変更しません)"},
+     "is used by several cels that now need different offsets in it; nothing was saved",
+     "複数のセルが異なるオフセットを必要とするため保存できません。何も保存していません"},
+    {kSaveCelUpgraded, "was given a header to keep its new offset; its pixels are unchanged",
+     "新しいオフセットを保存するためヘッダを付けました(画素は変わりません)"},
 };
 
 } // namespace

@@ -6,26 +6,10 @@
 
 namespace tolven::shell {
 
-namespace {
-
-void to_warning(void* v, const char* text) {
-    msg_warning(*static_cast<Viewer*>(v), text);
-}
-
-void to_error(void* v, const char* text) {
-    msg_error(*static_cast<Viewer*>(v), text);
-}
-
-void to_trace(void* v, const char* text) {
-    msg_trace(*static_cast<Viewer*>(v), text);
-}
-
-} // namespace
-
 void install_message_sinks(Doll& d, Viewer& v) {
-    d.warning_sink = {to_warning, &v};
-    d.error_sink = {to_error, &v};
-    d.trace_sink = {to_trace, &v};
+    d.warning_sink = [&v](const char* text) { msg_warning(v, text); };
+    d.error_sink = [&v](const char* text) { msg_error(v, text); };
+    d.trace_sink = [&v](const char* text) { msg_trace(v, text); };
 }
 
 } // namespace tolven::shell

@@ -136,9 +136,14 @@ void QtHost::timer_cancel() {
 
 // ---- dialogs
 
-bool QtHost::message_box(const std::string& text, MessageBoxKind kind) {
+void QtHost::tell_user(const std::string& text, MessageBoxKind kind) {
     trace_printf(frame_.stage().doll, "MessageBox: %d\n", static_cast<int>(kind));
-    return show_message_box(frame_, text, kind);
+    show_message_box(frame_, text, kind);
+}
+
+bool QtHost::ask_user(const std::string& question) {
+    trace_printf(frame_.stage().doll, "MessageBox: %d\n", static_cast<int>(kBoxQuestion));
+    return show_message_box(frame_, question, kBoxQuestion);
 }
 
 std::string QtHost::ask_file(const std::string& title, const std::string& filter) {

@@ -49,7 +49,8 @@ class QtHost : public Host {
     void set_sound(bool on);
 
     // dialogs
-    bool message_box(const std::string& text, MessageBoxKind kind) override;
+    void tell_user(const std::string& text, MessageBoxKind kind) override;
+    bool ask_user(const std::string& question) override;
     std::string ask_file(const std::string& title, const std::string& filter) override;
     PopupOutcome popup(const PopupMenu& menu, int32_t x, int32_t y) override;
 

@@ -39,7 +39,8 @@ TEST_F(EditCli, SavesIntoANewFolderAndInPlace) {
     int status = -1;
     edit("'" + doll + "' '" + dir.path + "/out' drag 10,10:20,15", &status);
     EXPECT_EQ(status, 0);
-    // The drag moves the object in the set on show only.
+    // The drag moves the object in the set on show only: its item changes, and the sets the
+    // text lacks, which would copy set 0, get lines that keep them where they were.
     EXPECT_EQ(file_bytes(dir.path + "/out/d.cnf"),
               "%p.kcf\r\n#0 a.cel\r\n$0 20,15\r\n"
               "$0 10,10\r\n$0 10,10\r\n$0 10,10\r\n$0 10,10\r\n$0 10,10\r\n$0 10,10\r\n"
@@ -47,8 +48,8 @@ TEST_F(EditCli, SavesIntoANewFolderAndInPlace) {
     EXPECT_EQ(file_bytes(doll + "/d.cnf"), "%p.kcf\r\n#0 a.cel\r\n$0 10,10\r\n");
     edit("'" + doll + "' '" + doll + "' --in-place --set 1 drag 10,10:11,12", &status);
     EXPECT_EQ(status, 0);
-    EXPECT_NE(file_bytes(doll + "/d.cnf").find("$0 10,10\r\n$0 11,12\r\n$0 10,10\r\n"),
-              std::string::npos);
+    // Set 1 now differs from set 0: it gets a line of its own, and no other set does.
+    EXPECT_EQ(file_bytes(doll + "/d.cnf"), "%p.kcf\r\n#0 a.cel\r\n$0 10,10\r\n$0 11,12\r\n");
 }
 
 TEST_F(EditCli, ExitStatusSaysWhatFailed) {

@@ -76,8 +76,8 @@ void round_trip(const std::string& doll, bool fixed) {
     const Shape shape = shape_of(original);
     ASSERT_GT(shape.width, 0);
     ASSERT_FALSE(shape.sets.empty());
-    // A cel's offset lives in its file: it cannot be kept where two lines share the file or
-    // the file has no header. Such dolls are grouped with fixed size only.
+    // A cel's offset lives in its file: it cannot be kept where two lines share the file (the
+    // save is refused). Such dolls are grouped with fixed size only.
     if (!fixed && shape.shared_file) return;
     const std::string edits = " group 0,0:" + std::to_string(shape.width) + "," +
                               std::to_string(shape.height) + (fixed ? " --fixed" : "") +
@@ -85,10 +85,11 @@ void round_trip(const std::string& doll, bool fixed) {
                               std::to_string(shape.height);
     ScratchDir out;
     const std::string saved = out.path + "/saved", err = out.path + "/err";
-    cli("edit '" + doll + "' '" + saved + "'" + edits + " dump '" + out.path + "/before.json'",
+    // Cel files without header are given one (their pixels unchanged) to keep new offsets.
+    cli("edit '" + doll + "' '" + saved + "' --upgrade-cels" + edits + " dump '" + out.path +
+            "/before.json'",
         &status, err);
     ASSERT_EQ(status, 0) << file_bytes(err);
-    if (!fixed && file_bytes(err).find("no header") != std::string::npos) return;
     const std::string before = file_bytes(out.path + "/before.json");
     const std::string after = cli("dump --json '" + saved + "'", &status);
     ASSERT_EQ(status, 0);
@@ -103,7 +104,7 @@ void round_trip(const std::string& doll, bool fixed) {
         renders_a += " render " + n + " '" + out.path + "/a" + n + ".png'";
         renders_b += " render " + n + " '" + out.path + "/b" + n + ".png'";
     }
-    cli("edit '" + doll + "' '" + out.path + "/a'" + edits + renders_a, &status);
+    cli("edit '" + doll + "' '" + out.path + "/a' --upgrade-cels" + edits + renders_a, &status);
     ASSERT_EQ(status, 0);
     cli("edit '" + saved + "' '" + out.path + "/b'" + renders_b, &status);
     ASSERT_EQ(status, 0);

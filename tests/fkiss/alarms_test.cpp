@@ -85,7 +85,7 @@ HeadlessHost& stage_host() {
 
 // Every trace (each "debug" action) takes g_handler_ms of virtual time.
 void slow_traces(Doll& d) {
-    d.trace_sink = {[](void*, const char*) { stage_host().now_ms += g_handler_ms; }, nullptr};
+    d.trace_sink = [](const char*) { stage_host().now_ms += g_handler_ms; };
 }
 
 class AlarmTest : public ScriptTest {
@@ -228,10 +228,9 @@ TEST_F(AlarmTest, AnAlarmFiredInsideAHandlerKeepsThatHandlersClock) {
     Stage& st = test_stage();
     begin(";@begin() timer(1,100)\n;@press(#0) notify(\"x\") timer(2,100)\n");
     RecordingHost host;
-    host.on_message_box = [&st](const std::string&, MessageBoxKind) {
+    host.on_tell_user = [&st](const std::string&, MessageBoxKind) {
         while (alarm_step(st)) {
         }
-        return true;
     };
     StageOnHost on(host);
     host.now_ms = 500;

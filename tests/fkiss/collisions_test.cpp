@@ -35,7 +35,7 @@ class CollisionTest : public ::testing::Test {
         Stage& st = test_stage();
         st.collisions_on = true;
         g_seen.clear();
-        st.doll.trace_sink = {[](void*, const char* t) { g_seen += t; }, nullptr};
+        st.doll.trace_sink = [](const char* t) { g_seen += t; };
     }
 
     // An opaque 8-bit square w x w named `name`, the only cel of object `number` at (x, y).

@@ -165,8 +165,9 @@ TEST_F(DispatchTest, RandomMovesStayInsideTheirBounds) {
         EXPECT_LE(obj(1)->x[0], 444);
         EXPECT_LE(obj(1)->y[0], 316);
     }
-    // An object wider than the playfield always ends flush right, at a negative x.
-    obj(1)->w0 = 500;
+    // An object whose visible pixels are wider than the playfield always ends flush right, at
+    // a negative x.
+    obj(1)->w = 500;
     raise_event(st, kEvPress, EventArg::of_cel(cel("b.cel")));
     EXPECT_EQ(obj(1)->x[0], 448 - 500);
 }
@@ -279,7 +280,7 @@ TEST_F(DispatchTest, TextsGoToTheMascotThenTheTraceOrAMessageBox) {
     raise_event(st, kEvBegin);
     EXPECT_EQ(trace_text, "d\necho hi\n");
     // Nothing on screen changed, so nothing is painted.
-    std::vector<std::string> want = {"tell_mascot d\n", "tell_mascot n", "message_box 0 n"};
+    std::vector<std::string> want = {"tell_mascot d\n", "tell_mascot n", "tell_user 0 n"};
     EXPECT_EQ(test_host().calls, want);
 }
 
@@ -291,7 +292,7 @@ TEST_F(DispatchTest, ShellOpensOnlyWebAddressesAndOnlyWhenTheUserAgrees) {
             ";@alarm(1) shell(\"http://a b\") shell(\"file:///etc/passwd\")\n");
     st.doll.debug = true;
     st.doll.messages.clear();
-    test_host().message_box_answer = true;
+    test_host().ask_answer = true;
     raise_event(st, kEvBegin);
     EXPECT_EQ(trace_text, "echo hi\n");
     ASSERT_EQ(st.doll.messages.size(), 1u);
@@ -300,11 +301,11 @@ TEST_F(DispatchTest, ShellOpensOnlyWebAddressesAndOnlyWhenTheUserAgrees) {
         EXPECT_EQ(call.find("open_url"), std::string::npos);
 
     test_host().calls.clear();
-    test_host().message_box_answer = false;
+    test_host().ask_answer = false;
     raise_event(st, kEvEnd);
     ASSERT_EQ(test_host().calls.size(), 1u);
-    EXPECT_EQ(test_host().calls[0].rfind("message_box", 0), 0u);
-    test_host().message_box_answer = true;
+    EXPECT_EQ(test_host().calls[0].rfind("ask_user", 0), 0u);
+    test_host().ask_answer = true;
     raise_event(st, kEvEnd);
     EXPECT_EQ(test_host().calls.back(), "open_url https://example.org/k");
 

@@ -54,8 +54,7 @@ LoadRun load_with_scripts(const std::string& dir, const std::string& cnf, bool d
     doll.fkiss_disabled = disabled;
     fkiss_install(doll);
     LoadRun run;
-    doll.warning_sink = {
-        [](void* u, const char* t) { static_cast<LoadRun*>(u)->warning_text += t; }, &run};
+    doll.warning_sink = [&run](const char* t) { run.warning_text += t; };
     storage_push_front(doll, dir.c_str(), kStorageFolder, 0);
     run.result = cnf_read(doll, cnf.c_str(), true);
     run.messages = reported(doll);
@@ -122,13 +121,13 @@ void RecordingHost::toolbar_repaint() {
     if (on_toolbar_repaint) on_toolbar_repaint();
 }
 
-bool RecordingHost::message_box(const std::string& text, MessageBoxKind kind) {
-    bool answer = HeadlessHost::message_box(text, kind);
-    return on_message_box ? on_message_box(text, kind) : answer;
+void RecordingHost::tell_user(const std::string& text, MessageBoxKind kind) {
+    HeadlessHost::tell_user(text, kind);
+    if (on_tell_user) on_tell_user(text, kind);
 }
 
 void trace_to_text(Doll& d) {
-    d.trace_sink = {[](void*, const char* t) { trace_text += t; }, nullptr};
+    d.trace_sink = [](const char* t) { trace_text += t; };
 }
 
 void ScriptTest::SetUp() {

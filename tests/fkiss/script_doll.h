@@ -56,17 +56,17 @@ const char* arg_kind_name(const ScriptArg& arg);
 std::map<int32_t, uint32_t> waiting_alarms(const ScriptScene& st);
 
 // The headless host that also records pointer capture ("capture on", "capture off"), the set
-// on show ("set_shown S G") and toolbar repaints ("toolbar_repaint"), and hands message boxes
-// and toolbar repaints to the test when it asks.
+// on show ("set_shown S G") and toolbar repaints ("toolbar_repaint"), and hands what it tells
+// the user and toolbar repaints to the test when it asks.
 class RecordingHost : public HeadlessHost {
   public:
-    std::function<bool(const std::string&, MessageBoxKind)> on_message_box;
+    std::function<void(const std::string&, MessageBoxKind)> on_tell_user;
     std::function<void()> on_toolbar_repaint;
 
     void capture(bool on) override;
     void set_shown(int32_t set, int32_t group) override;
     void toolbar_repaint() override;
-    bool message_box(const std::string& text, MessageBoxKind kind) override;
+    void tell_user(const std::string& text, MessageBoxKind kind) override;
 };
 
 // Puts the test stage on another host for the lifetime of the record, then back on the test

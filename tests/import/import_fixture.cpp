@@ -18,10 +18,8 @@ LoadRun load_picture(const std::string& path, bool fresh, Doll& d) {
     if (fresh) fresh_doll(d);
     d.messages.clear();
     LoadRun run;
-    d.warning_sink = {[](void* u, const char* t) { static_cast<LoadRun*>(u)->warning_text += t; },
-                      &run};
-    d.error_sink = {[](void* u, const char* t) { static_cast<LoadRun*>(u)->error_text += t; },
-                    &run};
+    d.warning_sink = [&run](const char* t) { run.warning_text += t; };
+    d.error_sink = [&run](const char* t) { run.error_text += t; };
     fs::path p(path);
     storage_push_front(d, p.parent_path().string().c_str(), kStorageFolder, 0);
     picture_install(d);

@@ -118,11 +118,17 @@ TEST_F(CelRead, HeaderChecks) {
     }
 }
 
-TEST_F(CelRead, MapGrowsToHoldACel) {
+// A cel whose offset takes it past the playfield does not grow it when its object can stand
+// where the cel fits: the object moves by the least that brings the pixels in.
+TEST_F(CelRead, ACelPastThePlayfieldMovesItsObjectIn) {
     LoadRun r = load_cel(test::kiss_cel(8, 100, 50, 400, 300, Bytes(5000, 1)));
-    EXPECT_EQ(r.codes(), std::vector<int32_t>{kWarnMapEnlarged});
-    EXPECT_EQ(doll.map_width, 500);
-    EXPECT_EQ(doll.map_height, 350);
+    EXPECT_TRUE(r.codes().empty());
+    EXPECT_EQ(doll.map_width, 448);
+    EXPECT_EQ(doll.map_height, 320);
+    const DollObject* o = object_find(doll, 1);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->x[0], 448 - 500);
+    EXPECT_EQ(o->y[0], 320 - 350);
 }
 
 TEST_F(CelRead, ThirtyTwoBitUncompressed) {

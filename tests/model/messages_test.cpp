@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "model/core_text.h"
 #include "model/doll.h"
 #include "model/messages.h"
 #include "support/doll_files.h"
@@ -69,7 +70,9 @@ TEST(Messages, EveryMessageHasAnEnglishTextWithTheSamePlaceholder) {
 
 struct SinkText {
     std::string text;
-    static void add(void* user, const char* t) { static_cast<SinkText*>(user)->text += t; }
+    Sink sink() {
+        return [this](const char* t) { text += t; };
+    }
 };
 
 TEST(Messages, AMessageAlwaysNamesItsFileInTheDollsLanguage) {
@@ -96,8 +99,8 @@ TEST(Messages, AMessageAlwaysNamesItsFileInTheDollsLanguage) {
     for (const Case& c : cases) {
         Doll d;
         SinkText warnings, errors;
-        d.warning_sink = {SinkText::add, &warnings};
-        d.error_sink = {SinkText::add, &errors};
+        d.warning_sink = warnings.sink();
+        d.error_sink = errors.sink();
         d.english = c.english;
         d.cnf_path = "a.cnf";
         d.line_no = c.line;
@@ -137,6 +140,23 @@ TEST(Messages, AHostileConfigurationCannotPileUpMessages) {
     size_t lines = 0;
     for (char c : r.warning_text) lines += c == '\n';
     EXPECT_EQ(lines, kMaxKeptMessages + 25);
+}
+
+} // namespace
+} // namespace tolven
+
+namespace tolven {
+namespace {
+
+// Every text of the core's own table exists in both languages, and the two differ.
+TEST(CoreTexts, EveryTextInBothLanguages) {
+    for (int i = 0; i <= static_cast<int>(CoreText::kInfoMultiPalette); ++i) {
+        const auto id = static_cast<CoreText>(i);
+        const std::string ja = core_text(id, false), en = core_text(id, true);
+        EXPECT_FALSE(ja.empty()) << i;
+        EXPECT_FALSE(en.empty()) << i;
+        EXPECT_NE(ja, en) << i;
+    }
 }
 
 } // namespace

@@ -21,9 +21,9 @@ struct RealDoll {
 };
 
 const RealDoll kDolls[] = {
-    {"boredom.lzh", "boredom.cnf", 500, 277, 1}, {"hatter.lzh", "1hatter.cnf", 845, 483, 1},
+    {"boredom.lzh", "boredom.cnf", 500, 277, 1}, {"hatter.lzh", "1hatter.cnf", 840, 480, 1},
     {"kisryoko.lzh", "ryoko.cnf", 640, 400, 1},  {"lucca1r.lzh", "lucca.cnf", 600, 400, 12},
-    {"sk_kimux.lzh", "kiss.cnf", 640, 400, 1},   {"washua.lzh", "washu.cnf", 555, 440, 1},
+    {"sk_kimux.lzh", "kiss.cnf", 640, 400, 1},   {"washua.lzh", "washu.cnf", 536, 440, 1},
 };
 
 class RealDolls : public ::testing::TestWithParam<RealDoll> {};

@@ -141,7 +141,7 @@ struct PointerTest : ::testing::Test {
         fkiss_install(doll);
         storage_push_front(doll, dir.path.c_str(), kStorageFolder, 0);
         ASSERT_TRUE(cnf_read(doll, "t.cnf", true));
-        doll.trace_sink = {[](void*, const char* t) { g_trace += t; }, nullptr};
+        doll.trace_sink = [](const char* t) { g_trace += t; };
         viewport_reset(st);
         st.view = ViewState{};
         fit_frame(st, doll.map_width, doll.map_height, false);
@@ -546,13 +546,6 @@ TEST_F(PointerTest, RightClickShowsTheFormattedCommentsWhenNoMascotTakesThem) {
     shown.clear();
     right_up(199, 0);
     EXPECT_TRUE(shown.empty());
-    // A menu that cannot be destroyed is reported.
-    test_host().popup_answer = [](const PopupMenu&, int32_t, int32_t) {
-        return PopupOutcome{0, false};
-    };
-    test_host().calls.clear();
-    right_up(12, 12);
-    EXPECT_EQ(test_host().calls.back(), std::string("message_box 2 ") + kPopupDestroyFailed);
 }
 
 TEST(CommentFormat, Cases) {

@@ -63,7 +63,7 @@ TEST_F(DisplayTest, OffscreenOfImpossibleSizeFailsWithTheMessage) {
         EXPECT_FALSE(render_make_image(true));
         EXPECT_EQ(st.offscreen.first_row, nullptr);
         ASSERT_EQ(test_host().calls.size(), 1u);
-        EXPECT_EQ(test_host().calls[0], "message_box 2 オフスクリーンの作成に失敗しました。");
+        EXPECT_EQ(test_host().calls[0], "tell_user 2 オフスクリーンの作成に失敗しました。");
         render_all(st); // must not touch the missing image
     }
 }

@@ -1,5 +1,5 @@
-// The configuration writer on small dolls read from folders: which lines are copied byte for
-// byte, which are regenerated and how.
+// The configuration writer on small dolls read from folders: an unchanged doll comes back byte
+// for byte, a change rewrites only what it touches.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -73,35 +73,56 @@ struct WriterTest : ::testing::Test {
     }
 };
 
-TEST_F(WriterTest, UnchangedDollKeepsEveryLineButSetAndSizeLines) {
-    load(kDoll);
-    CnfText t = cnf_rewrite(d);
-    std::vector<std::string> in = lines_of(kDoll), out = lines_of(t.text);
-    // Every line that is not a set line, a continuation or the size line comes out as it was,
-    // in the same order, with its CR LF.
-    std::vector<std::string> kept_in, kept_out;
-    for (const auto& l : in)
-        if (l[0] != '$' && l[0] != ' ' && l[0] != '(') kept_in.push_back(l);
-    for (const auto& l : out)
-        if (l[0] != '$' && l[0] != ' ' && l[0] != '(') kept_out.push_back(l);
-    EXPECT_EQ(kept_out, kept_in);
-    EXPECT_EQ(out[1], "(448,320)   ; the size\r\n");
-    EXPECT_EQ(out[9], "$0 10,20 30,40 50,60\r\n");
-    EXPECT_EQ(out[10], "$0 11,21 31,41 51,61\r\n");
-    // The sets the text lacks follow its last line, with the positions the reader gave them.
-    ASSERT_EQ(out.size(), in.size() + 8);
-    EXPECT_EQ(out[12], "= the end\r\n");
-    EXPECT_EQ(out[13], "$0 10,20 * 50,60\r\n"); // b.cel is not in set 2
-    for (size_t i = 14; i < out.size(); ++i) EXPECT_EQ(out[i], "$0 * * 50,60\r\n");
-    for (const auto& l : out) EXPECT_EQ(l.substr(l.size() - 2), "\r\n") << l;
+// Texts as artists write them: whatever their spacing, line ends, stars, continuations,
+// blank lines and comments, an unchanged doll is written back byte for byte.
+TEST_F(WriterTest, UnchangedDollIsWrittenBackByteForByte) {
+    const std::string texts[] = {
+        kDoll,
+        "#0 a.cel\n$0 5,5\n; no end",
+        "#0 a.cel\r\n#1 b.cel\r\n#2 c.cel\r\n$0 * 5,5 0,0\r\n$1 0,0\r\n  \r\n\t\r\n",
+        "(40,30)\r\n#0 a.cel\r\n#1 b.cel\r\n$0 -2,-1 100,100\r\n  7,7\r\n",
+        "#0 a.cel\r#1 b.cel\r$0   1 , 2\t*  3,4 ;x\r\n $5 6,7\r\n",
+    };
+    for (const std::string& text : texts) {
+        load(text);
+        EXPECT_EQ(cnf_rewrite(d).text, text) << text;
+    }
 }
 
-TEST_F(WriterTest, LineFeedTextStaysLineFeedAndLastLineGetsItsEndBeforeAppendedSets) {
-    load("#0 a.cel\n$0 5,5\n; no end");
-    CnfText t = cnf_rewrite(d);
-    EXPECT_EQ(t.text.substr(0, 25), "#0 a.cel\n$0 5,5\n; no end\n");
-    EXPECT_EQ(t.text.find('\r'), std::string::npos);
-    EXPECT_EQ(lines_of(t.text).size(), 12u);
+// A move changes the one item of the object in the set it moved in; every other byte stays.
+TEST_F(WriterTest, AMoveRewritesOnlyItsItem) {
+    load(kDoll);
+    DollObject* o = object_find(d, 1);
+    o->x[1] = 32;
+    o->y[1] = 45;
+    std::string want = kDoll;
+    want.replace(want.find("31,41   51,61"), 5, "32,45");
+    EXPECT_EQ(cnf_rewrite(d).text, want);
+
+    // Past a line's last item: the objects between get their positions ("*" only for one with
+    // no cel in the set), the moved one its own.
+    load("#0 a.cel\r\n#1 b.cel\r\n#2 c.cel : 2\r\n#3 a.cel\r\n$0 5,5\r\n$0 6,6 ; c\r\n");
+    object_find(d, 3)->x[1] = 9;
+    EXPECT_EQ(cnf_rewrite(d).text, "#0 a.cel\r\n#1 b.cel\r\n#2 c.cel : 2\r\n#3 a.cel\r\n$0 5,5\r\n"
+                                   "$0 6,6 0,0 * 9,0 ; c\r\n");
+}
+
+// "*" stays where the text had it; a moved object gets its numbers in place of it, and an
+// object moved to 0, 0 is written "0,0".
+TEST_F(WriterTest, StarsStayWhereTheTextHadThem) {
+    load("#0 a.cel\r\n#1 b.cel\r\n#2 c.cel\r\n$0 * 5,5 7,7\r\n");
+    object_find(d, 0)->x[0] = 3;
+    object_find(d, 2)->x[0] = object_find(d, 2)->y[0] = 0;
+    EXPECT_EQ(lines_of(cnf_rewrite(d).text)[3], "$0 3,0 5,5 0,0\r\n");
+}
+
+// The playfield line changes only when the playfield does, keeping its comment.
+TEST_F(WriterTest, PlayfieldLineOnlyWhenThePlayfieldChanged) {
+    load(kDoll);
+    d.map_width = 500;
+    std::vector<std::string> out = lines_of(cnf_rewrite(d).text);
+    EXPECT_EQ(out[1], "(500,320)   ; the size\r\n");
+    EXPECT_EQ(out.size(), lines_of(kDoll).size());
 }
 
 TEST_F(WriterTest, ChangedCelRegeneratedOthersCopied) {
@@ -145,18 +166,6 @@ TEST_F(WriterTest, FixWrittenOnceOnTheObjectsFirstCel) {
     EXPECT_EQ(out[1], "#3.7\tb.cel\t*0\t:0 1 2 3 4 5 6 7 8 9 \r\n");
 }
 
-TEST_F(WriterTest, ObjectAtOriginIsAStarOnlyBeforeAHigherObject) {
-    load("#0 a.cel\r\n#1 b.cel\r\n#2 c.cel\r\n$0 0,0 5,5 0,0\r\n$0 7,7 0,0 9,9\r\n");
-    std::vector<std::string> out = lines_of(cnf_rewrite(d).text);
-    EXPECT_EQ(out[3], "$0 * 5,5\r\n");
-    EXPECT_EQ(out[4], "$0 7,7 * 9,9\r\n");
-    DollObject* o = object_find(d, 0);
-    for (DollObject* p : doll_objects(d)) p->x[2] = p->y[2] = 0;
-    o->x[2] = 0;
-    out = lines_of(cnf_rewrite(d).text);
-    EXPECT_EQ(out[5], "$0 *\r\n");
-}
-
 TEST_F(WriterTest, SetLinesWrapAtWrapMinAndNeverPassTheReadersLine) {
     std::string text;
     std::vector<test::NamedFile> cels;
@@ -172,12 +181,12 @@ TEST_F(WriterTest, SetLinesWrapAtWrapMinAndNeverPassTheReadersLine) {
     std::string first = set.substr(0, cut), rest = set.substr(cut);
     load(text + first + "\r\n" + rest + "\r\n", cels);
     d.wrap_min = 70;
-    std::vector<std::string> out = lines_of(cnf_rewrite(d).text);
-    size_t at = 40;
-    EXPECT_EQ(out[at].substr(0, 3), "$0 ");
+    // A generated line wraps at the length the reader noted.
+    std::string generated;
+    set_line_write(d, 0, "\r\n", generated);
+    std::vector<std::string> out = lines_of(generated);
     std::vector<std::string> pieces;
-    for (size_t i = at; i < out.size() && (i == at || out[i][0] == ' '); ++i)
-        pieces.push_back(out[i].substr(0, out[i].size() - 2));
+    for (const std::string& l : out) pieces.push_back(l.substr(0, l.size() - 2));
     std::string joined;
     for (size_t i = 0; i < pieces.size(); ++i) {
         if (i + 1 < pieces.size()) {
@@ -189,11 +198,13 @@ TEST_F(WriterTest, SetLinesWrapAtWrapMinAndNeverPassTheReadersLine) {
     EXPECT_GT(pieces.size(), 3u);
     EXPECT_EQ(joined, set);
 
-    // Without a wrap length the line is still cut before the reader's 255 characters.
+    // Moves that would make a line longer than the reader takes write the set anew, cut before
+    // the reader's 255 characters.
     d.wrap_min = 255;
-    for (DollObject* o : doll_objects(d)) o->x[0] = o->y[0] = 30000;
+    for (DollObject* o : doll_objects(d)) o->x[0] = o->y[0] = -30000;
     out = lines_of(cnf_rewrite(d).text);
     for (const auto& l : out) EXPECT_LE(l.size(), 257u);
+    EXPECT_EQ(out[40].substr(0, 10), "$0 -30000,");
     EXPECT_EQ(out[41][0], ' ');
 }
 
@@ -212,10 +223,12 @@ TEST_F(WriterTest, LinesAfterAnErrorAndAfterTheEndMarkAreCopied) {
     // The "(" line without numbers ends the reader's walk: what follows was never read.
     std::string text = "#0 a.cel\r\n$0 1,1\r\n(x\r\n#1 b.cel\r\n$0 2,2\r\n\x1a junk";
     load(text);
+    EXPECT_EQ(cnf_rewrite(d).text, text);
+    // A set the doll now needs goes where the reader will still see it.
+    object_find(d, 0)->x[1] = 4;
     CnfText t = cnf_rewrite(d);
     EXPECT_NE(t.text.find("(x\r\n#1 b.cel\r\n$0 2,2\r\n\x1a junk"), std::string::npos);
-    // The set lines the reader will still see stand before the unread part.
-    EXPECT_LT(t.text.find("$0 1,1\r\n$0 1,1"), t.text.find("(x"));
+    EXPECT_LT(t.text.find("$0 1,1\r\n$0 4,1\r\n"), t.text.find("(x"));
 }
 
 TEST_F(WriterTest, MissingCelLineKeptInPlaceOverTwoSaves) {
@@ -230,7 +243,7 @@ TEST_F(WriterTest, MissingCelLineKeptInPlaceOverTwoSaves) {
         EXPECT_EQ(out[0], "#0 a.cel\r\n");
         EXPECT_EQ(out[1], "#1 gone.cel ; lost\r\n");
         EXPECT_EQ(out[2], "#2 b.cel\r\n");
-        EXPECT_EQ(out[3], "$0 1,1 * " + std::to_string(40 + round) + ",3\r\n");
+        EXPECT_EQ(out[3], "$0 1,1 2,2 " + std::to_string(40 + round) + ",3\r\n");
         EXPECT_EQ(d.missing_cels, std::vector<int32_t>{2});
         EXPECT_EQ(std::string(d.cnf_text.begin(), d.cnf_text.end() - 1), file_bytes(cnf));
     }

@@ -219,8 +219,8 @@ TEST(RealDollSave, KilledInPlaceSaveLeavesTheOldOrTheNewDoll) {
     std::printf("killed saves after a drag: %d left the old doll, %d the new\n", 100 - news, news);
 }
 
-// The same when a cel's offset changes too, so that its file's header is rewritten: each file
-// is whole, old or new (the two are renamed one after the other).
+// The same when a cel's offset changes too, so that its file's header is rewritten beside the
+// configuration: each file is whole, old or new (the two are renamed one after the other).
 TEST(RealDollSave, KilledSaveOfANewCelOffsetLeavesEveryFileWhole) {
     std::vector<std::string> dolls = real_doll_archives();
     TOLVEN_SKIP_WITHOUT_DOLLS(dolls);
@@ -229,8 +229,9 @@ TEST(RealDollSave, KilledSaveOfANewCelOffsetLeavesEveryFileWhole) {
         if (fs::path(d).filename() == "hatter.lzh") hatter = d;
     if (hatter.empty()) GTEST_SKIP() << "hatter.lzh is not among the dolls";
     ScratchDir base;
-    ASSERT_TRUE(test::lhasa_extract(hatter, base.path));
-    int news = kill_rounds(base.path, {"cel", "band1a.cel", "offset=4,7"},
+    std::string drag = draggable_point(hatter, base);
+    ASSERT_FALSE(drag.empty());
+    int news = kill_rounds(base.path, {"drag", drag, "cel", "band1a.cel", "offset=4,7"},
                            {cnf_in(base.path), "band1a.cel"}, 50);
     std::printf("killed saves after an offset change: %d of 50 left the new configuration\n", news);
 }

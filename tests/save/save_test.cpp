@@ -61,14 +61,13 @@ TEST_F(SaveTest, InPlaceMovesTheObjectAndRewritesAChangedOffset) {
     SaveOutcome o = save_doll(d, {SaveMode::kInPlace, {}});
     ASSERT_TRUE(o.ok) << (o.failures.empty() ? "" : save_problem_text(o.failures[0], true));
     EXPECT_FALSE(d.modified);
-    EXPECT_EQ(file_bytes(cnf()),
-              "; doll\r\n%pal.kcf\r\n#0 a.cel\r\n#1\tb.cel\t*0\t:0 1 2 3 4 5 6 7 8 9 \r\n"
-              "#2 old.cel\r\n$0 10,10 99,20 30,30\r\n"
-              "$0 10,10 20,20 30,30\r\n$0 10,10 20,20 30,30\r\n"
-              "$0 10,10 20,20 30,30\r\n$0 10,10 20,20 30,30\r\n"
-              "$0 10,10 20,20 30,30\r\n$0 10,10 20,20 30,30\r\n"
-              "$0 10,10 20,20 30,30\r\n$0 10,10 20,20 30,30\r\n"
-              "$0 10,10 20,20 30,30\r\n");
+    EXPECT_EQ(file_bytes(cnf()), "; doll\r\n%pal.kcf\r\n#0 a.cel\r\n#1 b.cel\r\n"
+                                 "#2 old.cel\r\n$0 10,10 99,20 30,30\r\n"
+                                 "$0 10,10 20,20 30,30\r\n$0 10,10 20,20 30,30\r\n"
+                                 "$0 10,10 20,20 30,30\r\n$0 10,10 20,20 30,30\r\n"
+                                 "$0 10,10 20,20 30,30\r\n$0 10,10 20,20 30,30\r\n"
+                                 "$0 10,10 20,20 30,30\r\n$0 10,10 20,20 30,30\r\n"
+                                 "$0 10,10 20,20 30,30\r\n");
     std::string cel = file_bytes(dir.path + "/b.cel");
     EXPECT_EQ(cel[12], 2);
     Bytes was = cel8(3, 3, 1, 1);
@@ -79,22 +78,48 @@ TEST_F(SaveTest, InPlaceMovesTheObjectAndRewritesAChangedOffset) {
               (std::vector<std::string>{"a.cel", "b.cel", "old.cel", "pal.kcf", "test.cnf"}));
 }
 
-TEST_F(SaveTest, HeaderlessCelWithNewOffsetIsANoteAndKeepsItsBytes) {
-    load();
-    Cel* c = test::cel_named("old.cel", d);
-    c->x0 = 1;
-    c->flags |= kCelRewriteHead;
-    std::string before = file_bytes(dir.path + "/old.cel");
-    SaveOutcome o = save_doll(d, {SaveMode::kInPlace, {}});
-    EXPECT_TRUE(o.ok);
-    ASSERT_EQ(o.notes.size(), 1u);
-    EXPECT_EQ(o.notes[0].code, kSaveHeaderless);
-    EXPECT_EQ(file_bytes(dir.path + "/old.cel"), before);
+// A cel file without header has nowhere to keep a new offset: the save is refused with
+// nothing written, unless the user agreed to give the file a header (its pixel bytes stay).
+TEST_F(SaveTest, HeaderlessCelWithNewOffsetIsRefusedOrGivenAHeader) {
+    for (bool upgrade : {false, true}) {
+        SCOPED_TRACE(upgrade ? "upgraded" : "refused");
+        load();
+        Cel* c = test::cel_named("old.cel", d);
+        c->x0 = 1;
+        c->flags |= kCelRewriteHead;
+        object_find(d, 0)->x[0] = 44;
+        d.modified = true;
+        const std::string cel_before = file_bytes(dir.path + "/old.cel");
+        SaveRequest req{SaveMode::kInPlace, {}};
+        req.upgrade_cels = upgrade;
+        SaveOutcome o = save_doll(d, req);
+        if (!upgrade) {
+            EXPECT_FALSE(o.ok);
+            ASSERT_EQ(o.failures.size(), 1u);
+            EXPECT_EQ(o.failures[0].code, kSaveHeaderless);
+            EXPECT_EQ(o.failures[0].file, "old.cel");
+            EXPECT_EQ(file_bytes(dir.path + "/old.cel"), cel_before);
+            EXPECT_EQ(file_bytes(cnf()), kText) << "nothing is written";
+            EXPECT_TRUE(d.modified);
+            continue;
+        }
+        ASSERT_TRUE(o.ok);
+        ASSERT_EQ(o.notes.size(), 1u);
+        EXPECT_EQ(o.notes[0].code, kSaveCelUpgraded);
+        const std::string cel = file_bytes(dir.path + "/old.cel");
+        ASSERT_EQ(cel.size(), cel_before.size() + 28);
+        EXPECT_EQ(cel.substr(0, 6), std::string("KiSS\x20\x04", 6));
+        EXPECT_EQ(cel[12], 1);
+        EXPECT_EQ(cel.substr(32), cel_before.substr(4)) << "the same pixel bytes";
+        ASSERT_EQ(test::load_from_folder(dir.path, "test.cnf", d).result, 1);
+        EXPECT_EQ(test::cel_named("old.cel", d)->x0, 1);
+        EXPECT_EQ(object_find(d, 0)->x[0], 44);
+    }
 }
 
 // Two cel lines read one file, as real dolls do. Its header has room for one offset: it is
-// rewritten when every cel reading it wants the same one, and otherwise left alone with a
-// note, so that the cel that was not moved keeps its offset when the doll is read again.
+// rewritten when every cel reading it wants the same one; otherwise the save is refused, since
+// the doll would not read back as it stands.
 TEST_F(SaveTest, ASharedCelFileKeepsItsHeaderUnlessEveryCelAgrees) {
     struct Case {
         const char* name;
@@ -126,12 +151,12 @@ TEST_F(SaveTest, ASharedCelFileKeepsItsHeaderUnlessEveryCelAgrees) {
         }
         d.modified = true;
         SaveOutcome o = save_doll(d, {SaveMode::kInPlace, {}});
-        ASSERT_TRUE(o.ok);
+        EXPECT_EQ(o.ok, !c.noted);
         if (c.noted) {
-            ASSERT_EQ(o.notes.size(), 1u);
-            EXPECT_EQ(o.notes[0].code, kSaveSharedOffset);
-            EXPECT_EQ(o.notes[0].file, "a.cel");
-            EXPECT_NE(save_problem_text(o.notes[0], true).find("different offsets"),
+            ASSERT_EQ(o.failures.size(), 1u);
+            EXPECT_EQ(o.failures[0].code, kSaveSharedOffset);
+            EXPECT_EQ(o.failures[0].file, "a.cel");
+            EXPECT_NE(save_problem_text(o.failures[0], true).find("different offsets"),
                       std::string::npos);
         } else {
             EXPECT_TRUE(o.notes.empty());
@@ -235,7 +260,8 @@ TEST_F(SaveTest, HostileNamesWriteNothingOutsideTheFolder) {
         EXPECT_FALSE(o.ok) << n;
         ASSERT_FALSE(o.failures.empty()) << n;
         EXPECT_EQ(o.failures[0].code, kSaveNameRefused) << n;
-        EXPECT_TRUE(o.cnf_written) << "the configuration is still saved";
+        EXPECT_FALSE(o.cnf_written) << "nothing is saved";
+        EXPECT_EQ(file_bytes(cnf()), kText);
     }
     EXPECT_EQ(file_bytes(victim), "old");
     EXPECT_FALSE(fs::exists("/tmp/tolven-abs.cel"));
@@ -274,7 +300,10 @@ TEST_F(SaveTest, PictureDollGeneratedThenRewritten) {
     SaveOutcome o = save_doll(d, {SaveMode::kSaveAs, out.path + "/pic.cnf"});
     ASSERT_TRUE(o.ok) << (o.failures.empty() ? "" : save_problem_text(o.failures[0], true));
     std::string text = file_bytes(out.path + "/pic.cnf");
-    EXPECT_EQ(text.substr(0, 35), ";(generated by TOLVEN v0.09u)\r\n\r\n(4");
+    // The program's own version, not the one of the program it follows.
+    EXPECT_EQ(text.substr(0, 22), ";(generated by TOLVEN ");
+    EXPECT_EQ(text.find("v0.09u"), std::string::npos);
+    EXPECT_NE(text.find(")\r\n\r\n(448,320)\r\n"), std::string::npos);
     EXPECT_EQ(text.find("\n\n"), std::string::npos) << "every line ends in CR LF";
     EXPECT_EQ(d.base_load_mode, 0);
     EXPECT_EQ(file_bytes(out.path + "/made.cel"), file_bytes(dir.path + "/a.cel"));

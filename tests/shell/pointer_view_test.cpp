@@ -273,9 +273,10 @@ TEST_F(PointerViewTest, RightClickShowsTheCommentsInAPopup) {
         EXPECT_TRUE(right_click(scaled({300, 200})).empty()) << "nothing under the pointer";
         frame->command(kRawComment);
         EXPECT_TRUE(frame->action(kRawComment)->isChecked());
+        // The object item in the doll's language.
+        const std::string object = stage().doll.english ? "Object #1" : "オブジェクト #1";
         EXPECT_EQ(right_click(scaled({12, 12})),
-                  (std::vector<std::string>{"Object #1", "", "a.cel\t\"first\\nline\""}))
-            << "the title in the menus' language";
+                  (std::vector<std::string>{object, "", "a.cel\t\"first\\nline\""}));
         frame->command(kRawComment);
         EXPECT_FALSE(frame->action(kRawComment)->isChecked());
     }

@@ -29,11 +29,14 @@ TEST_F(FrameTest, TheStagesHostIsTheFramesQtHost) {
     // The status bar shows what the core puts there.
     host->show_status("#3:(10,20) 0 / 0");
     EXPECT_EQ(f.statusBar()->currentMessage().toStdString(), "#3:(10,20) 0 / 0");
-    // Message boxes go to the test's answer with their kind.
-    EXPECT_TRUE(host->message_box("hello", kBoxWarning));
-    ASSERT_EQ(boxes.size(), 1u);
+    // What the core tells the user and asks go to the test's answer as boxes of their kind.
+    host->tell_user("hello", kBoxWarning);
+    EXPECT_TRUE(host->ask_user("sure?"));
+    ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].text, "hello");
     EXPECT_EQ(boxes[0].kind, kBoxWarning);
+    EXPECT_EQ(boxes[1].text, "sure?");
+    EXPECT_EQ(boxes[1].kind, kBoxQuestion);
     // The window follows zooming and fitting itself; there is no mascot.
     EXPECT_TRUE(host->zoom_changed());
     EXPECT_TRUE(host->fit_frame(100, 80));

@@ -135,9 +135,7 @@ Frame& FrameTest::make_frame(bool english) {
     shell.english_ui = english;
     viewer->make_frame();
     // One line per trace call.
-    doll().trace_sink = {
-        [](void* u, const char* t) { *static_cast<std::string*>(u) += t + std::string("\n"); },
-        &trace};
+    doll().trace_sink = [this](const char* t) { trace += t + std::string("\n"); };
     frame->show();
     settle();
     return *frame;

@@ -52,10 +52,8 @@ void fresh_doll(Doll& d) {
 LoadRun load_from_folder(const std::string& dir, const std::string& cnf, Doll& doll) {
     fresh_doll(doll);
     LoadRun run;
-    doll.warning_sink = {
-        [](void* u, const char* t) { static_cast<LoadRun*>(u)->warning_text += t; }, &run};
-    doll.error_sink = {[](void* u, const char* t) { static_cast<LoadRun*>(u)->error_text += t; },
-                       &run};
+    doll.warning_sink = [&run](const char* t) { run.warning_text += t; };
+    doll.error_sink = [&run](const char* t) { run.error_text += t; };
     storage_push_front(doll, dir.c_str(), kStorageFolder, 0);
     run.result = cnf_read(doll, cnf.c_str(), true);
     run.messages = reported(doll);
