@@ -10,6 +10,8 @@
 #include "model/text.h"
 #include "model/trace.h"
 #include "play/stage.h"
+#include "save/archive_save.h"
+#include "save/archive_write.h"
 #include "save/save.h"
 #include "shell/edit_text.h"
 #include "shell/file_filters.h"
@@ -128,6 +130,34 @@ bool command_save_as_folder(Frame& f) {
         // Opened again from the folder, the doll may be edited and saved in place.
         shell.file_title = fs::path(out.cnf_path).filename().string();
         open_chosen(f, out.cnf_path);
+    }
+    return ok;
+}
+
+bool command_save_as_archive(Frame& f) {
+    ShellState& shell = f.state();
+    std::string proposed = shell.save_stem.empty() ? std::string() : shell.save_stem + ".lzh";
+    std::string path;
+    if (std::optional<std::string> answer = f.viewer().answers->save_archive(proposed)) {
+        path = *answer;
+    } else {
+        QString shown = "LZH (*.lzh *.LZH)";
+        path = QFileDialog::getSaveFileName(&f, QString(), QString::fromStdString(proposed),
+                                            "LZH (*.lzh *.LZH);;ZIP (*.zip *.ZIP)", &shown)
+                   .toStdString();
+        if (!path.empty() && shown.startsWith("ZIP") && fs::path(path).extension().empty())
+            path += ".zip";
+    }
+    if (path.empty()) return false;
+    ArchiveFormat format;
+    if (!archive_format_of(path, &format)) path += ".lzh";
+    Doll& doll = f.stage().doll;
+    SaveOutcome out = save_doll_archive(doll, path);
+    const bool ok = report_outcome(f, out);
+    if (ok) {
+        // Opened again from the archive it now lies in.
+        shell.file_title = fs::path(path).filename().string();
+        open_chosen(f, path);
     }
     return ok;
 }

@@ -394,5 +394,41 @@ TEST_F(EditViewTest, ADollFromAnArchiveIsSavedAsAFolderAndCanThenBeEdited) {
     EXPECT_EQ(title(), "edit.cnf - TOLVEN Editor");
 }
 
+TEST_F(EditViewTest, SaveAsArchivePacksTheDollAndOpensItFromThere) {
+    // The doll of open() packed into an archive.
+    Bytes colors(16 * 3, 60);
+    const std::string cnf = "(64,48)\r\n%pal.kcf\r\n#0 a.cel :0\r\n$0 4,4\r\n";
+    auto member = [](const std::string& name, Bytes data) {
+        tolven::test::LzhMember m;
+        m.name = name;
+        m.method = "-lh0-";
+        m.data = std::move(data);
+        return m;
+    };
+    std::vector<tolven::test::LzhMember> members = {
+        member("pal.kcf", tolven::test::kiss_palette(24, 16, 1, colors)),
+        member("a.cel", tolven::test::kiss_cel(8, 8, 8, 0, 0, Bytes(64, 1))),
+        member("edit.cnf", Bytes(cnf.begin(), cnf.end()))};
+    const std::string archive = dir.write("doll.lzh", tolven::test::lzh_archive(members));
+    make_frame();
+    ASSERT_TRUE(open_by_dialog(archive));
+    ScratchDir target;
+    std::string proposed;
+    answers.save_archive_answer = [&](const std::string& p) {
+        proposed = p;
+        return target.path + "/packed.zip";
+    };
+    boxes.clear();
+    EXPECT_TRUE(command_save_as_archive(*frame));
+    answers.save_archive_answer = nullptr;
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0].text);
+    EXPECT_EQ(proposed.substr(proposed.size() - 4), ".lzh");
+    ASSERT_NE(doll().cnf_location, nullptr);
+    EXPECT_EQ(doll().cnf_location->kind, kStorageArchive);
+    EXPECT_EQ(doll().cnf_location->archive.path, target.path + "/packed.zip");
+    ASSERT_FALSE(doll().cels.empty()) << "the doll on show is read from the new archive";
+    EXPECT_EQ(doll().cels[0]->name, "a.cel");
+}
+
 } // namespace
 } // namespace tolven::shell::test
