@@ -262,7 +262,7 @@ Part cut_part(Doll& d, PictureScan& s, int k, Cel& cel, DollObject& obj,
     int32_t px = ix + dx, py = iy + dy; // the trimmed corner in the picture
 
     if (twin >= 0) {
-        copies = process_seperated_cell(d, s, cel, twin + 1, y + 1, px, py, dx, dy);
+        copies = split_twin_frame(d, s, cel, twin + 1, y + 1, px, py, dx, dy);
         int32_t dx2 = 0, dy2 = 0;
         cel_trim(cel, s.pitch, s.background, true, &dx2, &dy2, first);
         px += dx2;
@@ -276,9 +276,9 @@ Part cut_part(Doll& d, PictureScan& s, int k, Cel& cel, DollObject& obj,
 
 } // namespace
 
-std::vector<std::unique_ptr<Cel>> process_seperated_cell(Doll& d, PictureScan& s, const Cel& part,
-                                                         int32_t tx, int32_t ty, int32_t ix,
-                                                         int32_t iy, int32_t dx, int32_t dy) {
+std::vector<std::unique_ptr<Cel>> split_twin_frame(Doll& d, PictureScan& s, const Cel& part,
+                                                   int32_t tx, int32_t ty, int32_t ix, int32_t iy,
+                                                   int32_t dx, int32_t dy) {
     static constexpr char kLetters[] = "_23456789ABCDEFG";
     constexpr int kMaxKeys = sizeof kLetters - 1;
     trace_printf(d, "process_seperated_cell\n");

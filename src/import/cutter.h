@@ -81,9 +81,8 @@ Cel* cut_whole_picture(Doll& d, PictureScan& scan, const std::string& name,
 // extension. (tx, ty) is the twin's interior corner, (ix, iy) the part's trimmed corner in
 // the picture, (dx, dy) the trimming offset inside the interior. The copies are returned for
 // the caller to attach to the part's object. Keys that do not occur make no copy (warning).
-std::vector<std::unique_ptr<Cel>> process_seperated_cell(Doll& d, PictureScan& scan,
-                                                         const Cel& part, int32_t tx, int32_t ty,
-                                                         int32_t ix, int32_t iy, int32_t dx,
-                                                         int32_t dy);
+std::vector<std::unique_ptr<Cel>> split_twin_frame(Doll& d, PictureScan& scan, const Cel& part,
+                                                   int32_t tx, int32_t ty, int32_t ix, int32_t iy,
+                                                   int32_t dx, int32_t dy);
 
 } // namespace tolven
