@@ -1,6 +1,6 @@
 // The later script levels beside the simplest action of the first: one event of 1000 actions
 // that changes nothing ("timer" with alarms off), one of 1000 actions with variables and
-// branches, and a "gosub" among 10, 1 000 and 10 000 labels on a doll with 286 variables
+// branches, and 500 gosubs among 10, 1 000 and 10 000 labels on a doll with 286 variables
 // (dispatch must not grow with the number of labels). Each reports ns per action.
 #include <benchmark/benchmark.h>
 
@@ -82,13 +82,13 @@ void BM_ActionsWithVariablesAndBranches(benchmark::State& state) {
 }
 BENCHMARK(BM_ActionsWithVariablesAndBranches);
 
-// A gosub to the middle label among N labels on a doll with 286 variables (A-Z, A0-Z9).
+// 500 gosubs, each to a label of one action, among N labels on a doll with 286 variables
+// (A-Z, A0-Z9): 1000 actions. The labels called are spread over all N.
 void BM_GosubAmongLabels(benchmark::State& state) {
     QuietHost host;
     Stage st(host);
     build_doll(st.doll);
     const int labels = static_cast<int>(state.range(0));
-    std::string vars;
     for (char c = 'A'; c <= 'Z'; ++c) {
         parse(st.doll,
               "label(" + std::to_string(labels + c) + ") let(" + std::string(1, c) + ",1)");
@@ -98,10 +98,11 @@ void BM_GosubAmongLabels(benchmark::State& state) {
     }
     for (int i = 0; i < labels; ++i)
         parse(st.doll, "label(" + std::to_string(i) + ") add(Q,Q," + std::to_string(i) + ")");
-    parse(st.doll, "press(#0) gosub(" + std::to_string(labels / 2) + ")");
+    parse(st.doll, "press(#0)");
+    for (int i = 0; i < 500; ++i)
+        parse(st.doll, "gosub(" + std::to_string(static_cast<int64_t>(i) * 7919 % labels) + ")");
     if (st.doll.script_tables.variables.size() != 286) state.SkipWithError("not 286 variables");
-    // gosub and the label's one action.
-    run_presses(state, st, 2);
+    run_presses(state, st, 1000);
 }
 BENCHMARK(BM_GosubAmongLabels)->Arg(10)->Arg(1000)->Arg(10000);
 

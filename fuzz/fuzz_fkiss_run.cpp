@@ -1,12 +1,16 @@
 // Arbitrary script lines parsed and then run: the start-up events, a press, catch and drop on
-// every cel, every set and palette group, on a small doll over the headless host.
+// every cel, keys, pointer moves over and off the cels, labels, every set and palette group,
+// on a small doll over the headless host. Every event is bounded (actions per run, gosub
+// depth), so an input's time is bounded too.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "fkiss/dispatch.h"
+#include "fkiss/keys.h"
 #include "fkiss/keywords.h"
 #include "fkiss/parser.h"
+#include "fkiss/pointer_events.h"
 #include "fkiss/set_switch.h"
 #include "fkiss/startup.h"
 #include "model/doll.h"
@@ -66,6 +70,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         raise_event(st, kEvDrop, EventArg::of_cel(c));
     }
     for (int a = 0; a < 4; ++a) raise_event(st, kEvAlarm, EventArg::of_number(a));
+    for (int32_t key : {kKeyUp, kKeySpace, int32_t('A'), int32_t('1')}) {
+        script_key(st, key, true);
+        script_key(st, key, false);
+    }
+    for (int32_t x : {1, 2, 50, -5}) script_pointer_moved(st, x, 1);
+    for (int label = 0; label < 3; ++label) raise_event(st, kEvLabel, EventArg::of_number(label));
     // Sets 1 and 2, the next and previous set and group, group 1, both Adjust Objects and the
     // set benchmark.
     show_set(st, 1);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/doll.h"
+#include "model/fkiss_records.h"
 
 namespace tolven {
 
@@ -30,11 +31,22 @@ struct EventIndex {
     };
     using Entry = std::pair<uint32_t, FkissEvent*>;
     std::unordered_map<Key, std::vector<Entry>, KeyHash> buckets;
+    // The label handlers by number (0 up to kDirectLabels) and by name (kScriptNameBase up),
+    // so that a gosub finds its label by one array lookup; none where no label is.
+    std::vector<const std::vector<Entry>*> labels, named_labels;
 };
+
+// Labels numbered below this (and every named one) are found through the arrays.
+inline constexpr int32_t kDirectLabels = 1 << 16;
 
 // The handlers of `code` filed under `target` (none: an empty list), after bringing the
 // index up to date with the doll's event list. Cannot fail.
 const std::vector<EventIndex::Entry>& event_handlers(EventIndex& index, const Doll& d, int32_t code,
                                                      uintptr_t target);
+
+// The handlers of label `label` (a number, or a name's number), after bringing the index up
+// to date. Cannot fail.
+const std::vector<EventIndex::Entry>& label_handlers(EventIndex& index, const Doll& d,
+                                                     int32_t label);
 
 } // namespace tolven

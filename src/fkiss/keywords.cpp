@@ -125,9 +125,9 @@ const FkissLaterKeyword fkiss_later_keywords[kFkissLaterKeywordCount] = {
 };
 
 const FkissUnbuiltKeyword fkiss_unbuilt_keywords[kFkissUnbuiltCount] = {
-    {"detached", 40}, {"attach", 40},    {"glue", 40},       {"detach", 40},
-    {"letchild", 40}, {"letparent", 40}, {"letsibling", 40}, {"setkcf", 40},
-    {"letkcf", 40},   {"restrictx", 40}, {"restricty", 40},  {"repeat", 40},
+    {"detached", 40},  {"attach", 40},     {"glue", 40},     {"detach", 40}, {"letchild", 40},
+    {"letparent", 40}, {"letsibling", 40}, {"setkcf", 40},   {"letkcf", 40}, {"restrictx", 40},
+    {"restricty", 40}, {"repeat", 40},     {"exitloop", 40},
 };
 
 const FkissKeyword* fkiss_keyword_find(std::string_view word, bool exact_case) {

@@ -196,7 +196,7 @@ struct FkissUnbuiltKeyword {
     const char* word;
     int16_t level;
 };
-inline constexpr int kFkissUnbuiltCount = 12;
+inline constexpr int kFkissUnbuiltCount = 13;
 extern const FkissUnbuiltKeyword fkiss_unbuilt_keywords[kFkissUnbuiltCount];
 
 // Looks a command word up: ignoring ASCII case, or with exact case when `exact_case`.

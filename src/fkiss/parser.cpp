@@ -420,6 +420,18 @@ const char* parse_target(Doll& d, const char* p, EventTarget* target) {
         std::string name;
         p = read_quoted(p, &name);
         if (Cel* cel = find_cel_reporting(d, name)) *target = cel;
+        return p;
+    }
+    if (*p == '!') {
+        // A cel group where only cels and objects are taken (events, moves): not carried out
+        // here; the event is kept without target, as one naming a missing cel is.
+        std::string group;
+        const char* q = read_script_name(p + 1, &group);
+        if (q == p + 1) return p;
+        PendingAside aside(d);
+        script_level_at_least(d, 40);
+        report(d, kWarnFkissUnbuilt, cp932_to_utf8("!" + group));
+        return q;
     }
     return p;
 }

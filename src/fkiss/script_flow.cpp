@@ -36,8 +36,13 @@ void warn_at(ScriptScene& st, int32_t code, int32_t line, int32_t number) {
     d.pending_code = saved_pending;
 }
 
-void trace(const ScriptScene& st, const std::string& line) {
-    if (st.runtime.script_trace) st.runtime.script_trace(line);
+bool tracing(const ScriptScene& st) {
+    return static_cast<bool>(st.runtime.script_trace);
+}
+
+// The author's trace line of a branch, call or jump; built only while someone traces.
+void trace(const ScriptScene& st, const char* what, const FkissAction& a, const char* after = "") {
+    if (tracing(st)) st.runtime.script_trace(what + describe_action(st.doll, a) + after);
 }
 
 // Counts one action against the run's allowance; false once the run must stop.
@@ -51,15 +56,13 @@ bool allowance(ScriptScene& st, const FkissAction& a) {
 }
 
 // The handlers of a label: a name that has a label, else the number (a variable's value).
-const std::vector<EventIndex::Entry>& label_handlers(ScriptScene& st, const ScriptOperand& op) {
+const std::vector<EventIndex::Entry>& label_of(ScriptScene& st, const ScriptOperand& op) {
     const Doll& d = st.doll;
     if (op.value >= kScriptNameBase) {
-        const auto& named =
-            event_handlers(st.handlers, d, kEvLabel, static_cast<uint32_t>(op.value));
+        const auto& named = label_handlers(st.handlers, d, op.value);
         if (!named.empty() || op.var < 0) return named;
     }
-    int32_t n = operand_value(st, op);
-    return event_handlers(st.handlers, d, kEvLabel, static_cast<uint32_t>(n));
+    return label_handlers(st.handlers, d, operand_value(st, op));
 }
 
 // The alarm number of an operand: a name with alarm handlers, else the value.
@@ -106,7 +109,7 @@ size_t next_clause(ScriptScene& st, const std::vector<FkissAction>& list, int32_
         if (c.code == kAcElse || c.code == kAcEndIf) return j + 1;
         if (!allowance(st, c)) return end;
         bool holds = script_condition(st, c);
-        trace(st, "branch " + describe_action(st.doll, c) + (holds ? " taken" : " not taken"));
+        trace(st, "branch ", c, holds ? " taken" : " not taken");
         if (holds) return j + 1;
         j = c.jump < 0 ? end : static_cast<size_t>(c.jump);
     }
@@ -124,10 +127,10 @@ Flow gosub(ScriptScene& st, const FkissAction& a, const ScriptOperand& label, in
         rt.event_stopped = true;
         return Flow::kStop;
     }
-    trace(st, "call " + describe_action(st.doll, a));
+    trace(st, "call ", a);
     ++rt.gosub_depth;
     Flow f = Flow::kNext;
-    for (const EventIndex::Entry& e : label_handlers(st, label)) {
+    for (const EventIndex::Entry& e : label_of(st, label)) {
         trace_handler(st, *e.second);
         f = run_list(st, e.second->actions, redraw, pending);
         if (f != Flow::kNext) break;
@@ -167,7 +170,7 @@ Flow run_list(ScriptScene& st, const std::vector<FkissAction>& first, int32_t re
         }
         if (block_opens(code)) {
             bool holds = script_condition(st, a);
-            trace(st, "branch " + describe_action(st.doll, a) + (holds ? " taken" : " not taken"));
+            trace(st, "branch ", a, holds ? " taken" : " not taken");
             pc = holds ? pc + 1 : next_clause(st, *list, a.jump);
             continue;
         }
@@ -194,8 +197,8 @@ Flow run_list(ScriptScene& st, const std::vector<FkissAction>& first, int32_t re
         case kAcGoto:
         case kAcGotoRandom: {
             const ScriptOperand& label = code == kAcGoto ? a.op[0] : random_label(st, a);
-            trace(st, "jump " + describe_action(st.doll, a));
-            const std::vector<EventIndex::Entry>& handlers = label_handlers(st, label);
+            trace(st, "jump ", a);
+            const std::vector<EventIndex::Entry>& handlers = label_of(st, label);
             if (handlers.empty()) return Flow::kEnd;
             // Every handler of the label but the last runs as by gosub; the last takes over.
             for (size_t i = 0; i + 1 < handlers.size(); ++i) {

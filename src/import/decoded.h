@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,22 @@ bool bmp_decode(const uint8_t* bytes, size_t size, DecodedPicture& out, PictureP
 bool mag_decode(const uint8_t* bytes, size_t size, DecodedPicture& out, PictureProblem& why);
 bool png_decode(const uint8_t* bytes, size_t size, DecodedPicture& out, PictureProblem& why);
 bool gif_decode(const uint8_t* bytes, size_t size, DecodedPicture& out, PictureProblem& why);
+
+// A file held in memory as the stream the picture libraries read through their callbacks.
+struct MemoryReader {
+    const uint8_t* bytes = nullptr;
+    size_t size = 0;
+    size_t pos = 0;
+
+    size_t left() const { return size - pos; }
+    // Copies up to `n` bytes from the position on into `into`; the number copied.
+    size_t read(void* into, size_t n) {
+        const size_t k = n < left() ? n : left();
+        if (k) std::memcpy(into, bytes + pos, k);
+        pos += k;
+        return k;
+    }
+};
 
 // Little- and big-endian numbers at an offset already checked to lie inside the buffer.
 inline uint32_t le16(const uint8_t* p) {

@@ -13,18 +13,9 @@ namespace tolven {
 
 namespace {
 
-struct MemoryReader {
-    const uint8_t* bytes;
-    size_t size;
-    size_t pos;
-};
-
 int read_memory(GifFileType* gif, GifByteType* into, int n) {
     auto* m = static_cast<MemoryReader*>(gif->UserData);
-    size_t k = n < 0 ? 0 : std::min<size_t>(size_t(n), m->size - m->pos);
-    std::memcpy(into, m->bytes + m->pos, k);
-    m->pos += k;
-    return static_cast<int>(k);
+    return static_cast<int>(m->read(into, n < 0 ? 0 : size_t(n)));
 }
 
 std::string gif_error(int code) {
@@ -104,28 +95,29 @@ bool decode(GifFileType* gif, const MemoryReader& reader, DecodedPicture& out,
         static_cast<uint8_t>(transparent >= 0 ? transparent : gif->SBackGroundColor & 0xFF);
     // The frame's pixels come from the LZW data that follows: a code of at least 3 bits
     // stands for at most 4096 pixels. The screen around a frame is only fill: when the data
-    // could not fill the screen either, the picture ends at the frame's right and bottom
-    // edges, which keeps every pixel the file holds.
-    const uint64_t present = reader.size - reader.pos;
+    // could not fill the screen either, the picture is the frame alone (where it overlaps the
+    // screen), which keeps every pixel the file holds without paying for a screen of nothing.
+    const uint64_t present = reader.left();
     if (!backed_by_data(uint64_t(im.Width) * uint64_t(im.Height), present, kLzwMostPerByte)) {
         why = {kErrPictureTruncated, {}};
         return false;
     }
+    int32_t ox = 0, oy = 0; // the screen position of the picture's corner
     if (!backed_by_data(uint64_t(sw) * uint64_t(sh), present, kLzwMostPerByte)) {
-        out.width =
-            std::clamp<int32_t>(int32_t(std::min<int64_t>(sw, int64_t(im.Left) + im.Width)), 1, sw);
-        out.height =
-            std::clamp<int32_t>(int32_t(std::min<int64_t>(sh, int64_t(im.Top) + im.Height)), 1, sh);
+        ox = std::min<int32_t>(im.Left, sw - 1);
+        oy = std::min<int32_t>(im.Top, sh - 1);
+        out.width = int32_t(std::min<int64_t>(sw, int64_t(im.Left) + im.Width) - ox);
+        out.height = int32_t(std::min<int64_t>(sh, int64_t(im.Top) + im.Height) - oy);
     }
     const int32_t ow = out.width, oh = out.height;
     if (!picture_allocate(out, uint64_t(ow) * uint64_t(oh), fill, why)) return false;
 
     std::vector<uint8_t> line(size_t(im.Width));
     auto put_row = [&](int32_t r) {
-        int32_t y = im.Top + r;
+        int32_t y = im.Top + r - oy;
         if (y < 0 || y >= oh) return;
         for (int32_t c = 0; c < im.Width; ++c) {
-            int32_t x = im.Left + c;
+            int32_t x = im.Left + c - ox;
             if (x < 0 || x >= ow) continue;
             out.pixels[size_t(y) * ow + x] = line[size_t(c)];
         }

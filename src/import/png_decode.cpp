@@ -15,21 +15,13 @@ namespace tolven {
 
 namespace {
 
-struct MemoryReader {
-    const uint8_t* bytes;
-    size_t size;
-    size_t pos;
-    uint64_t image_data = 0; // bytes in the file's IDAT chunks
-};
-
 // The most bytes deflate makes of one byte of its data.
 constexpr uint64_t kDeflateMostPerByte = 1032;
 
 void read_memory(png_structp png, png_bytep into, png_size_t n) {
     auto* m = static_cast<MemoryReader*>(png_get_io_ptr(png));
-    if (n > m->size - m->pos) png_error(png, "the file ends early");
-    std::memcpy(into, m->bytes + m->pos, n);
-    m->pos += n;
+    if (n > m->left()) png_error(png, "the file ends early");
+    m->read(into, n);
 }
 
 void keep_warning(png_structp, png_const_charp) {}
@@ -48,7 +40,9 @@ void on_error(png_structp png, png_const_charp text) {
 }
 
 // Everything libpng touches, without objects that have destructors (a longjmp skips them).
-bool decode(PngRun& run, MemoryReader& reader, DecodedPicture& out, PictureProblem& why) {
+// `image_data`: the bytes in the file's IDAT chunks.
+bool decode(PngRun& run, MemoryReader& reader, uint64_t image_data, DecodedPicture& out,
+            PictureProblem& why) {
     if (setjmp(png_jmpbuf(run.png))) return false;
     png_set_read_fn(run.png, &reader, read_memory);
     // The picture's own bound comes first; libpng checks its own sizes after ours.
@@ -108,7 +102,7 @@ bool decode(PngRun& run, MemoryReader& reader, DecodedPicture& out, PictureProbl
         return false;
     }
     // The pixels are made here, once the size is known and the image data can fill them.
-    if (!backed_by_data(uint64_t(want) * h, reader.image_data, kDeflateMostPerByte)) {
+    if (!backed_by_data(uint64_t(want) * h, image_data, kDeflateMostPerByte)) {
         why = {kErrPictureTruncated, {}};
         return false;
     }
@@ -150,7 +144,8 @@ bool png_decode(const uint8_t* bytes, size_t size, DecodedPicture& out, PictureP
         return false;
     }
     MemoryReader reader{bytes, size, 0};
-    if (!chunks_fit(bytes, size, reader.image_data)) {
+    uint64_t image_data = 0;
+    if (!chunks_fit(bytes, size, image_data)) {
         why = {kErrPictureDecode, "PNG: a chunk is longer than the file"};
         return false;
     }
@@ -163,7 +158,7 @@ bool png_decode(const uint8_t* bytes, size_t size, DecodedPicture& out, PictureP
     run.info = png_create_info_struct(run.png);
     bool ok = false;
     try {
-        ok = run.info && decode(run, reader, out, why);
+        ok = run.info && decode(run, reader, image_data, out, why);
         if (!ok && why.code == 0) why = {kErrPictureDecode, std::string("PNG: ") + run.message};
     } catch (const std::exception&) {
         why = {kErrNoMemory, {}};

@@ -26,8 +26,9 @@ void exit_on_signal_install(Viewer& v) {
         const bool nested = QApplication::activeModalWidget() ||
                             QApplication::activePopupWidget() || v.state.loading;
         if (!again && !nested && v.frame && v.frame->close()) return;
-        if (!again && nested) v.shut_down_after_loop = true;
-        QApplication::quit();
+        // Not quit(): that would close the windows first, under the code further up.
+        v.shut_down_after_loop = true;
+        QApplication::exit(0);
     });
 }
 

@@ -11,8 +11,8 @@ struct Viewer;
 // it open). While a modal dialog, a popup menu or a load is under way the frame cannot go at
 // once: every event loop is ended instead (boxes still to come return at once) and
 // `v.shut_down_after_loop` is set, so that main shuts down as File > Exit does after the
-// loop. Another signal after the first ends the event loop without asking. The signal is
-// noted in `v.exit_signal`. Cannot fail: without the pipe the signals keep their default
+// loop. Another signal after the first does the same without asking. The signal is noted in
+// `v.exit_signal`. Cannot fail: without the pipe the signals keep their default
 // action.
 void exit_on_signal_install(Viewer& v);
 

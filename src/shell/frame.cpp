@@ -569,6 +569,12 @@ bool Frame::copy_to_clipboard() {
 // ---- window events
 
 void Frame::closeEvent(QCloseEvent* e) {
+    // While a doll is read (its boxes run event loops) the frame stays: the reading still
+    // uses the doll.
+    if (viewer_.state.loading) {
+        e->ignore();
+        return;
+    }
     // Unsaved changes are asked about whether edit mode is still on or not.
     if (!confirm_unsaved(*this)) {
         e->ignore();

@@ -43,16 +43,18 @@ Bytes text_bytes(const std::string& s) {
 
 constexpr uint32_t kHuge = 16384;
 
-// A GIF whose screen and frame claim 16384 x 16384, with two bytes of image data.
-Bytes huge_gif() {
+// A GIF whose screen claims 16384 x 16384, with two bytes of image data for a frame of
+// `frame` x `frame` pixels whose corner is at `at`, `at`.
+Bytes huge_gif(uint32_t frame, uint32_t at) {
     Bytes b;
     put(b, "GIF89a");
     put_le16(b, kHuge);
     put_le16(b, kHuge);
     b.insert(b.end(), {0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, ','});
-    put_le32(b, 0);
-    put_le16(b, kHuge);
-    put_le16(b, kHuge);
+    put_le16(b, at);
+    put_le16(b, at);
+    put_le16(b, frame);
+    put_le16(b, frame);
     b.insert(b.end(), {0, 2, 2, 0x44, 0x01, 0, ';'});
     return b;
 }
@@ -160,7 +162,10 @@ TEST(MemoryBound, HugeClaimsWithoutDataCostNothing) {
     cel_member.name = "big.cel";
     cel_member.data = cel;
     dir.write("cel.lzh", test::lzh_archive({cnf_member, cel_member}));
-    dir.write("a.gif", huge_gif());
+    dir.write("a.gif", huge_gif(kHuge, 0));
+    // A pixel in the far corner of the huge screen: the picture is that pixel, not the screen
+    // (which the cutter would have searched pixel by pixel).
+    dir.write("corner.gif", huge_gif(1, kHuge - 1));
     dir.write("a.bmp", huge_bmp());
     dir.write("a.png", huge_png());
     dir.write("canvas.psd", huge_psd(true));
@@ -169,7 +174,7 @@ TEST(MemoryBound, HugeClaimsWithoutDataCostNothing) {
         const char* file;
         int status; // the picture files cannot be used; the doll loads without its cel
     } cases[] = {
-        {"cel.lzh", 0}, {"a.gif", 1},      {"a.bmp", 1},
+        {"cel.lzh", 0}, {"a.gif", 1},      {"corner.gif", 0}, {"a.bmp", 1},
         {"a.png", 1},   {"canvas.psd", 1}, {"layer.psd", 0},
     };
     for (const auto& c : cases) {

@@ -282,6 +282,19 @@ TEST_F(BoundsTest, ElseWithoutIfIsReportedAndDropped) {
     EXPECT_EQ(test_stage().doll.events[0]->actions.size(), 1u);
 }
 
+TEST_F(BoundsTest, CelGroupsWhereOnlyCelsGoAreToldNotSupported) {
+    LoadRun run =
+        load(";@press(!Pair) debug(\"never\")\n;@press(#0) move(!Pair,1,1) debug(\"d\")\n");
+    ASSERT_EQ(run.messages.size(), 2u) << run.warning_text;
+    EXPECT_EQ(run.messages[0].code, kWarnFkissUnbuilt);
+    EXPECT_EQ(run.messages[1].code, kWarnFkissUnbuilt);
+    const Doll& d = test_stage().doll;
+    ASSERT_EQ(d.events.size(), 2u);
+    EXPECT_TRUE(arg_missing(d.events[0]->target));
+    EXPECT_EQ(d.events[1]->actions.size(), 1u) << "the move is dropped, the debug kept";
+    EXPECT_EQ(d.script_tables.level, 40);
+}
+
 TEST_F(BoundsTest, LevelsAndUnknownCommandsAreKept) {
     LoadRun run = load(";@press(#0) map(\"a.cel\")\n;@press(#1) attach(#1,#2) frobnicate(1)\n");
     ASSERT_EQ(run.messages.size(), 2u) << run.warning_text;
