@@ -18,6 +18,10 @@ std::optional<std::string> Answers::save_file(const std::string&) {
     return std::nullopt;
 }
 
+std::optional<std::string> Answers::save_archive(const std::string&) {
+    return std::nullopt;
+}
+
 std::optional<std::string> Answers::save_folder() {
     return std::nullopt;
 }

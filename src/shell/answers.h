@@ -31,6 +31,8 @@ class Answers {
     virtual std::optional<std::string> save_file(const std::string& proposed);
     // The Save as folder dialog: the folder, empty for Cancel.
     virtual std::optional<std::string> save_folder();
+    // The Save as archive dialog, starting from `proposed`: the path, empty for Cancel.
+    virtual std::optional<std::string> save_archive(const std::string& proposed);
     // The question before a modified doll goes: 0 Yes, 1 No, 2 Cancel.
     virtual std::optional<int> unsaved(const std::string& text);
     // The save dialog of Create Shortcut to > Other folders: the path, empty for Cancel.

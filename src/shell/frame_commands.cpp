@@ -68,6 +68,10 @@ void run_save_as_folder(Frame& f, Command) {
     command_save_as_folder(f);
 }
 
+void run_save_as_archive(Frame& f, Command) {
+    command_save_as_archive(f);
+}
+
 void run_shortcut(Frame& f, Command id) {
     shortcut_create(f, id);
 }

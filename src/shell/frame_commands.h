@@ -17,6 +17,7 @@ void run_add(Frame& f, Command id);
 void run_save(Frame& f, Command id);
 void run_save_as(Frame& f, Command id);
 void run_save_as_folder(Frame& f, Command id);
+void run_save_as_archive(Frame& f, Command id);
 void run_shortcut(Frame& f, Command id);
 void run_clear_history(Frame& f, Command id);
 void run_exit(Frame& f, Command id);

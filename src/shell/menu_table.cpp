@@ -54,6 +54,7 @@ std::vector<MenuEntry> file_and_edit() {
           item(kSave, "上書き保存(&S)\tCtrl+S", "&Save\tCtrl+S", G, run_save, kAfterLoad),
           item(kSaveAs, "名前を付けて保存(&A)...", "Save &as...", G, run_save_as, kAfterLoad),
           item(kSaveAsFolder, "フォルダに保存(&F)...", "Save as &folder...", G, run_save_as_folder, kAfterLoad),
+          item(kSaveAsArchive, "書庫に保存(&Z)...", "Save as ar&chive...", G, run_save_as_archive, kAfterLoad),
           sep(),
           popup("ショートカットを作成(&H)", "Create S&hortcut to", G, kAfterLoad),
             item(kShortcutDesktop, "デスクトップ(&D)", "&Desktop", 0, run_shortcut),

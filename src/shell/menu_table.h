@@ -99,6 +99,7 @@ enum class Command : int32_t {
     kMinimize = 180,
     kFullScreen = 181,
     kSaveAsFolder = 183,
+    kSaveAsArchive = 184,
     kAdjustFrom0 = 190, // 190-199: adjust objects from set 0-9
     kRecent0 = 200,     // 200-209: the recent entries, newest first
     kSelectCancel = 20000,

@@ -20,6 +20,11 @@ std::string save_as_name(const std::string& chosen);
 // when cancelled or when a file could not be written (listed in a message box).
 bool command_save_as_folder(Frame& f);
 
+// Save as archive: the same files packed into one .lzh or .zip file (a name without either
+// gets ".lzh"), which replaces a file of that name whole; the doll is then opened again
+// from the archive. False when cancelled or when the save failed (listed in a message box).
+bool command_save_as_archive(Frame& f);
+
 // Before the doll on show is closed or replaced: when it is modified, asks whether to save it
 // (Save, Discard, Cancel). True when the caller may go on: nothing to save, discarded, or
 // saved; false on Cancel or when the save failed.

@@ -133,6 +133,20 @@ Bytes huge_psd(bool huge_canvas) {
     return b;
 }
 
+// The sanitizers reserve terabytes of address space for their shadow, so their builds run
+// without the address-space limit (the peak resident size still tells).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 struct LimitedRun {
     int status;
     std::string output;
@@ -143,9 +157,9 @@ struct LimitedRun {
 // tolven-cli under a 1 GiB address space with its own temporary folder parent.
 LimitedRun run_limited(const std::string& args) {
     test::ScratchDir tmp;
-    test::Measured m =
-        test::run_measured("env TMPDIR='" + tmp.path + "' prlimit --as=1073741824 '" + TOLVEN_CLI +
-                           "' " + args + " 2>&1");
+    test::Measured m = test::run_measured("env TMPDIR='" + tmp.path + "' " +
+                                          (kSanitized ? "" : "prlimit --as=1073741824 ") + "'" +
+                                          TOLVEN_CLI + "' " + args + " 2>&1");
     return {m.status, m.output, m.peak_kib, test::names_with_prefix(tmp.path, "tolven-").size()};
 }
 
@@ -181,7 +195,8 @@ TEST(MemoryBound, HugeClaimsWithoutDataCostNothing) {
         SCOPED_TRACE(c.file);
         LimitedRun r = run_limited("thumbnail '" + dir.path + "/" + c.file + "' '" + out + "'");
         EXPECT_EQ(r.status, c.status) << r.output;
-        EXPECT_LT(r.peak_kib, 64 * 1024) << "a claim without data was paid for";
+        EXPECT_LT(r.peak_kib, (kSanitized ? 160 : 64) * 1024)
+            << "a claim without data was paid for";
         EXPECT_EQ(r.folders_left, 0u);
     }
     // The rejected cel left the playfield as the configuration gave it.

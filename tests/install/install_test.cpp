@@ -172,7 +172,8 @@ TEST_F(Installed, TheMimeDatabaseKnowsTheDollFiles) {
         EXPECT_NE(mime.find(t), std::string::npos) << mime;
     const std::string pictures =
         entry_value(apps + "tolven-picture.desktop", "Desktop Entry", "MimeType");
-    for (const char* t : {"image/png;", "image/bmp;", "image/gif;"}) {
+    // ZIP archives likewise: a doll may be one, but most ZIP archives are not dolls.
+    for (const char* t : {"image/png;", "image/bmp;", "image/gif;", "application/zip;"}) {
         EXPECT_EQ(mime.find(t), std::string::npos) << mime;
         EXPECT_NE(pictures.find(t), std::string::npos) << pictures;
     }
@@ -214,7 +215,9 @@ TEST_F(Installed, TheThumbnailerRunsOnEveryRealDoll) {
     for (const char* t : {"application/x-kiss-cnf;", "application/x-lha;", "image/x-mag;"})
         EXPECT_NE(types.find(t), std::string::npos) << types;
     // The desktop thumbnails common pictures itself; ours would take over every one of them.
-    for (const char* t : {"image/bmp", "image/png", "image/gif", "image/vnd.adobe.photoshop"})
+    // Nor every ZIP archive.
+    for (const char* t :
+         {"image/bmp", "image/png", "image/gif", "image/vnd.adobe.photoshop", "application/zip"})
         EXPECT_EQ(types.find(t), std::string::npos) << types;
 
     std::vector<std::string> archives;

@@ -303,6 +303,71 @@ TEST_F(EditViewTest, ASaveThatCannotWriteListsItInOneBoxAndStaysModified) {
     EXPECT_TRUE(boxes.empty());
 }
 
+// A drag in edit mode is an edit: the title shows it and Exit asks before the doll goes.
+TEST_F(EditViewTest, ADragInEditModeMarksTheDollAndExitAsks) {
+    open();
+    frame->command(kEditMode);
+    ASSERT_FALSE(doll().modified);
+    QTest::mousePress(vp(), Qt::LeftButton, Qt::NoModifier, QPoint(6, 6));
+    QTest::mouseMove(vp(), QPoint(10, 8));
+    QTest::mouseMove(vp(), QPoint(16, 12));
+    QTest::mouseRelease(vp(), Qt::LeftButton, Qt::NoModifier, QPoint(16, 12));
+    ASSERT_EQ(object_find(doll(), 0)->x[0], 14);
+    EXPECT_TRUE(doll().modified);
+    EXPECT_EQ(title(), "edit.cnf* - TOLVEN Editor");
+    int asked = 0;
+    answers.unsaved_answer = [&](const std::string&) {
+        ++asked;
+        return 2; // Cancel: the viewer stays
+    };
+    frame->command(kExit);
+    settle();
+    EXPECT_EQ(asked, 1);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(object_find(doll(), 0)->x[0], 14) << "the drag is still there";
+}
+
+// A new offset for a cel file without header: the save asks before giving the file one. No
+// writes nothing and the doll stays modified; Yes saves it with a header, pixels unchanged.
+TEST_F(EditViewTest, ANewOffsetForAHeaderlessCelAsksBeforeSaving) {
+    open();
+    const Bytes old = tolven::test::old_cel(8, 8, Bytes(32, 0x33));
+    dir.write("a.cel", old);
+    ASSERT_TRUE(open_by_dialog(path));
+    frame->command(kEditMode);
+    Cel* a = tolven::test::cel_named("a.cel", doll());
+    answers.property_dialog_hook = [](QDialog& d) {
+        static_cast<CelDialog&>(d).offset_x()->setText("3");
+        d.accept();
+    };
+    edit_properties(*frame, a->obj, a);
+    ASSERT_TRUE(doll().modified);
+    const std::string cnf_before = tolven::test::file_bytes(path);
+    for (bool agree : {false, true}) {
+        std::vector<std::string> asked;
+        answers.message_box_answer = [&](const std::string& text, int32_t kind) {
+            if (kind == kBoxQuestion) asked.push_back(text);
+            return agree;
+        };
+        frame->command(kSave);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_NE(asked[0].find("a.cel"), std::string::npos) << asked[0];
+        const std::string cel = tolven::test::file_bytes(dir.path + "/a.cel");
+        if (!agree) {
+            EXPECT_TRUE(doll().modified);
+            EXPECT_EQ(cel, std::string(old.begin(), old.end())) << "nothing is written";
+            EXPECT_EQ(tolven::test::file_bytes(path), cnf_before);
+            continue;
+        }
+        EXPECT_FALSE(doll().modified);
+        ASSERT_EQ(cel.size(), old.size() + 28);
+        EXPECT_EQ(cel.substr(0, 4), "KiSS");
+        EXPECT_EQ(cel[12], 3);
+        EXPECT_EQ(cel.substr(32), std::string(old.begin() + 4, old.end()));
+    }
+    answers.message_box_answer = nullptr;
+}
+
 TEST(SaveAsName, OnlyAConfigurationNameIsKept) {
     const std::pair<const char*, const char*> cases[] = {
         {"/d/doll.cnf", "/d/doll.cnf"},
@@ -392,6 +457,42 @@ TEST_F(EditViewTest, ADollFromAnArchiveIsSavedAsAFolderAndCanThenBeEdited) {
     frame->command(kEditMode);
     EXPECT_TRUE(doll().edit_mode);
     EXPECT_EQ(title(), "edit.cnf - TOLVEN Editor");
+}
+
+TEST_F(EditViewTest, SaveAsArchivePacksTheDollAndOpensItFromThere) {
+    // The doll of open() packed into an archive.
+    Bytes colors(16 * 3, 60);
+    const std::string cnf = "(64,48)\r\n%pal.kcf\r\n#0 a.cel :0\r\n$0 4,4\r\n";
+    auto member = [](const std::string& name, Bytes data) {
+        tolven::test::LzhMember m;
+        m.name = name;
+        m.method = "-lh0-";
+        m.data = std::move(data);
+        return m;
+    };
+    std::vector<tolven::test::LzhMember> members = {
+        member("pal.kcf", tolven::test::kiss_palette(24, 16, 1, colors)),
+        member("a.cel", tolven::test::kiss_cel(8, 8, 8, 0, 0, Bytes(64, 1))),
+        member("edit.cnf", Bytes(cnf.begin(), cnf.end()))};
+    const std::string archive = dir.write("doll.lzh", tolven::test::lzh_archive(members));
+    make_frame();
+    ASSERT_TRUE(open_by_dialog(archive));
+    ScratchDir target;
+    std::string proposed;
+    answers.save_archive_answer = [&](const std::string& p) {
+        proposed = p;
+        return target.path + "/packed.zip";
+    };
+    boxes.clear();
+    EXPECT_TRUE(command_save_as_archive(*frame));
+    answers.save_archive_answer = nullptr;
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0].text);
+    EXPECT_EQ(proposed.substr(proposed.size() - 4), ".lzh");
+    ASSERT_NE(doll().cnf_location, nullptr);
+    EXPECT_EQ(doll().cnf_location->kind, kStorageArchive);
+    EXPECT_EQ(doll().cnf_location->archive.path, target.path + "/packed.zip");
+    ASSERT_FALSE(doll().cels.empty()) << "the doll on show is read from the new archive";
+    EXPECT_EQ(doll().cels[0]->name, "a.cel");
 }
 
 } // namespace

@@ -340,14 +340,15 @@ TEST_F(SettingsTest, RecentItemsStandBeforeClearHistoryAndExit) {
     f.recent_add("/dolls/b.lzh *.cnf");
     QList<QAction*> items = f.submenu(0)->actions();
     const qsizetype n = items.size();
-    ASSERT_GE(n, 13);
-    // Open, Reload, Add, Save, Save as, Save as folder, a separator, the shortcut popup.
-    EXPECT_TRUE(items[8]->isSeparator());
-    EXPECT_EQ(items[9]->text().toStdString(), "&1 /dolls/b.lzh *.cnf");
-    EXPECT_EQ(items[10]->text().toStdString(), "&2 /dolls/a.lzh *.cnf");
-    EXPECT_TRUE(items[11]->isSeparator());
-    EXPECT_EQ(items[12], f.action(kClearHistory));
-    EXPECT_EQ(items[13], f.action(kExit));
+    ASSERT_GE(n, 15);
+    // Open, Reload, Add, Save, Save as, Save as folder, Save as archive, a separator, the
+    // shortcut popup.
+    EXPECT_TRUE(items[9]->isSeparator());
+    EXPECT_EQ(items[10]->text().toStdString(), "&1 /dolls/b.lzh *.cnf");
+    EXPECT_EQ(items[11]->text().toStdString(), "&2 /dolls/a.lzh *.cnf");
+    EXPECT_TRUE(items[12]->isSeparator());
+    EXPECT_EQ(items[13], f.action(kClearHistory));
+    EXPECT_EQ(items[14], f.action(kExit));
 }
 
 TEST_F(SettingsTest, AnEntryWhoseFilesAreGoneSaysSoAndLeavesTheList) {

@@ -61,6 +61,11 @@ std::optional<std::string> TestAnswers::save_file(const std::string& proposed) {
     return std::nullopt;
 }
 
+std::optional<std::string> TestAnswers::save_archive(const std::string& proposed) {
+    if (save_archive_answer) return save_archive_answer(proposed);
+    return std::nullopt;
+}
+
 std::optional<std::string> TestAnswers::save_folder() {
     if (save_folder_answer) return save_folder_answer();
     return std::nullopt;

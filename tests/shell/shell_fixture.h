@@ -35,6 +35,7 @@ struct TestAnswers : Answers {
     std::function<int(const std::vector<std::string>& items)> select_cnf_answer;
     std::function<std::string(const std::string& proposed)> save_file_answer;
     std::function<std::string()> save_folder_answer;
+    std::function<std::string(const std::string& proposed)> save_archive_answer;
     std::function<int(const std::string& text)> unsaved_answer;
     std::function<std::string(const std::string& proposed)> shortcut_save_answer;
     std::function<std::string()> message_save_answer;
@@ -48,6 +49,7 @@ struct TestAnswers : Answers {
     std::optional<int> choose_cnf(const std::vector<std::string>& items) override;
     std::optional<std::string> save_file(const std::string& proposed) override;
     std::optional<std::string> save_folder() override;
+    std::optional<std::string> save_archive(const std::string& proposed) override;
     std::optional<int> unsaved(const std::string& text) override;
     std::optional<std::string> shortcut_file(const std::string& proposed) override;
     std::optional<std::string> message_file() override;

@@ -1,0 +1,57 @@
+// ZIP archives of any shape: the directory through libzip, then every member through the
+// member stream (reads, single bytes and seeks), its check, and name lookups.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "model/archive.h"
+#include "model/doll.h"
+#include "platform/tempdir.h"
+
+using namespace tolven;
+
+namespace {
+
+constexpr int kMaxMembers = 8;
+constexpr long kMaxBytesPerMember = 200000;
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::string path = private_temp_dir() + "fuzz.zip";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return 0;
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+
+    Doll d;
+    Archive a;
+    a.path = path;
+    if (archive_open(d, a) != 0) return 0;
+    static uint8_t buf[4096];
+    for (int n = 1; n <= kMaxMembers; ++n) {
+        ArchiveEntry* e = archive_entry(a, n);
+        if (!e || archive_select(a, n) != 0) break;
+        long limit = member_size(a) < kMaxBytesPerMember ? member_size(a) : kMaxBytesPerMember;
+        long got = 0;
+        while (got < limit) {
+            size_t want = static_cast<size_t>(limit - got) < sizeof buf
+                              ? static_cast<size_t>(limit - got)
+                              : sizeof buf;
+            size_t r = member_read(a, buf, want);
+            if (r == 0) break;
+            got += static_cast<long>(r);
+        }
+        member_check(a);
+        member_seek(a, got / 3, 0);
+        member_getc(a);
+        member_seek(a, -1, 1);
+        member_tell(a);
+        if (member_size(a) < kMaxBytesPerMember) member_verify(a);
+        std::string dir = e->dir ? *e->dir : std::string();
+        archive_select_name(a, e->full_name.c_str(), dir.empty() ? nullptr : dir.c_str());
+    }
+    archive_close(a);
+    return 0;
+}
