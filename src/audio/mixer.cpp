@@ -23,11 +23,16 @@ std::string program_folder() {
 }
 
 // Where the library may lie, in the order tried: beside the program (a build folder), the
+// library folder of the tree the program is installed in (wherever that tree was moved), the
 // build folder it was built in (the tests and benchmarks), the installed library folder.
 std::vector<std::string> library_candidates() {
     std::vector<std::string> out;
     std::string here = program_folder();
     if (!here.empty()) out.push_back(here + "/" + kPlayerLibrary);
+#if defined(TOLVEN_AUDIO_RELATIVE_DIR)
+    if (!here.empty())
+        out.push_back(here + "/../" + TOLVEN_AUDIO_RELATIVE_DIR + "/" + kPlayerLibrary);
+#endif
 #if defined(TOLVEN_AUDIO_BUILD_DIR)
     out.push_back(std::string(TOLVEN_AUDIO_BUILD_DIR) + "/" + kPlayerLibrary);
 #endif

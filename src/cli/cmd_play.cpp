@@ -207,7 +207,11 @@ std::string dump_played_json(const Stage& st, const OpenResult& r) {
     j.begin_object();
     dump_doll_members(j, st.doll, r);
     const ScriptTables& t = st.doll.script_tables;
-    j.key("fkiss_level").value(fkiss_level_text(t.level));
+    // The level the scripts need ("2.1", "4"), null for a doll without scripts.
+    if (t.level > 0)
+        j.key("fkiss_level").value(fkiss_level_text(t.level));
+    else
+        j.key("fkiss_level").null();
     j.key("variables").begin_object();
     for (size_t i = 0; i < t.variables.size(); ++i)
         j.key(t.variables[i])

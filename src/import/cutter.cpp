@@ -117,7 +117,8 @@ void paint_box(PictureScan& s, int32_t x, int32_t y, int32_t w, int32_t h) {
 // The frame whose top-left corner is (x, y): interior size in *w, *h; false when the pixel
 // starts no frame (top edge longer than 4 and ending inside the row, left edge with an
 // interior taller than 2 ending inside the picture, bottom and right edges of exactly the
-// same lengths).
+// same lengths) and that is not hollow: a frame is an outline around a part drawn on the
+// background, so some of its interior is background; a shape filled to its edge is a part.
 bool frame_at(PictureScan& s, int32_t x, int32_t y, int32_t* w, int32_t* h) {
     uint8_t f[4];
     std::memcpy(f, s.at(x, y), size_t(s.px));
@@ -130,7 +131,10 @@ bool frame_at(PictureScan& s, int32_t x, int32_t y, int32_t* w, int32_t* h) {
     *h = left - 2;
     if (run_right(s, x, y + *h + 1, f, nullptr) != *w + 2) return false;
     if (run_down(s, x + *w + 1, y, f, nullptr) != *h + 2) return false;
-    return true;
+    for (int32_t r = 1; r <= *h; ++r)
+        for (int32_t c = 1; c <= *w; ++c)
+            if (s.is_background(x + c, y + r)) return true;
+    return false;
 }
 
 // The twin frame beside a part framed at (x, y) with interior w x h: searched on the same
@@ -262,7 +266,7 @@ Part cut_part(Doll& d, PictureScan& s, int k, Cel& cel, DollObject& obj,
     int32_t px = ix + dx, py = iy + dy; // the trimmed corner in the picture
 
     if (twin >= 0) {
-        copies = process_seperated_cell(d, s, cel, twin + 1, y + 1, px, py, dx, dy);
+        copies = split_by_twin_frame(d, s, cel, twin + 1, y + 1, px, py, dx, dy);
         int32_t dx2 = 0, dy2 = 0;
         cel_trim(cel, s.pitch, s.background, true, &dx2, &dy2, first);
         px += dx2;
@@ -276,12 +280,12 @@ Part cut_part(Doll& d, PictureScan& s, int k, Cel& cel, DollObject& obj,
 
 } // namespace
 
-std::vector<std::unique_ptr<Cel>> process_seperated_cell(Doll& d, PictureScan& s, const Cel& part,
-                                                         int32_t tx, int32_t ty, int32_t ix,
-                                                         int32_t iy, int32_t dx, int32_t dy) {
+std::vector<std::unique_ptr<Cel>> split_by_twin_frame(Doll& d, PictureScan& s, const Cel& part,
+                                                      int32_t tx, int32_t ty, int32_t ix,
+                                                      int32_t iy, int32_t dx, int32_t dy) {
     static constexpr char kLetters[] = "_23456789ABCDEFG";
     constexpr int kMaxKeys = sizeof kLetters - 1;
-    trace_printf(d, "process_seperated_cell\n");
+    trace_printf(d, "split_by_twin_frame\n");
     // The key colours, down the twin interior's first column until a background pixel.
     std::vector<std::array<uint8_t, 4>> keys;
     bool too_many = false;

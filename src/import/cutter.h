@@ -1,8 +1,11 @@
 // Cutting cels out of a decoded picture: the artist draws a one-pixel frame around each part
 // on a plain background; every framed part becomes one cel of its own object where it was
-// drawn. Two marker pixels in a frame's first interior row ask for a fixed cel offset (the
-// second pixel) or for splitting the part by the colour map of a twin frame drawn beside it
-// (the first pixel). A picture without frames becomes a single cel.
+// drawn. A frame is a hollow outline of one colour: a shape filled to its edge is a part, not
+// a frame, and a picture without frames is one cel holding every pixel that is not its
+// background (for a picture with transparency, exactly its opaque pixels). Two marker pixels in a
+// frame's first interior row ask for a fixed cel offset (the second pixel) or for splitting the
+// part by the colour map of a twin frame drawn beside it (the first pixel). A picture without
+// frames becomes a single cel.
 #pragma once
 
 #include <cstdint>
@@ -81,9 +84,8 @@ Cel* cut_whole_picture(Doll& d, PictureScan& scan, const std::string& name,
 // extension. (tx, ty) is the twin's interior corner, (ix, iy) the part's trimmed corner in
 // the picture, (dx, dy) the trimming offset inside the interior. The copies are returned for
 // the caller to attach to the part's object. Keys that do not occur make no copy (warning).
-std::vector<std::unique_ptr<Cel>> process_seperated_cell(Doll& d, PictureScan& scan,
-                                                         const Cel& part, int32_t tx, int32_t ty,
-                                                         int32_t ix, int32_t iy, int32_t dx,
-                                                         int32_t dy);
+std::vector<std::unique_ptr<Cel>> split_by_twin_frame(Doll& d, PictureScan& scan, const Cel& part,
+                                                      int32_t tx, int32_t ty, int32_t ix,
+                                                      int32_t iy, int32_t dx, int32_t dy);
 
 } // namespace tolven

@@ -271,8 +271,11 @@ void pointer_release(Stage& st) {
         st.drag.pressed_cel = nullptr;
         raise_event(st, kEvRelease, EventArg::of_cel(c));
     }
-    if (DollObject* o = st.drag.cur_obj; o && set_ok(st) && !(position(st, *o) == st.drag.start))
+    if (DollObject* o = st.drag.cur_obj; o && set_ok(st) && !(position(st, *o) == st.drag.start)) {
         record_drag(st, o);
+        // In edit mode a move is an edit: the doll has something to save.
+        if (st.doll.edit_mode) st.doll.modified = true;
+    }
     st.host->show_status("");
     st.drag.cur_obj = nullptr;
     st.drag.button_down = false;

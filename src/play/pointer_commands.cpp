@@ -37,13 +37,18 @@ void swap_with_entry(Stage& st, MoveRecord* e, bool followers) {
 
 void undo_drag(Stage& st) {
     if (st.drag.cur_obj || !set_ok(st)) return;
-    if (MoveRecord* e = move_history_undo(st.history[st.current_set])) swap_with_entry(st, e, true);
+    if (MoveRecord* e = move_history_undo(st.history[st.current_set])) {
+        if (st.doll.edit_mode) st.doll.modified = true; // an edit in edit mode
+        swap_with_entry(st, e, true);
+    }
 }
 
 void redo_drag(Stage& st) {
     if (st.drag.cur_obj || !set_ok(st)) return;
-    if (MoveRecord* e = move_history_redo(st.history[st.current_set]))
+    if (MoveRecord* e = move_history_redo(st.history[st.current_set])) {
+        if (st.doll.edit_mode) st.doll.modified = true;
         swap_with_entry(st, e, false);
+    }
 }
 
 void restore_initial_positions(Stage& st) {
@@ -52,6 +57,7 @@ void restore_initial_positions(Stage& st) {
         o->x[st.current_set] = o->x0[st.current_set];
         o->y[st.current_set] = o->y0[st.current_set];
     }
+    if (st.doll.edit_mode) st.doll.modified = true;
     render_all_now(st);
 }
 

@@ -117,6 +117,8 @@ void QtHost::surface_created() {
 
 void QtHost::show_status(const std::string& text) {
     frame_.set_status_text(QString::fromStdString(text));
+    // The end of a drag says so too: a move in edit mode marks the doll modified.
+    frame_.refresh_modified_mark();
 }
 
 // ---- time

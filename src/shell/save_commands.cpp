@@ -63,6 +63,26 @@ void adopt_saved_path(Frame& f, const std::string& path) {
     f.set_title();
 }
 
+// Saves as the request says. When the only thing that stopped the save is cel files without
+// header that must keep a new offset, asks whether to give them one (their pixels stay) and,
+// if the user agrees, saves again with it; otherwise nothing was written.
+SaveOutcome save_asking(Frame& f, SaveRequest req) {
+    Doll& doll = f.stage().doll;
+    SaveOutcome out = save_doll(doll, req);
+    if (out.ok || out.failures.empty()) return out;
+    std::string names;
+    for (const SaveProblem& p : out.failures) {
+        if (p.code != kSaveHeaderless) return out;
+        names += "  " + p.file + "\n";
+    }
+    const std::string text = QString::fromUtf8(ui(kTextCelHeaderQuestion, f.state().english_ui))
+                                 .replace("%s", QString::fromStdString(names))
+                                 .toStdString();
+    if (!show_message_box(f, text, kBoxQuestion)) return out;
+    req.upgrade_cels = true;
+    return save_doll(doll, req);
+}
+
 std::string ask_save_path(Frame& f) {
     const ShellState& shell = f.state();
     std::string proposed = shell.save_stem.empty() ? std::string() : shell.save_stem + ".cnf";
@@ -88,11 +108,10 @@ std::string save_as_name(const std::string& chosen) {
 }
 
 bool command_save(Frame& f) {
-    Doll& doll = f.stage().doll;
-    if (!save_in_place_possible(doll)) return command_save_as(f);
+    if (!save_in_place_possible(f.stage().doll)) return command_save_as(f);
     SaveRequest req;
     req.mode = SaveMode::kInPlace;
-    return report_outcome(f, save_doll(doll, req));
+    return report_outcome(f, save_asking(f, req));
 }
 
 bool command_save_as(Frame& f) {
@@ -103,7 +122,7 @@ bool command_save_as(Frame& f) {
     SaveRequest req;
     req.mode = SaveMode::kSaveAs;
     req.target = path;
-    SaveOutcome out = save_doll(doll, req);
+    SaveOutcome out = save_asking(f, req);
     if (out.cnf_written) adopt_saved_path(f, out.cnf_path.empty() ? path : out.cnf_path);
     return report_outcome(f, out);
 }
@@ -119,11 +138,10 @@ bool command_save_as_folder(Frame& f) {
                      .toStdString();
     }
     if (folder.empty()) return false;
-    Doll& doll = f.stage().doll;
     SaveRequest req;
     req.mode = SaveMode::kSaveAsFolder;
     req.target = folder;
-    SaveOutcome out = save_doll(doll, req);
+    SaveOutcome out = save_asking(f, req);
     const bool ok = report_outcome(f, out);
     if (ok && !out.cnf_path.empty()) {
         // Opened again from the folder, the doll may be edited and saved in place.

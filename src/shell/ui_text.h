@@ -19,6 +19,11 @@ inline constexpr UiText kTextSaveUnavailable = {"保存はまだできません�
 inline constexpr UiText kTextModifiedQuestion = {
     "ファイル %s の内容は変更されています。\n保存しますか?",
     "The file %s has been changed.\nDo you want to save it?"};
+inline constexpr UiText kTextCelHeaderQuestion = {
+    "次のセルファイルにはヘッダがないため、新しいオフセットを保存できません:\n%s\n"
+    "ヘッダを付けて保存しますか? (画素は変わりません)",
+    "These cel files have no header to keep their new offset:\n%s\n"
+    "Save them with a header? (Their pixels stay the same.)"};
 inline constexpr UiText kTextUninstallQuestion = {
     "TOLVENが動作中です。動作中のTOLVENをすべて終了しないと、アンインストールできません。\n\n"
     " - [はい]を押すと動作中のTOLVENをすべて終了して、アンインストールを続けます。\n"

@@ -299,3 +299,135 @@ TEST(Cutter, AddingAPictureJoinsTheDollOnShow) {
 
 } // namespace
 } // namespace tolven
+
+namespace tolven {
+namespace {
+
+// A picture of w x h colour indices drawn in code: white background (0), red (1), blue (2).
+struct Drawing {
+    int w, h;
+    Bytes px;
+    Drawing(int width, int height) : w(width), h(height), px(size_t(width * height), 0) {}
+    void fill(int x0, int y0, int x1, int y1, uint8_t c) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) px[size_t(y * w + x)] = c;
+    }
+    void disc(int cx, int cy, int r, uint8_t c) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r) px[size_t(y * w + x)] = c;
+    }
+    int drawn() const {
+        int n = 0;
+        for (uint8_t p : px) n += p != 0;
+        return n;
+    }
+    Bytes bmp() const {
+        Bytes rgb(256 * 3, 0);
+        rgb[0] = rgb[1] = rgb[2] = 255;
+        rgb[3] = 255;
+        rgb[8] = 255;
+        return test::bmp8_encode(w, h, px, rgb);
+    }
+};
+
+int opaque_pixels(const Cel& c) {
+    int n = 0;
+    for (int32_t y = 0; y < c.h; ++y)
+        for (int32_t x = 0; x < c.w; ++x) {
+            bool opaque = false;
+            test::cel_rgb(c, x, y, &opaque);
+            n += opaque;
+        }
+    return n;
+}
+
+// Shapes drawn filled, without any frame: the picture is one cel holding every drawn pixel,
+// placed where it was drawn; no edge of a filled shape is taken for a frame.
+TEST(Cutter, FramelessFilledShapesAreOneCelOfEveryDrawnPixel) {
+    struct Case {
+        const char* what;
+        Drawing picture;
+        Box want;
+    };
+    std::vector<Case> cases;
+    Drawing circle(64, 64);
+    circle.disc(30, 32, 20, 1);
+    cases.push_back({"a filled circle", circle, Box{10, 12, 0, 0, 41, 41}});
+    Drawing outlined(64, 48);
+    outlined.fill(10, 8, 40, 30, 2);
+    outlined.fill(11, 9, 39, 29, 1);
+    cases.push_back({"a filled rectangle with its outline", outlined, Box{10, 8, 0, 0, 30, 22}});
+    Drawing flat(64, 48);
+    flat.fill(10, 8, 40, 30, 1);
+    cases.push_back({"a flat rectangle", flat, Box{10, 8, 0, 0, 30, 22}});
+    Drawing three(96, 64);
+    three.fill(4, 4, 24, 20, 1);
+    three.fill(40, 10, 60, 40, 2);
+    three.disc(80, 44, 10, 1);
+    cases.push_back({"three flat shapes", three, Box{4, 4, 0, 0, 87, 51}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::ScratchDir dir;
+        auto run = test::load_picture_bytes(dir, "shapes.bmp", c.picture.bmp());
+        ASSERT_EQ(run.result, 1) << run.error_text;
+        for (const auto& m : run.messages) EXPECT_NE(m.code, kWarnFrameIncomplete);
+        ASSERT_EQ(doll().cels.size(), 1u);
+        const Cel& cel = *doll().cels.front();
+        EXPECT_EQ(box_of(cel), c.want);
+        EXPECT_EQ(opaque_pixels(cel), c.picture.drawn());
+    }
+}
+
+// A 32-bit BMP of w x h pixels, blue, green, red, alpha, rows bottom-up.
+Bytes bmp32(int w, int h, const std::vector<uint32_t>& argb) {
+    Bytes out(54, 0);
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) out[at + size_t(i)] = uint8_t(v >> (8 * i));
+    };
+    out[0] = 'B';
+    out[1] = 'M';
+    put32(2, uint32_t(54 + 4 * w * h));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, uint32_t(w));
+    put32(22, uint32_t(h));
+    out[26] = 1;
+    out[28] = 32;
+    put32(34, uint32_t(4 * w * h));
+    for (int y = h - 1; y >= 0; --y)
+        for (int x = 0; x < w; ++x) {
+            uint32_t v = argb[size_t(y * w + x)];
+            out.insert(out.end(),
+                       {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
+        }
+    return out;
+}
+
+// A picture with transparency: its opaque pixels are the cel, exactly, even those of the
+// colour the transparent corner has.
+TEST(Cutter, APictureWithTransparencyIsItsOpaquePixelsExactly) {
+    const int w = 24, h = 20;
+    std::vector<uint32_t> argb(size_t(w * h), 0x00FFFFFF); // transparent white
+    for (int y = 6; y < 14; ++y)
+        for (int x = 5; x < 15; ++x) argb[size_t(y * w + x)] = 0xFF000000u | uint32_t(x * 10 + y);
+    argb[size_t(6 * w + 5)] = 0xFFFFFFFF; // opaque white, the corner's colour
+    argb[size_t(13 * w + 14)] = 0x80FF0000;
+    test::ScratchDir dir;
+    auto run = test::load_picture_bytes(dir, "alpha.bmp", bmp32(w, h, argb));
+    ASSERT_EQ(run.result, 1) << run.error_text;
+    ASSERT_EQ(doll().cels.size(), 1u);
+    const Cel& c = *doll().cels.front();
+    EXPECT_EQ(box_of(c), (Box{5, 6, 0, 0, 10, 8}));
+    ASSERT_EQ(c.bpp, 32);
+    for (int32_t y = 0; y < c.h; ++y)
+        for (int32_t x = 0; x < c.w; ++x) {
+            const uint8_t* p = c.data + size_t(y) * size_t(c.stride) + size_t(x) * 4;
+            const uint32_t v = argb[size_t((y + 6) * w + x + 5)];
+            EXPECT_EQ(uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24), v)
+                << x << "," << y;
+        }
+}
+
+} // namespace
+} // namespace tolven

@@ -32,7 +32,8 @@ TEST(Package, BuildsUnpacksAndRuns) {
     const std::string depends = test::run_capture("dpkg-deb -f '" + deb + "' Depends", &status);
     ASSERT_EQ(status, 0);
     for (const char* p :
-         {"libc6 (>=", "libjpeg62-turbo", "libpng16-16", "libqt6widgets6", "libstdc++6"})
+         {"libc6 (>=", "libjpeg62-turbo", "libpng16-16", "libqt6widgets6", "libstdc++6",
+          "libsdl2-mixer"}) // the last through the sound player module
         EXPECT_NE(depends.find(p), std::string::npos) << p << " in " << depends;
     // Only what the programs name themselves, not the libraries those bring along.
     EXPECT_EQ(depends.find("libxcb1"), std::string::npos) << depends;

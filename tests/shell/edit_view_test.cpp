@@ -303,6 +303,71 @@ TEST_F(EditViewTest, ASaveThatCannotWriteListsItInOneBoxAndStaysModified) {
     EXPECT_TRUE(boxes.empty());
 }
 
+// A drag in edit mode is an edit: the title shows it and Exit asks before the doll goes.
+TEST_F(EditViewTest, ADragInEditModeMarksTheDollAndExitAsks) {
+    open();
+    frame->command(kEditMode);
+    ASSERT_FALSE(doll().modified);
+    QTest::mousePress(vp(), Qt::LeftButton, Qt::NoModifier, QPoint(6, 6));
+    QTest::mouseMove(vp(), QPoint(10, 8));
+    QTest::mouseMove(vp(), QPoint(16, 12));
+    QTest::mouseRelease(vp(), Qt::LeftButton, Qt::NoModifier, QPoint(16, 12));
+    ASSERT_EQ(object_find(doll(), 0)->x[0], 14);
+    EXPECT_TRUE(doll().modified);
+    EXPECT_EQ(title(), "edit.cnf* - TOLVEN Editor");
+    int asked = 0;
+    answers.unsaved_answer = [&](const std::string&) {
+        ++asked;
+        return 2; // Cancel: the viewer stays
+    };
+    frame->command(kExit);
+    settle();
+    EXPECT_EQ(asked, 1);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(object_find(doll(), 0)->x[0], 14) << "the drag is still there";
+}
+
+// A new offset for a cel file without header: the save asks before giving the file one. No
+// writes nothing and the doll stays modified; Yes saves it with a header, pixels unchanged.
+TEST_F(EditViewTest, ANewOffsetForAHeaderlessCelAsksBeforeSaving) {
+    open();
+    const Bytes old = tolven::test::old_cel(8, 8, Bytes(32, 0x33));
+    dir.write("a.cel", old);
+    ASSERT_TRUE(open_by_dialog(path));
+    frame->command(kEditMode);
+    Cel* a = tolven::test::cel_named("a.cel", doll());
+    answers.property_dialog_hook = [](QDialog& d) {
+        static_cast<CelDialog&>(d).offset_x()->setText("3");
+        d.accept();
+    };
+    edit_properties(*frame, a->obj, a);
+    ASSERT_TRUE(doll().modified);
+    const std::string cnf_before = tolven::test::file_bytes(path);
+    for (bool agree : {false, true}) {
+        std::vector<std::string> asked;
+        answers.message_box_answer = [&](const std::string& text, int32_t kind) {
+            if (kind == kBoxQuestion) asked.push_back(text);
+            return agree;
+        };
+        frame->command(kSave);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_NE(asked[0].find("a.cel"), std::string::npos) << asked[0];
+        const std::string cel = tolven::test::file_bytes(dir.path + "/a.cel");
+        if (!agree) {
+            EXPECT_TRUE(doll().modified);
+            EXPECT_EQ(cel, std::string(old.begin(), old.end())) << "nothing is written";
+            EXPECT_EQ(tolven::test::file_bytes(path), cnf_before);
+            continue;
+        }
+        EXPECT_FALSE(doll().modified);
+        ASSERT_EQ(cel.size(), old.size() + 28);
+        EXPECT_EQ(cel.substr(0, 4), "KiSS");
+        EXPECT_EQ(cel[12], 3);
+        EXPECT_EQ(cel.substr(32), std::string(old.begin() + 4, old.end()));
+    }
+    answers.message_box_answer = nullptr;
+}
+
 TEST(SaveAsName, OnlyAConfigurationNameIsKept) {
     const std::pair<const char*, const char*> cases[] = {
         {"/d/doll.cnf", "/d/doll.cnf"},
