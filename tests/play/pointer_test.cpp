@@ -595,4 +595,25 @@ TEST(PlayPointer, GesturesRunInOrderAndTheRightClickPrintsThePopup) {
         EXPECT_EQ((play(bad, &status), status), 2) << bad;
 }
 
+// Drag limits and keeping objects inside use the visible pixels: a cel with transparent rows
+// and columns at its edges can be dragged until its pixels meet the playfield's edge.
+TEST_F(PointerTest, DragLimitsFollowTheVisiblePixels) {
+    // 10 x 40, its pixels in columns 2 to 9 and rows 0 to 36.
+    Bytes tall(400, 0);
+    for (int y = 0; y < 37; ++y)
+        for (int x = 2; x < 10; ++x) tall[size_t(y * 10 + x)] = 1;
+    dir.write("tall.cel", kiss_cel(8, 10, 40, 0, 0, tall));
+    load("", "(200,100)\n%p.kcf\n#0 tall.cel :0 1\n$0 50,10\n$0 50,10\n");
+    gesture({{55, 20}, {55, 400}});
+    EXPECT_EQ(at(0), (Point{50, 100 - 37})) << "the three free rows are used";
+    gesture({{55, 70}, {-300, 70}});
+    EXPECT_EQ(at(0), (Point{-2, 63})) << "the two free columns too";
+    Stage& st = test_stage();
+    set_allow_out_of_border(st, true);
+    gesture({{3, 70}, {-20, 70}});
+    EXPECT_EQ(at(0), (Point{-25, 63}));
+    set_allow_out_of_border(st, false);
+    EXPECT_EQ(at(0), (Point{-2, 63})) << "pulled back by the least that shows every pixel";
+}
+
 } // namespace
