@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "render/compositor.h"
-#include "render/dib.h"
+#include "render/rect_picture.h"
 #include "support/doll_files.h"
 #include "support/render_doll.h"
 
@@ -37,10 +37,10 @@ void seven_by_three(bool rgb) {
     render_all_now(test_stage());
 }
 
-TEST(Dib, EightBitRectangle) {
+TEST(RectPicture, EightBitRectangle) {
     seven_by_three(false);
     // Columns 1-5 of rows 1-2: 5 bytes a row, padded to 8; the bottom row first.
-    const std::vector<uint8_t> b = rect_dib(test_stage(), {1, 1, 6, 3});
+    const std::vector<uint8_t> b = rect_picture(test_stage(), {1, 1, 6, 3});
     ASSERT_EQ(b.size(), 40u + 1024u + 2 * 8);
     EXPECT_EQ(le32(b, 0), 40u);
     EXPECT_EQ(le32(b, 4), 5u);
@@ -59,10 +59,10 @@ TEST(Dib, EightBitRectangle) {
     EXPECT_EQ(top, (std::vector<uint8_t>{9, 10, 11, 12, 13, 0, 0, 0}));     // row 1
 }
 
-TEST(Dib, TrueColourRectangleAndClipping) {
+TEST(RectPicture, TrueColourRectangleAndClipping) {
     seven_by_three(true);
     // Beyond the playfield is cut off: columns 5-6 of row 0, 6 bytes padded to 8.
-    const std::vector<uint8_t> b = rect_dib(test_stage(), {5, -4, 20, 1});
+    const std::vector<uint8_t> b = rect_picture(test_stage(), {5, -4, 20, 1});
     ASSERT_EQ(b.size(), 40u + 8u);
     EXPECT_EQ(le32(b, 4), 2u);
     EXPECT_EQ(le32(b, 8), 1u);
@@ -70,15 +70,15 @@ TEST(Dib, TrueColourRectangleAndClipping) {
     EXPECT_EQ(le32(b, 32), 0u);
     const std::vector<uint8_t> row(b.begin() + 40, b.end());
     EXPECT_EQ(row, (std::vector<uint8_t>{18, 12, 6, 21, 14, 7, 0, 0})); // indices 6 and 7
-    EXPECT_TRUE(rect_dib(test_stage(), {7, 0, 9, 3}).empty());
-    EXPECT_TRUE(rect_dib(test_stage(), {2, 2, 2, 3}).empty());
+    EXPECT_TRUE(rect_picture(test_stage(), {7, 0, 9, 3}).empty());
+    EXPECT_TRUE(rect_picture(test_stage(), {2, 2, 2, 3}).empty());
 }
 
-TEST(Dib, BmpFileWrittenWholeOrNotAtAll) {
+TEST(RectPicture, BmpFileWrittenWholeOrNotAtAll) {
     seven_by_three(false);
     ScratchDir dir;
     const std::string path = dir.path + "/icon.bmp";
-    ASSERT_TRUE(bitmap_file_write(test_stage(), {0, 0, 7, 3}, path));
+    ASSERT_TRUE(bmp_file_write(test_stage(), {0, 0, 7, 3}, path));
     std::ifstream f(path, std::ios::binary);
     const std::vector<uint8_t> b((std::istreambuf_iterator<char>(f)), {});
     ASSERT_EQ(b.size(), 14u + 40u + 1024u + 3 * 8);
@@ -86,10 +86,11 @@ TEST(Dib, BmpFileWrittenWholeOrNotAtAll) {
     EXPECT_EQ(b[1], 'M');
     EXPECT_EQ(le32(b, 2), b.size());
     EXPECT_EQ(le32(b, 10), 1078u);
-    EXPECT_EQ(std::vector<uint8_t>(b.begin() + 14, b.end()), rect_dib(test_stage(), {0, 0, 7, 3}));
+    EXPECT_EQ(std::vector<uint8_t>(b.begin() + 14, b.end()),
+              rect_picture(test_stage(), {0, 0, 7, 3}));
     // An empty rectangle or a folder that is not there: no file, nothing left behind.
-    EXPECT_FALSE(bitmap_file_write(test_stage(), {3, 3, 3, 3}, dir.path + "/empty.bmp"));
-    EXPECT_FALSE(bitmap_file_write(test_stage(), {0, 0, 7, 3}, dir.path + "/gone/x.bmp"));
+    EXPECT_FALSE(bmp_file_write(test_stage(), {3, 3, 3, 3}, dir.path + "/empty.bmp"));
+    EXPECT_FALSE(bmp_file_write(test_stage(), {0, 0, 7, 3}, dir.path + "/gone/x.bmp"));
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir.path)) names.push_back(e.path().filename());
     EXPECT_EQ(names, std::vector<std::string>{"icon.bmp"});

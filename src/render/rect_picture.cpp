@@ -1,4 +1,4 @@
-#include "render/dib.h"
+#include "render/rect_picture.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -35,7 +35,7 @@ Rect clipped(const Offscreen& o, const Rect& r) {
 
 } // namespace
 
-std::vector<uint8_t> rect_dib(const Scene& s, const Rect& r) {
+std::vector<uint8_t> rect_picture(const Scene& s, const Rect& r) {
     std::vector<uint8_t> out;
     const Offscreen& o = s.offscreen;
     if (!o.first_row) return out;
@@ -70,19 +70,19 @@ std::vector<uint8_t> rect_dib(const Scene& s, const Rect& r) {
 }
 
 std::vector<uint8_t> rect_bmp(const Scene& s, const Rect& r) {
-    std::vector<uint8_t> dib = rect_dib(s, r);
-    if (dib.empty()) return dib;
+    std::vector<uint8_t> picture = rect_picture(s, r);
+    if (picture.empty()) return picture;
     const size_t table = s.offscreen.depth == 24 ? 0 : 256 * 4;
     std::vector<uint8_t> out(kFileHeader);
     out[0] = 'B';
     out[1] = 'M';
-    put32(out, 2, static_cast<uint32_t>(kFileHeader + dib.size()));
+    put32(out, 2, static_cast<uint32_t>(kFileHeader + picture.size()));
     put32(out, 10, static_cast<uint32_t>(kFileHeader + kInfoHeader + table));
-    out.insert(out.end(), dib.begin(), dib.end());
+    out.insert(out.end(), picture.begin(), picture.end());
     return out;
 }
 
-bool bitmap_file_write(const Scene& s, const Rect& r, const std::string& path) {
+bool bmp_file_write(const Scene& s, const Rect& r, const std::string& path) {
     const std::vector<uint8_t> bmp = rect_bmp(s, r);
     if (bmp.empty()) return false;
     // A picture for everyone to read, as a file made the usual way would be.
