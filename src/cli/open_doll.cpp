@@ -162,6 +162,8 @@ OpenResult open_doll(const OpenRequest& req, Doll& d) {
     d.load_mode = has_extension(cnf_name, ".cnf") || !req.cnf_text.empty()
                       ? 0
                       : detect_load_mode_in(d, cnf_name.c_str());
+    // As the viewer does: a doll built from a picture has no text of its own to save.
+    d.base_load_mode = d.load_mode;
     int ok = req.cnf_text.empty()
                  ? cnf_read(d, cnf_name.c_str(), true)
                  : cnf_read(d, cnf_name.c_str(), true, CnfSource::memory(req.cnf_text));

@@ -20,7 +20,6 @@
 #include <QUrl>
 #include <algorithm>
 
-#include "fkiss/set_switch.h"
 #include "fkiss/viewport.h"
 #include "model/doll.h"
 #include "model/dollfile.h"
@@ -33,15 +32,10 @@
 #include "render/blit.h"
 #include "render/compositor.h"
 #include "render/display_mode.h"
-#include "render/gamma.h"
 #include "render/palette.h"
 #include "render/zoom.h"
-#include "shell/about.h"
-#include "shell/centred_box.h"
 #include "shell/document_menu.h"
-#include "shell/doll_info_box.h"
 #include "shell/edit_commands.h"
-#include "shell/extensions_dialog.h"
 #include "shell/frame_sizing.h"
 #include "shell/help.h"
 #include "shell/local_server.h"
@@ -55,7 +49,6 @@
 #include "shell/save_commands.h"
 #include "shell/settings_store.h"
 #include "shell/shell_state.h"
-#include "shell/shortcut.h"
 #include "shell/start_page.h"
 #include "shell/toolbar_images.h"
 #include "shell/ui_text.h"

@@ -1,6 +1,8 @@
 // tolven-cli on pictures: check, dump (with the load mode), play, and a picture in an archive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -57,6 +59,28 @@ TEST(PictureCli, ArchiveWithoutConfigurationOpensItsPicture) {
     EXPECT_EQ(status, 0) << dump;
     EXPECT_NE(dump.find("\"load_mode\":7"), std::string::npos);
     EXPECT_NE(dump.find("\"name\":\"picAA.cel\""), std::string::npos);
+}
+
+// A doll made from a picture is saved with its own files only: the configuration, the cels and
+// the palette made from the picture; nothing else of the picture's folder comes along. OUTDIR
+// is made with the folders above it.
+TEST(PictureCli, APictureDollSavesOnlyItsOwnFiles) {
+    test::ScratchDir dir;
+    std::ifstream in(fixture("two_parts.bmp"), std::ios::binary);
+    std::string bmp((std::istreambuf_iterator<char>(in)), {});
+    std::string pic = dir.write("pics/two_parts.bmp", bmp);
+    dir.write("pics/holiday.mp4", std::string(100, 'v'));
+    dir.write("pics/other.bmp", bmp);
+    dir.write("pics/notes.txt", "not the doll's");
+    int status = -1;
+    cli("edit " + pic + " " + dir.path + "/out/deep/doll", &status);
+    ASSERT_EQ(status, 0);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path + "/out/deep/doll"))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"two_pAA.cel", "two_pAB.cel", "two_part.kcf",
+                                               "two_parts.cnf"}));
 }
 
 } // namespace

@@ -110,6 +110,51 @@ TEST_F(CnfRead, PositionsAreClampedIntoTheMap) {
     EXPECT_EQ(o->y[0], 98) << "a 2-pixel cel ends at the map's bottom";
 }
 
+// Objects stand where their set lines put them while their visible pixels (the trimmed boxes of
+// their cels) fit the playfield, negative positions included; only pixels that would leave it
+// move the object, by the least that brings them in, and the playfield grows only for pixels
+// that cannot fit at all, once the set lines are read.
+TEST_F(CnfRead, ObjectsArePlacedByTheirVisiblePixels) {
+    // A 10 x 10 cel whose pixels are its 6 x 10 right part (columns 4 to 9).
+    Bytes margin(100, 0);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 4; x < 10; ++x) margin[size_t(y * 10 + x)] = 1;
+    struct Case {
+        const char* what;
+        std::string text;
+        int16_t x, y;
+        int32_t map_w;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"negative, visible pixels fit", "(100,100)\n%p.kcf\n#0 m.cel\n$0 -4,3\n", -4, 3, 100,
+         false},
+        {"negative, visible pixels would leave", "(100,100)\n%p.kcf\n#0 m.cel\n$0 -7,-2\n", -4, 0,
+         100, false},
+        {"past the right edge by one", "(100,100)\n%p.kcf\n#0 m.cel\n$0 91,0\n", 90, 0, 100, false},
+        {"a cel past the playfield brought inside by its position",
+         "(100,100)\n%p.kcf\n#0 far.cel\n$0 -60,0\n", -60, 0, 100, false},
+        {"a cel wider than the playfield grows it", "(100,100)\n%p.kcf\n#0 wide.cel\n$0 -3,0\n", 0,
+         0, 120, true},
+        {"huge numbers", "(100,100)\n%p.kcf\n#0 m.cel\n$0 -99999999999,99999999999\n", -4, 90, 100,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadRun r = load(c.text, {{"m.cel", test::kiss_cel(8, 10, 10, 0, 0, margin)},
+                                  {"far.cel", solid_cel(20, 4, 1, 140, 0)},
+                                  {"wide.cel", solid_cel(120, 4)}});
+        const DollObject* o = object_find(doll, 0);
+        ASSERT_TRUE(o);
+        EXPECT_EQ(o->x[0], c.x);
+        EXPECT_EQ(o->y[0], c.y);
+        EXPECT_EQ(o->x0[0], c.x) << "the loaded position is the placed one";
+        EXPECT_EQ(doll.map_width, c.map_w);
+        EXPECT_EQ(doll.map_stride, (c.map_w + 3) & ~3);
+        EXPECT_EQ(r.has(kWarnMapEnlarged), c.warned);
+    }
+}
+
 TEST_F(CnfRead, EleventhSetLineEndsTheWalk) {
     std::string text = "%p.kcf\n#0 a.cel\n";
     for (int i = 0; i < 11; ++i) text += "$0 0,0\n";

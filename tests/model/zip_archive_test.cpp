@@ -182,6 +182,19 @@ TEST(ZipArchive, LinksAreNotFollowedAndNamesStayInside) {
     EXPECT_FALSE(fs::exists("/abs/root.cel"));
 }
 
+TEST(ZipArchive, IncludeLinesTakeZipArchives) {
+    test::ScratchDir dir;
+    ZipMember cel;
+    cel.name = "a.cel";
+    cel.data = test::kiss_cel(8, 1, 1, 0, 0, {1});
+    ASSERT_TRUE(test::write_zip(dir.path + "/parts.zip", {member("p.kcf", "", 0), cel}));
+    std::string cnf = dir.write("d.cnf", std::string(";INCLUDE parts.zip\n(8,8)\n#1 a.cel\n"));
+    int status = 0;
+    std::string out = cli("check '" + cnf + "'", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(out.find("a.cel"), std::string::npos) << "the cel came from the ZIP: " << out;
+}
+
 TEST(ZipArchive, HundredThousandMembers) {
     test::ScratchDir dir;
     std::vector<ZipMember> members;

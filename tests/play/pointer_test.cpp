@@ -210,7 +210,7 @@ TEST_F(PointerTest, FixThreeLoosensToOneThenComesFree) {
     move(60, 15);
     EXPECT_EQ(f->fix, 1);
     EXPECT_EQ(at(3), (Point{50, 10}));
-    EXPECT_EQ(st.drag.catched_cell, nullptr);
+    EXPECT_EQ(st.drag.caught_cel, nullptr);
     move(70, 15); // the drag is over: nothing follows
     up();
     EXPECT_EQ(at(3), (Point{50, 10}));
@@ -245,7 +245,7 @@ TEST_F(PointerTest, AFixedObjectGivesDownAndSidewaysButNeverUp) {
     move(42, 14); // one pixel above the grab point
     EXPECT_EQ(f->fix, 3);
     EXPECT_EQ(at(3), (Point{50, 10})) << "snapped back";
-    EXPECT_EQ(st.drag.catched_cell, nullptr);
+    EXPECT_EQ(st.drag.caught_cel, nullptr);
     up();
     EXPECT_EQ(g_trace, "press3 fixcatch3 catch3 fixdrop3 drop3 release3 ");
 }
@@ -481,7 +481,7 @@ TEST_F(PointerTest, RestackingTheHeldCelInEditMode) {
     Cel* b = cel_named("b.cel");
     // The held cel itself is hit: it goes behind the cel found under it.
     down(12, 12);
-    ASSERT_EQ(st.drag.catched_cell, a);
+    ASSERT_EQ(st.drag.caught_cel, a);
     right_up(12, 12, true);
     ASSERT_GE(doll.cels.size(), 2u);
     EXPECT_EQ(doll.cels[0], b);
@@ -537,6 +537,11 @@ TEST_F(PointerTest, RightClickShowsTheFormattedCommentsWhenNoMascotTakesThem) {
     set_raw_comment(st, true);
     right_up(12, 12);
     EXPECT_EQ(shown, (std::vector<std::string>{"オブジェクト #1", "", "a.cel\t\"first\\nline\""}));
+    shown.clear();
+    st.doll.english = true;
+    right_up(12, 12);
+    EXPECT_EQ(shown.front(), "Object #1") << "in the messages' language";
+    st.doll.english = false;
     // Nothing under the pointer: no popup.
     shown.clear();
     right_up(199, 0);
@@ -593,6 +598,27 @@ TEST(PlayPointer, GesturesRunInOrderAndTheRightClickPrintsThePopup) {
     for (const char* bad :
          {"--click 5", "--drag 1,2:x,3", "--click 1,2 --shift", "--right 1,2:3,4"})
         EXPECT_EQ((play(bad, &status), status), 2) << bad;
+}
+
+// Drag limits and keeping objects inside use the visible pixels: a cel with transparent rows
+// and columns at its edges can be dragged until its pixels meet the playfield's edge.
+TEST_F(PointerTest, DragLimitsFollowTheVisiblePixels) {
+    // 10 x 40, its pixels in columns 2 to 9 and rows 0 to 36.
+    Bytes tall(400, 0);
+    for (int y = 0; y < 37; ++y)
+        for (int x = 2; x < 10; ++x) tall[size_t(y * 10 + x)] = 1;
+    dir.write("tall.cel", kiss_cel(8, 10, 40, 0, 0, tall));
+    load("", "(200,100)\n%p.kcf\n#0 tall.cel :0 1\n$0 50,10\n$0 50,10\n");
+    gesture({{55, 20}, {55, 400}});
+    EXPECT_EQ(at(0), (Point{50, 100 - 37})) << "the three free rows are used";
+    gesture({{55, 70}, {-300, 70}});
+    EXPECT_EQ(at(0), (Point{-2, 63})) << "the two free columns too";
+    Stage& st = test_stage();
+    set_allow_out_of_border(st, true);
+    gesture({{3, 70}, {-20, 70}});
+    EXPECT_EQ(at(0), (Point{-25, 63}));
+    set_allow_out_of_border(st, false);
+    EXPECT_EQ(at(0), (Point{-2, 63})) << "pulled back by the least that shows every pixel";
 }
 
 } // namespace

@@ -236,5 +236,95 @@ TEST(RealDollSave, KilledSaveOfANewCelOffsetLeavesEveryFileWhole) {
     std::printf("killed saves after an offset change: %d of 50 left the new configuration\n", news);
 }
 
+// The lines of a text, split at line feeds (each with what precedes it).
+std::vector<std::string> text_lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+// The blank-separated words of a line.
+std::vector<std::string> words_of(const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+// Every artist's doll: a save without change writes its configuration back byte for byte; a
+// drag changes one position of one set line and nothing else of the text; and the saved doll,
+// read again, paints every set it uses as the editor showed it.
+TEST(RealDollSave, ASaveWritesWhatChangedAndNothingElse) {
+    std::vector<std::string> dolls = real_doll_archives();
+    TOLVEN_SKIP_WITHOUT_DOLLS(dolls);
+    for (const std::string& doll : dolls) {
+        SCOPED_TRACE(doll);
+        ScratchDir orig, scratch, out;
+        ASSERT_TRUE(test::lhasa_extract(doll, orig.path));
+        const std::string cnf = cnf_in(orig.path);
+        const std::string text = file_bytes(orig.path + "/" + cnf);
+        int status = -1;
+        cli("edit '" + doll + "' '" + out.path + "/same'", &status);
+        ASSERT_EQ(status, 0);
+        EXPECT_TRUE(file_bytes(out.path + "/same/" + cnf_in(out.path + "/same")) == text)
+            << "no change, no new byte";
+
+        std::string drag = draggable_point(doll, scratch);
+        if (drag.empty()) continue;
+        std::string sets = section(cli("dump --json '" + doll + "'", &status), "sets", "objects");
+        std::vector<int> used;
+        size_t at = 0;
+        for (int s = 0; s < 10; ++s) {
+            at = sets.find("{\"group\"", at + 1);
+            if (at != std::string::npos && !sets.compare(sets.find("\"used\":", at) + 7, 4, "true"))
+                used.push_back(s);
+        }
+        std::string shown, again;
+        for (int s : used) {
+            std::string n = std::to_string(s);
+            shown += " render " + n + " '" + out.path + "/a" + n + ".png'";
+            again += " render " + n + " '" + out.path + "/b" + n + ".png'";
+        }
+        cli("edit '" + doll + "' '" + out.path + "/moved' drag " + drag + shown, &status);
+        ASSERT_EQ(status, 0);
+        const std::vector<std::string> was = text_lines(text);
+        const std::vector<std::string> now =
+            text_lines(file_bytes(out.path + "/moved/" + cnf_in(out.path + "/moved")));
+        // The text as it was, one set item changed; a doll with fewer than ten set lines may
+        // also get lines for the sets that would otherwise copy the moved set 0 (the editor
+        // still shows them where they were).
+        int items_changed = 0;
+        size_t i = 0, j = 0;
+        while (i < was.size() && j < now.size()) {
+            if (was[i] == now[j]) {
+                ++i, ++j;
+                continue;
+            }
+            std::vector<std::string> a = words_of(was[i]), b = words_of(now[j]);
+            int items = 0;
+            for (size_t k = 0; k < a.size() && a.size() == b.size(); ++k) items += a[k] != b[k];
+            if (a.size() == b.size() && items == 1 && (was[i][0] == '$' || was[i][0] == ' ')) {
+                ++items_changed;
+                ++i, ++j;
+            } else {
+                ASSERT_TRUE(now[j][0] == '$' || now[j][0] == ' ') << "only set lines: " << now[j];
+                ++j;
+            }
+        }
+        EXPECT_EQ(i, was.size()) << "every line of the text is still there";
+        for (; j < now.size(); ++j) EXPECT_TRUE(now[j][0] == '$' || now[j][0] == ' ') << now[j];
+        EXPECT_EQ(items_changed, 1);
+        cli("edit '" + out.path + "/moved' '" + out.path + "/again'" + again, &status);
+        ASSERT_EQ(status, 0);
+        for (int s : used) {
+            std::string n = std::to_string(s);
+            const std::string a = file_bytes(out.path + "/a" + n + ".png");
+            EXPECT_FALSE(a.empty());
+            EXPECT_TRUE(a == file_bytes(out.path + "/b" + n + ".png")) << "set " << s;
+        }
+    }
+}
+
 } // namespace
 } // namespace tolven

@@ -139,7 +139,7 @@ bool write_zip(const std::string& path, const std::vector<ZipMember>& members) {
             le64(local, packed.size());
         }
         ok = ok && std::fwrite(local.data(), 1, local.size(), f) == local.size() &&
-             std::fwrite(packed.data(), 1, packed.size(), f) == packed.size();
+             (packed.empty() || std::fwrite(packed.data(), 1, packed.size(), f) == packed.size());
         le32(central, 0x02014b50);
         le16(central, (3u << 8) | 45); // made on Unix
         le16(central, wide ? 45 : 20);
