@@ -274,6 +274,20 @@ TEST_F(BoundsTest, RunawayScriptsStopWithAWarningNamingTheLine) {
     EXPECT_EQ(st.doll.messages.size(), 2u);
 }
 
+// A label of two handlers reached by goto from its own first handler: the first runs as by
+// gosub each time, so the depth bound holds there too.
+TEST_F(BoundsTest, GotoIntoALabelOfTwoHandlersIsBoundedToo) {
+    Stage& st = test_stage();
+    LoadRun run = load(";@label(1) add(N,N,1) goto(1)\n;@label(1) debug(\"second\")\n"
+                       ";@press(#0) goto(1)\n");
+    ASSERT_TRUE(run.messages.empty()) << run.warning_text;
+    st.doll.messages.clear();
+    raise_event(st, kEvPress, EventArg::of_cel(object_number(0)->first_cel()));
+    ASSERT_EQ(st.doll.messages.size(), 1u);
+    EXPECT_EQ(st.doll.messages[0].code, kWarnScriptGosubDepth);
+    EXPECT_EQ(variable("N"), kMaxGosubDepth);
+}
+
 TEST_F(BoundsTest, ElseWithoutIfIsReportedAndDropped) {
     LoadRun run = load(";@press(#0) else() endif() debug(\"kept\")\n");
     ASSERT_EQ(run.messages.size(), 2u) << run.warning_text;
