@@ -537,6 +537,11 @@ TEST_F(PointerTest, RightClickShowsTheFormattedCommentsWhenNoMascotTakesThem) {
     set_raw_comment(st, true);
     right_up(12, 12);
     EXPECT_EQ(shown, (std::vector<std::string>{"オブジェクト #1", "", "a.cel\t\"first\\nline\""}));
+    shown.clear();
+    st.doll.english = true;
+    right_up(12, 12);
+    EXPECT_EQ(shown.front(), "Object #1") << "in the messages' language";
+    st.doll.english = false;
     // Nothing under the pointer: no popup.
     shown.clear();
     right_up(199, 0);
