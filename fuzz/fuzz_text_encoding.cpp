@@ -28,8 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)detect_text_encoding(bytes);
     (void)line_end_name(bytes);
     (void)looks_like_text(bytes);
-    for (TextEncoding e :
-         {TextEncoding::cp932, TextEncoding::euc_jp, TextEncoding::utf8, TextEncoding::iso2022jp}) {
+    for (TextEncoding e : text_encodings()) {
         std::string out = text_to_utf8(bytes, e);
         // No input byte becomes more than one replacement mark or character of four bytes.
         if (out.size() > 4 * size || !valid_utf8(out)) __builtin_trap();

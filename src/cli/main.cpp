@@ -10,6 +10,7 @@
 #include "model/messages.h"
 #include "platform/exit_signals.h"
 #include "platform/temp_sweep.h"
+#include "platform/tempdir.h"
 
 namespace {
 
@@ -79,9 +80,12 @@ int run_guarded(const Command& c, int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // A signal ends the run without leaving its temporary folder; earlier runs' are removed.
-    tolven::exit_signals_cleanup_and_end();
-    tolven::temp_sweep_stale();
+    // Once the run makes its temporary folder, a signal ends the run without leaving it behind,
+    // and the folders that earlier runs left are removed (a run that makes none needs neither).
+    tolven::private_temp_dir_on_first_use([] {
+        tolven::exit_signals_cleanup_and_end();
+        tolven::temp_sweep_stale();
+    });
     // --lang may stand anywhere; the commands never see it.
     int rest = argc > 1 ? tolven::cli::take_language_option(argc - 1, argv + 1) : 0;
     if (rest < 0) return 2;

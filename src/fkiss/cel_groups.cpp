@@ -53,6 +53,7 @@ void rebuild(ScriptScene& st) {
     Doll& d = st.doll;
     CelGroups& g = st.groups;
     g.members.clear();
+    g.of_cel.clear();
     for (Cel* c : d.cels) {
         if (!c->comment) continue;
         read_tags(
@@ -62,6 +63,7 @@ void rebuild(ScriptScene& st) {
                 if (g.members.size() <= static_cast<size_t>(index))
                     g.members.resize(static_cast<size_t>(index) + 1);
                 g.members[static_cast<size_t>(index)].push_back({c, std::move(frames)});
+                g.of_cel[c].push_back(index);
             });
     }
     g.members.resize(d.script_tables.groups.size());
@@ -76,6 +78,13 @@ const std::vector<CelGroupMember>& group_members(ScriptScene& st, int32_t index)
     if (st.groups.revision != st.doll.script_revision) rebuild(st);
     if (index < 0 || static_cast<size_t>(index) >= st.groups.members.size()) return kNone;
     return st.groups.members[static_cast<size_t>(index)];
+}
+
+const std::vector<int32_t>& groups_of_cel(ScriptScene& st, const Cel& cel) {
+    static const std::vector<int32_t> kNone;
+    if (st.groups.revision != st.doll.script_revision) rebuild(st);
+    auto it = st.groups.of_cel.find(&cel);
+    return it == st.groups.of_cel.end() ? kNone : it->second;
 }
 
 bool cel_in_group(ScriptScene& st, const Cel& cel, int32_t index) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "model/doll.h"
@@ -21,12 +22,16 @@ struct CelGroupMember {
 
 struct CelGroups {
     uint64_t revision = ~uint64_t(0); // the doll's script_revision they were read for
-    std::vector<std::vector<CelGroupMember>> members; // by group index (ScriptTables)
-    std::vector<int32_t> frame;                       // the frame each group shows
+    std::vector<std::vector<CelGroupMember>> members;            // by group index (ScriptTables)
+    std::vector<int32_t> frame;                                  // the frame each group shows
+    std::unordered_map<const Cel*, std::vector<int32_t>> of_cel; // each member's groups
 };
 
 // The members of group `index`, in cel list order (none for an unknown index). Cannot fail.
 const std::vector<CelGroupMember>& group_members(ScriptScene& st, int32_t index);
+
+// The groups a cel belongs to (none for most cels). Cannot fail.
+const std::vector<int32_t>& groups_of_cel(ScriptScene& st, const Cel& cel);
 
 // Whether a cel belongs to group `index`. Cannot fail.
 bool cel_in_group(ScriptScene& st, const Cel& cel, int32_t index);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fkiss/actions.h"
+#include "fkiss/cel_groups.h"
 #include "fkiss/collisions.h"
 #include "fkiss/event_index.h"
 #include "fkiss/keywords.h"
@@ -69,6 +70,8 @@ bool handler_matches(const ScriptScene& st, const FkissEvent& ev, const EventArg
     case kEvFixDrop:
     case kEvUnfix: {
         *redraw = 1;
+        // A cel group's handlers are visited only for cels of the group.
+        if (arg_is_number(ev.target)) return arg.cel != nullptr;
         if (Cel* c = arg_cel(ev.target)) return arg.cel == c;
         DollObject* owner = arg.object ? arg.object : arg.cel ? arg.cel->obj : nullptr;
         DollObject* o = arg_object(ev.target);
@@ -97,6 +100,25 @@ void for_each_candidate(ScriptScene& st, int32_t code, const EventArg& arg, Visi
     }
     DollObject* owner = arg.object ? arg.object : arg.cel ? arg.cel->obj : nullptr;
     static const std::vector<EventIndex::Entry> kNone;
+    if (arg.cel && !d.script_tables.groups.empty()) {
+        // A cel in cel groups: the handlers of its groups join those of the cel and its
+        // object, all in configuration order.
+        const std::vector<int32_t>& groups = groups_of_cel(st, *arg.cel);
+        if (!groups.empty()) {
+            std::vector<EventIndex::Entry> all;
+            auto add = [&](const std::vector<EventIndex::Entry>& list) {
+                all.insert(all.end(), list.begin(), list.end());
+            };
+            add(event_handlers(st.handlers, d, code, reinterpret_cast<uintptr_t>(arg.cel)));
+            if (owner)
+                add(event_handlers(st.handlers, d, code, reinterpret_cast<uintptr_t>(owner)));
+            for (int32_t g : groups) add(event_handlers(st.handlers, d, code, group_key(g)));
+            std::sort(all.begin(), all.end(),
+                      [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (const EventIndex::Entry& e : all) visit(e.second);
+            return;
+        }
+    }
     const auto& by_cel =
         arg.cel ? event_handlers(st.handlers, d, code, reinterpret_cast<uintptr_t>(arg.cel))
                 : kNone;

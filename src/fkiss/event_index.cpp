@@ -12,6 +12,7 @@ uintptr_t target_of(const FkissEvent& ev) {
     if (fkiss_is_number_event(ev.code))
         return arg_is_number(ev.target) ? static_cast<uint32_t>(arg_number(ev.target)) : 0;
     if (fkiss_is_pointer_event(ev.code)) {
+        if (arg_is_number(ev.target)) return group_key(arg_number(ev.target));
         if (Cel* c = arg_cel(ev.target)) return reinterpret_cast<uintptr_t>(c);
         return reinterpret_cast<uintptr_t>(arg_object(ev.target));
     }

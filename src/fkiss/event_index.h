@@ -39,6 +39,12 @@ struct EventIndex {
 // Labels numbered below this (and every named one) are found through the arrays.
 inline constexpr int32_t kDirectLabels = 1 << 16;
 
+// The key a pointer event's handlers for cel group `group` are filed under: odd, so that no
+// cel's or object's address is the same.
+constexpr uintptr_t group_key(int32_t group) {
+    return (static_cast<uintptr_t>(static_cast<uint32_t>(group)) << 3) | 1u;
+}
+
 // The handlers of `code` filed under `target` (none: an empty list), after bringing the
 // index up to date with the doll's event list. Cannot fail.
 const std::vector<EventIndex::Entry>& event_handlers(EventIndex& index, const Doll& d, int32_t code,

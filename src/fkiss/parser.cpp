@@ -162,6 +162,11 @@ bool names_fix(int16_t code) {
            code == kEvUnfix;
 }
 
+// Events whose target may be a cel group: the pointer's (its number is the group's index).
+bool group_event(int16_t code) {
+    return fkiss_is_pointer_event(code);
+}
+
 const char* parse_event_args(Doll& d, const char* p, FkissEvent& ev) {
     switch (ev.code) {
     case kEvNever:
@@ -188,6 +193,15 @@ const char* parse_event_args(Doll& d, const char* p, FkissEvent& ev) {
     }
     default:
         break;
+    }
+    if (group_event(ev.code) && *skip_script_blanks(p) == '!') {
+        std::string group;
+        const char* q = skip_script_blanks(p);
+        const char* e = read_script_name(q + 1, &group);
+        if (e != q + 1) {
+            ev.target = script_group(d, group);
+            return e;
+        }
     }
     p = parse_target(d, p, &ev.target);
     if (names_fix(ev.code)) {

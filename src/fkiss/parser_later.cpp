@@ -194,8 +194,18 @@ const char* parse_later_event(Doll& d, const FkissLaterKeyword& k, const char* p
         return p;
     }
     case kEvMouseIn:
-    case kEvMouseOut:
+    case kEvMouseOut: {
+        const char* q = skip_script_blanks(p);
+        std::string group;
+        if (*q == '!') {
+            const char* e = read_script_name(q + 1, &group);
+            if (e != q + 1) {
+                ev.target = script_group(d, group);
+                return e;
+            }
+        }
         return parse_target(d, p, &ev.target);
+    }
     default:
         return p;
     }

@@ -1,5 +1,6 @@
 #include "fkiss/pointer_events.h"
 
+#include "fkiss/cel_groups.h"
 #include "fkiss/dispatch.h"
 #include "fkiss/event_index.h"
 #include "fkiss/keywords.h"
@@ -19,7 +20,12 @@ bool inside_cel(const ScriptScene& st, const Cel& c, int32_t x, int32_t y) {
     return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
-bool inside_target(const ScriptScene& st, const EventTarget& t, int32_t x, int32_t y) {
+bool inside_target(ScriptScene& st, const EventTarget& t, int32_t x, int32_t y) {
+    if (arg_is_number(t)) {
+        for (const CelGroupMember& m : group_members(st, arg_number(t)))
+            if (inside_cel(st, *m.cel, x, y)) return true;
+        return false;
+    }
     if (Cel* c = arg_cel(t)) return inside_cel(st, *c, x, y);
     if (DollObject* o = arg_object(t)) {
         for (Cel* c : object_cels(*o))

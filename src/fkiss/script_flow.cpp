@@ -200,10 +200,18 @@ Flow run_list(ScriptScene& st, const std::vector<FkissAction>& first, int32_t re
             trace(st, "jump ", a);
             const std::vector<EventIndex::Entry>& handlers = label_of(st, label);
             if (handlers.empty()) return Flow::kEnd;
-            // Every handler of the label but the last runs as by gosub; the last takes over.
+            // Every handler of the label but the last runs as by gosub (and counts as deep);
+            // the last takes over.
             for (size_t i = 0; i + 1 < handlers.size(); ++i) {
+                if (rt.gosub_depth >= kMaxGosubDepth) {
+                    warn_at(st, kWarnScriptGosubDepth, a.line, kMaxGosubDepth);
+                    rt.event_stopped = true;
+                    return Flow::kStop;
+                }
                 trace_handler(st, *handlers[i].second);
+                ++rt.gosub_depth;
                 Flow f = run_list(st, handlers[i].second->actions, redraw, pending);
+                --rt.gosub_depth;
                 if (f != Flow::kNext) return f;
             }
             trace_handler(st, *handlers.back().second);

@@ -156,6 +156,14 @@ std::string describe_action(const Doll& d, const FkissAction& a) {
 
 std::string describe_event(const Doll& d, const FkissEvent& ev) {
     const FkissLaterKeyword* k = fkiss_later_of(ev.code);
+    const bool group =
+        fkiss_is_pointer_event(ev.code) || ev.code == kEvMouseIn || ev.code == kEvMouseOut;
+    if (group && arg_is_number(ev.target)) {
+        const auto& groups = d.script_tables.groups;
+        size_t g = static_cast<size_t>(arg_number(ev.target));
+        return std::string(fkiss_code_word(ev.code)) + "(!" +
+               (g < groups.size() ? groups[g] : "?") + ")";
+    }
     if (!k) return describe_event(ev);
     std::string arg;
     if (ev.code == kEvLabel) {

@@ -53,94 +53,187 @@ uint8_t shared_index(const Doll& d, int palette, int i) {
     return at < sizeof d.color_map ? d.color_map[at] : 0;
 }
 
-} // namespace
+// What a cel file's header says, and what it asks to be allocated and read.
+struct CelLayout {
+    uint32_t width = 0, height = 0, x = 0, y = 0, bpp = 4, data_length = 0;
+    long header_size = 4;
+    uint64_t row = 0;    // bytes of one file row of uncompressed pixels
+    uint64_t length = 0; // bytes of pixel data in the file
+    uint64_t mem = 0;    // bytes of the decoded image
+    bool compressed = false;
+};
 
-bool cel_read(Doll& d, Cel& cel) {
-    if (int format = picture_cel_format(cel.name)) return picture_cel_read(d, cel, format);
-    cel.flags |= kCelHasFile;
+// Reads the header (headerless or "KiSS"); false with pending warning 0x1006 when it is short
+// or malformed. Reports the depth and mark warnings 0x101F and 0x1022 and goes on.
+bool read_cel_header(Doll& d, CelLayout& l) {
     uint8_t head[32];
     if (read_full(d, head, 4) < 4) {
         set_pending(d, kWarnCelHeader);
         return false;
     }
-    uint32_t width, height, x = 0, y = 0, bpp = 4, data_length = 0;
-    long header_size = 4;
     if (std::memcmp(head, "KiSS", 4) != 0) {
-        width = le16(head);
-        height = le16(head + 2);
-    } else {
-        if (read_full(d, head + 4, 28) < 28) {
-            set_pending(d, kWarnCelHeader);
-            return false;
-        }
-        header_size = 32;
-        uint8_t mark = head[4], depth = head[5];
-        bool indexed = depth == 4 || depth == 8;
-        if (mark == 0x20 && depth == 32)
-            report(d, kWarnCkissMark);
-        else if (mark == 0x21 && indexed)
-            report(d, kWarnCkissDepth);
-        else if (!((mark == 0x20 && indexed) || (mark == 0x21 && depth == 32))) {
-            set_pending(d, kWarnCelHeader);
-            return false;
-        }
-        width = le16(head + 8);
-        height = le16(head + 10);
-        x = le16(head + 12);
-        y = le16(head + 14);
-        bpp = depth;
-        data_length = le32(head + 28);
+        l.width = le16(head);
+        l.height = le16(head + 2);
+        return true;
     }
-
-    cel.w0 = cel.w = static_cast<int32_t>(width);
-    cel.h0 = cel.h = static_cast<int32_t>(height);
-    cel.x0 = cel.x = static_cast<int32_t>(x);
-    cel.y0 = cel.y = static_cast<int32_t>(y);
-    cel.bpp = static_cast<uint8_t>(bpp);
-    if (width == 0 || height == 0 || x > 32767 || y > 32767) {
+    if (read_full(d, head + 4, 28) < 28) {
         set_pending(d, kWarnCelHeader);
         return false;
     }
+    l.header_size = 32;
+    uint8_t mark = head[4], depth = head[5];
+    bool indexed = depth == 4 || depth == 8;
+    if (mark == 0x20 && depth == 32)
+        report(d, kWarnCkissMark);
+    else if (mark == 0x21 && indexed)
+        report(d, kWarnCkissDepth);
+    else if (!((mark == 0x20 && indexed) || (mark == 0x21 && depth == 32))) {
+        set_pending(d, kWarnCelHeader);
+        return false;
+    }
+    l.width = le16(head + 8);
+    l.height = le16(head + 10);
+    l.x = le16(head + 12);
+    l.y = le16(head + 14);
+    l.bpp = depth;
+    l.data_length = le32(head + 28);
+    return true;
+}
 
-    uint64_t row = bpp == 4 ? (width + 1) / 2 : bpp == 8 ? width : 4ull * width;
-    uint64_t length = bpp == 32 && data_length != 0 ? data_length : row * height;
-    uint64_t mem = (bpp == 32 ? 4ull : 1ull) * width * height;
-    bool compressed = bpp == 32 && length != mem;
+// Sizes the pixel data and refuses what the file cannot hold or no honest cel needs, before
+// anything is allocated: false with pending warning 0x1007 or 0x1008.
+bool check_cel_sizes(Doll& d, CelLayout& l) {
+    l.row = l.bpp == 4 ? (l.width + 1) / 2 : l.bpp == 8 ? l.width : 4ull * l.width;
+    l.length = l.bpp == 32 && l.data_length != 0 ? l.data_length : l.row * l.height;
+    l.mem = (l.bpp == 32 ? 4ull : 1ull) * l.width * l.height;
+    l.compressed = l.bpp == 32 && l.length != l.mem;
 
-    // Bytes the file cannot hold are refused before anything is allocated for them.
     long size = doll_file_size(d);
-    uint64_t available = size >= header_size ? static_cast<uint64_t>(size - header_size) : 0;
-    uint64_t least = bpp == 4 && length >= 3 * row ? length - 3 * row : length;
+    uint64_t available = size >= l.header_size ? static_cast<uint64_t>(size - l.header_size) : 0;
+    uint64_t least = l.bpp == 4 && l.length >= 3 * l.row ? l.length - 3 * l.row : l.length;
     if (size >= 0 && available < least) {
         set_pending(d, kWarnCelData);
         return false;
     }
-    if (compressed && static_cast<uint64_t>(width) * height > kMaxCompressedPixels) {
+    if (l.compressed && static_cast<uint64_t>(l.width) * l.height > kMaxCompressedPixels) {
         set_pending(d, kWarnNoMemory);
         return false;
     }
     // Compressed data larger than twice the pixels it codes is no compression: refused
     // before a buffer is made for it.
-    if (compressed && length > 2 * mem + 65536) {
+    if (l.compressed && l.length > 2 * l.mem + 65536) {
         set_pending(d, kWarnCelData);
         return false;
     }
+    return true;
+}
+
+// The buffer the file's bytes land in when they cannot go straight into the pixels: one
+// kept by the doll from cel to cel, overwritten before use, so neither zeroed nor given back
+// between cels. None with pending warning 0x1007 or 0x1026.
+uint8_t* cel_scratch(Doll& d, const CelLayout& l) {
+    std::vector<uint8_t>& scratch = d.read_scratch;
+    if (scratch.size() < l.length) {
+        if (!d.scratch_hold.hold(static_cast<int64_t>(l.length))) {
+            set_pending(d, kWarnPixelBudget);
+            return nullptr;
+        }
+        try {
+            scratch.resize(static_cast<size_t>(l.length));
+        } catch (const std::exception&) {
+            scratch = {};
+            d.scratch_hold.release();
+            set_pending(d, kWarnNoMemory);
+            return nullptr;
+        }
+    }
+    uint8_t* src = scratch.data();
+    // Missing last rows of a short 4-bit cel stay transparent.
+    if (l.bpp == 4 && l.length > 0) {
+        const uint64_t tail = std::min<uint64_t>(l.length, 3 * l.row);
+        std::memset(src + l.length - tail, 0, static_cast<size_t>(tail));
+    }
+    return src;
+}
+
+// 4-bit rows into one stored index a pixel: each file byte holds two pixels, the left one in
+// its high bits. Pairs are looked up as 16-bit values and stored four pairs at a time.
+void unpack_four_bit(const CelLayout& l, const uint8_t* lut, const uint8_t* src, uint8_t* out) {
+    uint16_t pair[256];
+    for (int b = 0; b < 256; ++b) {
+        uint8_t two[2] = {lut[b >> 4], lut[b & 15]};
+        std::memcpy(&pair[b], two, 2);
+    }
+    const uint32_t width = l.width;
+    for (uint32_t r = 0; r < l.height; ++r) {
+        const uint8_t* in = src + r * l.row;
+        uint8_t* o = out + static_cast<size_t>(r) * width;
+        uint32_t half = width / 2, k = 0;
+        for (; k + 4 <= half; k += 4) {
+            uint16_t four[4] = {pair[in[k]], pair[in[k + 1]], pair[in[k + 2]], pair[in[k + 3]]};
+            std::memcpy(o + 2 * k, four, 8);
+        }
+        for (; k < half; ++k) std::memcpy(o + 2 * k, &pair[in[k]], 2);
+        if (width & 1) o[width - 1] = lut[in[half] >> 4];
+    }
+}
+
+// The pixels as stored: colour tables chosen, indices translated, a compressed block decoded.
+void store_pixels(Doll& d, Cel& cel, const CelLayout& l, const uint8_t* lut, bool is_private,
+                  bool in_place, const uint8_t* src) {
+    uint8_t* out = cel.pixels.data();
+    if (l.bpp == 32) {
+        cel.colors = d.shared_tables;
+        if (l.compressed) picture_cel_decode(d, cel, src, static_cast<size_t>(l.length));
+        return;
+    }
+    cel.colors = is_private
+                     ? d.private_tables[static_cast<size_t>(cel.palette - d.first_private)]->tables
+                     : d.shared_tables;
+    if (l.bpp == 4)
+        unpack_four_bit(l, lut, src, out);
+    else if (!in_place)
+        for (uint64_t k = 0; k < l.mem; ++k) out[k] = lut[src[k]];
+}
+
+} // namespace
+
+bool cel_read(Doll& d, Cel& cel) {
+    if (int format = picture_cel_format(cel.name)) return picture_cel_read(d, cel, format);
+    cel.flags |= kCelHasFile;
+    CelLayout l;
+    if (!read_cel_header(d, l)) return false;
+    cel.w0 = cel.w = static_cast<int32_t>(l.width);
+    cel.h0 = cel.h = static_cast<int32_t>(l.height);
+    cel.x0 = cel.x = static_cast<int32_t>(l.x);
+    cel.y0 = cel.y = static_cast<int32_t>(l.y);
+    cel.bpp = static_cast<uint8_t>(l.bpp);
+    if (l.width == 0 || l.height == 0 || l.x > 32767 || l.y > 32767) {
+        set_pending(d, kWarnCelHeader);
+        return false;
+    }
+    if (!check_cel_sizes(d, l)) return false;
+
     // The doll's pixels (and the file bytes read for this cel) stay within its budget and the
     // process's; what a failing cel took is given back.
-    uint64_t wanted = mem + (compressed ? length : 0);
+    uint64_t wanted = l.mem + (l.compressed ? l.length : 0);
     if (static_cast<uint64_t>(d.pixel_bytes) + wanted > static_cast<uint64_t>(d.pixel_budget) ||
-        !doll_take_pixels(d, static_cast<int64_t>(mem))) {
+        !doll_take_pixels(d, static_cast<int64_t>(l.mem))) {
         set_pending(d, kWarnPixelBudget);
         return false;
     }
-    auto give_back = [&d, mem] { doll_give_pixels(d, static_cast<int64_t>(mem)); };
-
-    if (!try_resize(cel.pixels, mem)) {
+    auto give_back = [&d, &cel, &l] {
+        doll_give_pixels(d, static_cast<int64_t>(l.mem));
+        cel.pixels.clear();
+    };
+    if (!try_resize(cel.pixels, l.mem)) {
         give_back();
         set_pending(d, kWarnNoMemory);
         return false;
     }
-    bool is_private = bpp != 32 && cel.palette >= d.first_private && cel.palette < d.palette_count;
+
+    bool is_private =
+        l.bpp != 32 && cel.palette >= d.first_private && cel.palette < d.palette_count;
     // File index to stored index: the shared palette's entry, or the file's own index. Most
     // dolls' first palette file maps every index onto itself, and then 8-bit rows need no work.
     uint8_t lut[256];
@@ -149,85 +242,26 @@ bool cel_read(Doll& d, Cel& cel) {
         lut[i] = is_private ? static_cast<uint8_t>(i) : shared_index(d, cel.palette, i);
         identity = identity && lut[i] == i;
     }
-    bool in_place = (bpp == 32 && length == mem) || (bpp == 8 && identity);
-    // The file's bytes land in one buffer kept by the doll from cel to cel: it is overwritten
-    // before use, so it is neither zeroed nor given back between cels.
-    std::vector<uint8_t>& scratch = d.read_scratch;
-    uint8_t* src = cel.pixels.data();
-    if (!in_place) {
-        if (scratch.size() < length) {
-            if (!d.scratch_hold.hold(static_cast<int64_t>(length))) {
-                give_back();
-                cel.pixels.clear();
-                set_pending(d, kWarnPixelBudget);
-                return false;
-            }
-            try {
-                scratch.resize(static_cast<size_t>(length));
-            } catch (const std::exception&) {
-                scratch = {};
-                d.scratch_hold.release();
-                give_back();
-                cel.pixels.clear();
-                set_pending(d, kWarnNoMemory);
-                return false;
-            }
-        }
-        src = scratch.data();
-        if (bpp == 4 && length > 0)
-            std::memset(src + length - std::min<uint64_t>(length, 3 * row), 0,
-                        static_cast<size_t>(std::min<uint64_t>(length, 3 * row)));
+    bool in_place = (l.bpp == 32 && l.length == l.mem) || (l.bpp == 8 && identity);
+    uint8_t* src = in_place ? cel.pixels.data() : cel_scratch(d, l);
+    if (!src) {
+        give_back();
+        return false;
     }
-    size_t got = read_full(d, src, static_cast<size_t>(length));
-    if (got < length) {
-        if (bpp == 4 && got + 3 * row >= length) {
+    size_t got = read_full(d, src, static_cast<size_t>(l.length));
+    if (got < l.length) {
+        if (l.bpp == 4 && got + 3 * l.row >= l.length) {
             report(d, kWarnShortCel); // the missing rows stay 0, transparent
         } else {
             give_back();
-            cel.pixels.clear();
             set_pending(d, kWarnCelData);
             return false;
         }
     }
 
     // Whether the playfield must grow for it is decided once its object is placed.
-    if (bpp == 32) d.rgb_required = true;
-
-    uint8_t* out = cel.pixels.data();
-    if (bpp != 32) {
-        if (is_private) {
-            cel.colors =
-                d.private_tables[static_cast<size_t>(cel.palette - d.first_private)]->tables;
-        } else {
-            cel.colors = d.shared_tables;
-        }
-        if (bpp == 4) {
-            // Each file byte holds two pixels, the left one in its high bits.
-            // Pairs are looked up as 16-bit values and stored four pairs at a time.
-            uint16_t pair[256];
-            for (int b = 0; b < 256; ++b) {
-                uint8_t two[2] = {lut[b >> 4], lut[b & 15]};
-                std::memcpy(&pair[b], two, 2);
-            }
-            for (uint32_t r = 0; r < height; ++r) {
-                const uint8_t* in = src + r * row;
-                uint8_t* o = out + static_cast<size_t>(r) * width;
-                uint32_t half = width / 2, k = 0;
-                for (; k + 4 <= half; k += 4) {
-                    uint16_t four[4] = {pair[in[k]], pair[in[k + 1]], pair[in[k + 2]],
-                                        pair[in[k + 3]]};
-                    std::memcpy(o + 2 * k, four, 8);
-                }
-                for (; k < half; ++k) std::memcpy(o + 2 * k, &pair[in[k]], 2);
-                if (width & 1) o[width - 1] = lut[in[half] >> 4];
-            }
-        } else if (!in_place) {
-            for (uint64_t k = 0; k < mem; ++k) out[k] = lut[src[k]];
-        }
-    } else {
-        cel.colors = d.shared_tables;
-        if (compressed) picture_cel_decode(d, cel, src, static_cast<size_t>(length));
-    }
+    if (l.bpp == 32) d.rgb_required = true;
+    store_pixels(d, cel, l, lut, is_private, in_place, src);
     return true;
 }
 

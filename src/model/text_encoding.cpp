@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "model/text.h"
+#include "model/western_text.h"
 
 namespace tolven {
 
@@ -60,6 +61,7 @@ struct Sink {
 
 std::string euc_to_utf8(std::string_view s) {
     Sink k;
+    Jis0212 jis0212;
     const auto b = [&s](size_t i) { return static_cast<uint8_t>(s[i]); };
     for (size_t i = 0; i < s.size();) {
         uint8_t c = b(i);
@@ -70,7 +72,9 @@ std::string euc_to_utf8(std::string_view s) {
             k.pending += static_cast<char>(b(i + 1)); // half-width katakana
             i += 2;
         } else if (c == 0x8F && i + 2 < s.size() && b(i + 1) >= 0xA1 && b(i + 2) >= 0xA1) {
-            k.bad(); // JIS X 0212 has no code page 932 form
+            // JIS X 0212 has no code page 932 form: straight to UTF-8.
+            k.flush();
+            if (!jis0212.append(b(i + 1), b(i + 2), k.out)) k.out += kReplacement;
             i += 3;
         } else if (c >= 0xA1 && c <= 0xFE && i + 1 < s.size() && b(i + 1) >= 0xA1 &&
                    b(i + 1) <= 0xFE) {
@@ -153,10 +157,69 @@ std::string utf8_clean(std::string_view s) {
     return out;
 }
 
+// True when the bytes read as code page 932 characters that exist: lead bytes of assigned rows
+// (not the user-defined 0xF0-0xF9, nor the empty 0x85, 0x86, 0xEB, 0xEC, 0xEF) with a proper
+// second byte, and single bytes that are ASCII or half-width katakana. A lead byte cut by the
+// end of the window is allowed.
+bool cp932_strictly_valid(std::string_view s) {
+    const auto b = [&s](size_t i) { return static_cast<uint8_t>(s[i]); };
+    for (size_t i = 0; i < s.size();) {
+        const uint8_t c = b(i);
+        if (c < 0x80 || (c >= 0xA1 && c <= 0xDF)) {
+            ++i;
+            continue;
+        }
+        const bool lead = (c >= 0x81 && c <= 0x9F && c != 0x85 && c != 0x86) ||
+                          (c >= 0xE0 && c <= 0xEE && c != 0xEB && c != 0xEC) ||
+                          (c >= 0xFA && c <= 0xFC);
+        if (!lead) return false;
+        if (i + 1 >= s.size()) return s.size() == kLookAt;
+        const uint8_t t = b(i + 1);
+        if (t < 0x40 || t > 0xFC || t == 0x7F) return false;
+        i += 2;
+    }
+    return true;
+}
+
+bool ascii_letter(uint8_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// True when at least nine in ten of the bytes beyond ASCII stand alone with an ASCII letter
+// before them and an ASCII byte after them, as the accented letters of Western text do
+// ("Lothl\xF3rien"); Japanese text has its characters in runs of two bytes and more.
+bool mostly_lone_letters(std::string_view s) {
+    const auto b = [&s](size_t i) { return static_cast<uint8_t>(s[i]); };
+    size_t high = 0, lone = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (b(i) < 0x80) continue;
+        ++high;
+        if (i > 0 && ascii_letter(b(i - 1)) && (i + 1 == s.size() || b(i + 1) < 0x80)) ++lone;
+    }
+    return high > 0 && lone * 10 >= high * 9;
+}
+
+TextEncoding western_encoding(std::string_view s) {
+    for (char ch : s) {
+        const auto c = static_cast<uint8_t>(ch);
+        if (c >= 0x80 && c <= 0x9F) return TextEncoding::windows1252;
+    }
+    return TextEncoding::latin1;
+}
+
+const TextEncoding kMenuOrder[] = {
+    TextEncoding::cp932,   TextEncoding::euc_jp,  TextEncoding::iso2022jp,   TextEncoding::utf8,
+    TextEncoding::utf16le, TextEncoding::utf16be, TextEncoding::windows1252, TextEncoding::latin1};
+
 } // namespace
+
+std::span<const TextEncoding> text_encodings() {
+    return kMenuOrder;
+}
 
 TextEncoding detect_text_encoding(std::string_view bytes) {
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return TextEncoding::utf8;
+    if (int bom = utf16_bom(bytes)) return bom == 1 ? TextEncoding::utf16le : TextEncoding::utf16be;
     std::string_view s = bytes.substr(0, kLookAt);
     const auto b = [&s](size_t i) { return static_cast<uint8_t>(s[i]); };
     bool high = false, escape = false;
@@ -201,7 +264,11 @@ TextEncoding detect_text_encoding(std::string_view bytes) {
             i += 2;
         }
     }
-    if (!euc) return TextEncoding::cp932;
+    if (!euc) {
+        // Valid in neither Japanese encoding, or letters with accents among ASCII words.
+        if (!cp932_strictly_valid(s) || mostly_lone_letters(s)) return western_encoding(s);
+        return TextEncoding::cp932;
+    }
     bool sjis = true;
     size_t chars = 0, kana = 0;
     for (size_t i = 0; i < s.size() && sjis;) {
@@ -236,6 +303,13 @@ std::string text_to_utf8(std::string_view bytes, TextEncoding enc) {
         return euc_to_utf8(bytes);
     case TextEncoding::iso2022jp:
         return iso2022_to_utf8(bytes);
+    case TextEncoding::windows1252:
+        return windows1252_to_utf8(bytes);
+    case TextEncoding::latin1:
+        return latin1_to_utf8(bytes);
+    case TextEncoding::utf16le:
+    case TextEncoding::utf16be:
+        return utf16_to_utf8(bytes, enc == TextEncoding::utf16be);
     case TextEncoding::cp932:
         break;
     }
@@ -250,27 +324,61 @@ const char* text_encoding_name(TextEncoding enc) {
         return "EUC-JP";
     case TextEncoding::iso2022jp:
         return "ISO-2022-JP";
+    case TextEncoding::windows1252:
+        return "Windows-1252";
+    case TextEncoding::latin1:
+        return "ISO-8859-1";
+    case TextEncoding::utf16le:
+        return "UTF-16 LE";
+    case TextEncoding::utf16be:
+        return "UTF-16 BE";
     case TextEncoding::cp932:
         break;
     }
     return "Shift_JIS (CP932)";
 }
 
+namespace {
+
+// The 16-bit units of UTF-16 text after its byte order mark (the bytes themselves without).
+std::u16string utf16_units(std::string_view bytes, size_t max_units) {
+    const int bom = utf16_bom(bytes);
+    std::u16string units;
+    if (bom == 0) return units;
+    for (size_t i = 2; i + 1 < bytes.size() && units.size() < max_units; i += 2) {
+        const auto a = static_cast<uint8_t>(bytes[i]), b = static_cast<uint8_t>(bytes[i + 1]);
+        units += static_cast<char16_t>(bom == 2 ? (a << 8 | b) : (b << 8 | a));
+    }
+    return units;
+}
+
+template <class Text> const char* line_ends_of(const Text& t) {
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i] == '\n') return "LF";
+        if (t[i] == '\r') return i + 1 < t.size() && t[i + 1] == '\n' ? "CR LF" : "CR";
+    }
+    return "";
+}
+
+bool text_unit(uint32_t c) {
+    return c >= 0x20 || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == 0x1B || c == 0x1A;
+}
+
+} // namespace
+
 const char* line_end_name(std::string_view bytes) {
-    size_t i = bytes.find_first_of("\r\n");
-    if (i == std::string_view::npos) return "";
-    if (bytes[i] == '\n') return "LF";
-    return i + 1 < bytes.size() && bytes[i + 1] == '\n' ? "CR LF" : "CR";
+    if (utf16_bom(bytes)) return line_ends_of(utf16_units(bytes, kLookAt));
+    return line_ends_of(bytes);
 }
 
 bool looks_like_text(std::string_view bytes) {
-    std::string_view s = bytes.substr(0, 4096);
-    for (char ch : s) {
-        auto c = static_cast<uint8_t>(ch);
-        if (c >= 0x20 || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == 0x1B || c == 0x1A)
-            continue;
-        return false;
+    if (utf16_bom(bytes)) {
+        for (char16_t u : utf16_units(bytes, 2048))
+            if (!text_unit(u)) return false;
+        return true;
     }
+    for (char ch : bytes.substr(0, 4096))
+        if (!text_unit(static_cast<uint8_t>(ch))) return false;
     return true;
 }
 

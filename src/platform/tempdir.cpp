@@ -15,6 +15,7 @@ namespace {
 std::mutex g_lock;
 std::string g_dir;
 bool g_registered = false;
+void (*g_first_use)() = nullptr;
 
 void remove_at_exit() {
     private_temp_dir_remove();
@@ -25,6 +26,11 @@ void remove_at_exit() {
 const std::string& private_temp_dir() {
     std::lock_guard<std::mutex> hold(g_lock);
     if (!g_dir.empty()) return g_dir;
+    if (g_first_use) {
+        void (*first_use)() = g_first_use;
+        g_first_use = nullptr;
+        first_use();
+    }
     const char* base = std::getenv("TMPDIR");
     std::string tmpl = std::string(base && *base ? base : "/tmp") + "/tolven-XXXXXX";
     if (!mkdtemp(tmpl.data())) return g_dir; // mkdtemp makes the folder with mode 0700
@@ -35,6 +41,11 @@ const std::string& private_temp_dir() {
         g_registered = true;
     }
     return g_dir;
+}
+
+void private_temp_dir_on_first_use(void (*first_use)()) {
+    std::lock_guard<std::mutex> hold(g_lock);
+    g_first_use = first_use;
 }
 
 std::string private_temp_subdir() {

@@ -10,6 +10,11 @@ namespace tolven {
 // ending in "/"; it is removed with everything in it at exit. Empty on failure.
 const std::string& private_temp_dir();
 
+// Has `first_use` run once, just before the private folder is first made: a program installs
+// its signal handling and sweeps the folders of earlier runs there, so that a run that never
+// makes a folder pays for neither. Set before the first private_temp_dir call.
+void private_temp_dir_on_first_use(void (*first_use)());
+
 // A new private folder inside the run's folder (one stage's extracted files, apart from
 // other stages'), ending in "/"; empty on failure. Removed with the run's folder.
 std::string private_temp_subdir();

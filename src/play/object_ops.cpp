@@ -76,7 +76,7 @@ void shift_object(Stage& st, DollObject* obj, int32_t dx, int32_t dy) {
 }
 
 void restack_held_cel(Stage& st, int32_t x, int32_t y) {
-    Cel* held = st.drag.catched_cell;
+    Cel* held = st.drag.caught_cel;
     Cel* c = hit_test(st, x, y);
     if (!held || !c) return;
     cel_list_remove(st.doll, held);

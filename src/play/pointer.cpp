@@ -141,17 +141,17 @@ void left_down(Stage& st, int32_t x, int32_t y, bool shift) {
         st.drag.group_drag = o->body && shift;
         if (st.drag.group_drag) collect_followers(st, o);
         st.drag.start = position(st, *o);
-        st.drag.catched_cell = c;
+        st.drag.caught_cel = c;
         st.drag.pressed_cel = c;
         st.drag.drag_moved = false;
         trace_printf(st.doll, "View_OnLButtonDown: fix=%d, max_fix=%d\n", o->fix, st.doll.max_fix);
-        if (o->fix >= st.doll.max_fix && !st.drag.group_drag) st.drag.catched_cell = nullptr;
+        if (o->fix >= st.doll.max_fix && !st.drag.group_drag) st.drag.caught_cel = nullptr;
     }
     if (c) raise_event(st, kEvPress, EventArg::of_cel(c));
-    if (!st.drag.catched_cell || !st.drag.cur_obj) return;
+    if (!st.drag.caught_cel || !st.drag.cur_obj) return;
     st.drag.catch_point = p;
     if (st.drag.cur_obj->fix != 0) raise_event(st, kEvFixCatch, EventArg::of_cel(c));
-    if (st.drag.catched_cell && st.drag.cur_obj) raise_event(st, kEvCatch, EventArg::of_cel(c));
+    if (st.drag.caught_cel && st.drag.cur_obj) raise_event(st, kEvCatch, EventArg::of_cel(c));
     if (st.drag.cur_obj) check_collisions(st, st.drag.cur_obj, true);
 }
 
@@ -164,7 +164,7 @@ void mouse_move(Stage& st, int32_t x, int32_t y, bool left_held) {
     }
     if (!left_held || !st.drag.button_down || !set_ok(st)) return;
     DollObject* o = st.drag.cur_obj;
-    if (!st.drag.catched_cell || !o) {
+    if (!st.drag.caught_cel || !o) {
         // Panning: the point grabbed comes back under the pointer. The step is in image
         // pixels, so it is converted to scroll units.
         const int64_t zf = st.view.zoom_factor > 0 ? st.view.zoom_factor : 1;
@@ -225,7 +225,7 @@ void mouse_move(Stage& st, int32_t x, int32_t y, bool left_held) {
 
 void pesi(Stage& st) {
     DollObject* o = st.drag.cur_obj;
-    if (!o || !st.drag.catched_cell || !set_ok(st)) return;
+    if (!o || !st.drag.caught_cel || !set_ok(st)) return;
     trace_printf(st.doll, "pesi: fix=%d", o->fix);
     if (st.drag.drag_moved) {
         // Negative fixes (from "setfix") loosen as unsigned numbers.
@@ -235,7 +235,7 @@ void pesi(Stage& st) {
     Point at = position(st, *o);
     trace_printf(st.doll, "->%d, cur_obj=(%d,%d), Start=(%d,%d)\n", o->fix, at.x, at.y,
                  st.drag.start.x, st.drag.start.y);
-    Cel* c = st.drag.catched_cell;
+    Cel* c = st.drag.caught_cel;
     if (o->fix == 0) {
         raise_event(st, kEvUnfix, EventArg::of_cel(c));
         return;
@@ -247,21 +247,21 @@ void pesi(Stage& st) {
     }
     raise_event(st, kEvFixDrop, EventArg::of_cel(c));
     raise_event(st, kEvDrop, EventArg::of_cel(c));
-    st.drag.catched_cell = nullptr;
+    st.drag.caught_cel = nullptr;
     st.drag.cur_obj = nullptr;
     st.drag.button_down = false;
 }
 
 void pointer_release(Stage& st) {
-    trace_printf(st.doll, "View_OnLButtonUp: cur_obj=%08X, catched_cell=%08X\n",
-                 ptr32(st.drag.cur_obj), ptr32(st.drag.catched_cell));
-    if (st.drag.catched_cell && st.drag.cur_obj && st.drag.cur_obj->fix != 0 &&
+    trace_printf(st.doll, "View_OnLButtonUp: cur_obj=%08X, caught_cel=%08X\n",
+                 ptr32(st.drag.cur_obj), ptr32(st.drag.caught_cel));
+    if (st.drag.caught_cel && st.drag.cur_obj && st.drag.cur_obj->fix != 0 &&
         !st.drag.cur_obj->body)
         pesi(st);
-    if (st.drag.catched_cell && st.drag.cur_obj) {
-        Cel* c = st.drag.catched_cell;
+    if (st.drag.caught_cel && st.drag.cur_obj) {
+        Cel* c = st.drag.caught_cel;
         DollObject* o = st.drag.cur_obj;
-        st.drag.catched_cell = nullptr;
+        st.drag.caught_cel = nullptr;
         if (!o->body) auto_adjust(st, o);
         if (o->fix != 0) raise_event(st, kEvFixDrop, EventArg::of_cel(c));
         raise_event(st, kEvDrop, EventArg::of_cel(c));

@@ -35,7 +35,7 @@ struct Point {
 struct DragState {
     bool button_down = false;      // the left button went down in the view, drag not over
     DollObject* cur_obj = nullptr; // the object under the pressed button
-    Cel* catched_cell = nullptr;   // the cel the object is held by; none when not caught
+    Cel* caught_cel = nullptr;     // the cel the object is held by; none when not caught
     Cel* pressed_cel = nullptr;    // the cel pressed; gets "release"
     Point start;                   // the caught object's position when it was caught
     Point catch_point;             // the pointer (playfield pixels) when caught

@@ -1,6 +1,7 @@
 #include "render/offscreen.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "model/core_text.h"
@@ -55,13 +56,13 @@ bool offscreen_create(Scene& s) {
     // process's memory budget with the cels: running short of either is a message, not the
     // end of the program.
     if (!o.hold.grow(int64_t(size))) return fail(s);
-    uint8_t* mem = new (std::nothrow) uint8_t[size];
-    if (!mem) {
+    try {
+        o.bits = std::make_unique<uint8_t[]>(size); // zeroed
+    } catch (const std::bad_alloc&) {
         o.hold.release();
         return fail(s);
     }
-    std::memset(mem, 0, size);
-    o.bits.reset(mem);
+    uint8_t* mem = o.bits.get();
     o.size = size;
     o.first_row = mem;
     o.pitch = stride;

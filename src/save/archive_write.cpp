@@ -6,6 +6,7 @@
 
 #include "model/lzh/crc.h"
 #include "model/text.h"
+#include "model/zip/zip_library.h"
 #include "save/lh5_encode.h"
 
 namespace tolven {
@@ -97,57 +98,60 @@ std::vector<uint8_t> lzh_pack(const std::vector<PackedFile>& files, uint32_t mti
 }
 
 bool zip_pack(const std::vector<PackedFile>& files, std::vector<uint8_t>& out, std::string& error) {
+    const ZipLibrary* z = zip_library(&error);
+    if (!z) return false;
     zip_error_t err;
-    zip_error_init(&err);
-    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &err);
+    z->zip_error_init(&err);
+    zip_source_t* buffer = z->zip_source_buffer_create(nullptr, 0, 0, &err);
     if (!buffer) {
-        error = zip_error_strerror(&err);
-        zip_error_fini(&err);
+        error = z->zip_error_strerror(&err);
+        z->zip_error_fini(&err);
         return false;
     }
-    zip_source_keep(buffer);
-    zip_t* za = zip_open_from_source(buffer, ZIP_TRUNCATE, &err);
+    z->zip_source_keep(buffer);
+    zip_t* za = z->zip_open_from_source(buffer, ZIP_TRUNCATE, &err);
     bool ok = za != nullptr;
     for (size_t i = 0; ok && i < files.size(); ++i) {
         const PackedFile& f = files[i];
-        zip_source_t* s = zip_source_buffer(za, f.bytes.data(), f.bytes.size(), 0);
+        zip_source_t* s = z->zip_source_buffer(za, f.bytes.data(), f.bytes.size(), 0);
         bool utf8 = cp932_round_trips(f.name);
         std::string name = utf8 ? cp932_to_utf8(f.name) : f.name;
         zip_int64_t index =
-            s ? zip_file_add(za, name.c_str(), s, utf8 ? ZIP_FL_ENC_UTF_8 : ZIP_FL_ENC_CP437) : -1;
+            s ? z->zip_file_add(za, name.c_str(), s, utf8 ? ZIP_FL_ENC_UTF_8 : ZIP_FL_ENC_CP437)
+              : -1;
         if (index < 0) {
-            if (s) zip_source_free(s);
+            if (s) z->zip_source_free(s);
             ok = false;
             break;
         }
         zip_uint64_t n = static_cast<zip_uint64_t>(index);
-        ok = zip_set_file_compression(za, n, ZIP_CM_DEFLATE, 6) == 0 &&
-             zip_file_set_external_attributes(za, n, 0, ZIP_OPSYS_UNIX, 0100644u << 16) == 0;
+        ok = z->zip_set_file_compression(za, n, ZIP_CM_DEFLATE, 6) == 0 &&
+             z->zip_file_set_external_attributes(za, n, 0, ZIP_OPSYS_UNIX, 0100644u << 16) == 0;
     }
     if (za && ok) {
-        ok = zip_close(za) == 0;
+        ok = z->zip_close(za) == 0;
         if (!ok) {
-            error = zip_strerror(za);
-            zip_discard(za);
+            error = z->zip_strerror(za);
+            z->zip_discard(za);
         }
     } else if (za) {
-        error = zip_strerror(za);
-        zip_discard(za);
+        error = z->zip_strerror(za);
+        z->zip_discard(za);
     } else {
-        error = zip_error_strerror(&err);
+        error = z->zip_error_strerror(&err);
     }
     zip_stat_t st;
-    if (ok && zip_source_stat(buffer, &st) == 0 && zip_source_open(buffer) == 0) {
+    if (ok && z->zip_source_stat(buffer, &st) == 0 && z->zip_source_open(buffer) == 0) {
         out.resize(static_cast<size_t>(st.size));
-        zip_int64_t got = zip_source_read(buffer, out.data(), out.size());
+        zip_int64_t got = z->zip_source_read(buffer, out.data(), out.size());
         ok = got == static_cast<zip_int64_t>(out.size());
-        zip_source_close(buffer);
+        z->zip_source_close(buffer);
     } else if (ok) {
         ok = false;
         error = "cannot read the archive made";
     }
-    zip_source_free(buffer);
-    zip_error_fini(&err);
+    z->zip_source_free(buffer);
+    z->zip_error_fini(&err);
     return ok;
 }
 

@@ -109,8 +109,8 @@ struct Rewriter {
     void cel_file_needs(Cel* c) {
         if (!(c->flags & kCelHasFile))
             t.cel_files.push_back(c);
-        else if ((c->flags & kCelRewriteHead) && !(c->flags & kCelPicture))
-            t.cel_headers.push_back(c); // a picture file has no header: it is kept as it is
+        else if (c->flags & kCelRewriteHead)
+            t.cel_headers.push_back(c);
     }
     void new_line(Cel* c, std::string_view eol) {
         cel_file_needs(c);

@@ -70,6 +70,7 @@ enum SaveCode : int32_t {
     kSaveNotAvailable = 0x0808,   // saving is not built into this program
     kSaveHeaderless = 0x0809,     // a cel file without header cannot keep its new offset
     kSaveSharedOffset = 0x080A,   // cels sharing one cel file need different offsets in it
+    kSavePictureOffset = 0x080B,  // a picture file named as a cel cannot keep a new offset
     kSaveCelUpgraded = 0x2001,    // a cel file was given a header to keep its new offset
 };
 

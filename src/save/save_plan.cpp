@@ -87,6 +87,12 @@ void Planner::cel_headers() {
         if (f.parts.empty()) continue;
         f.header_key = ascii_lower(join_components(f.parts));
         if (planned(f.parts)) continue; // the cels sharing it agree (else one refused it)
+        if (c->flags & kCelPicture) {
+            // A PNG, GIF, JPEG or BMP file has no cel header: the offset would be lost.
+            fail(kSavePictureOffset, c->name);
+            keys.push_back(f.header_key);
+            continue;
+        }
         if (shared_header_disagrees(d, *c, f.header_key)) {
             fail(kSaveSharedOffset, c->name);
             keys.push_back(f.header_key);

@@ -27,6 +27,8 @@ const SaveText kTexts[] = {
      "its pixels)",
      "ヘッダがないため新しいオフセットを保存できません。何も保存していません(ヘッダを付けて保存す"
      "れば画素は変わりません)"},
+    {kSavePictureOffset, "is a picture, which cannot keep a new offset; nothing was saved",
+     "画像ファイルのため新しいオフセットを保存できません。何も保存していません"},
     {kSaveSharedOffset,
      "is used by several cels that now need different offsets in it; nothing was saved",
      "複数のセルが異なるオフセットを必要とするため保存できません。何も保存していません"},

@@ -11,6 +11,7 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include "model/zip/zip_library.h"
 #include "shell/frame.h"
 #include "shell/qt_host.h"
 #include "shell/shell_state.h"
@@ -53,7 +54,8 @@ QString about_text(bool english) {
     t += "<li>libpng " + QString(PNG_LIBPNG_VER_STRING) + " (libpng licence)</li>";
     t += "<li>giflib " + QString::number(GIFLIB_MAJOR) + "." + QString::number(GIFLIB_MINOR) + "." +
          QString::number(GIFLIB_RELEASE) + " (MIT licence), for GIF pictures</li>";
-    t += "<li>libzip " + QString(zip_libzip_version()) +
+    const tolven::ZipLibrary* zip = tolven::zip_library();
+    t += "<li>libzip " + QString(zip ? zip->zip_libzip_version() : "(not installed)") +
          ", &copy; Dieter Baron and Thomas Klausner (BSD licence), for ZIP archives</li>";
     t += "<li>zlib " + QString(ZLIB_VERSION) + ", &copy; Jean-loup Gailly and Mark Adler</li>";
     t += "</ul>";

@@ -27,6 +27,7 @@
 #include "shell/idle_turn.h"
 #include "shell/message_window.h"
 #include "shell/opening.h"
+#include "shell/qt_translations.h"
 #include "shell/settings_store.h"
 #include "shell/shell_state.h"
 #include "shell/uninstall.h"
@@ -106,6 +107,7 @@ int run_viewer(Viewer& viewer, QApplication& app, const std::vector<std::string>
         shell.display_scale = display_scale_for(s->logicalDotsPerInchY());
 
     if (sw.english_set) shell.english_ui = sw.english;
+    install_qt_translations(shell.english_ui);
     if (uninstall) return run_uninstaller(viewer);
 
     Frame& frame = viewer.make_frame();
@@ -180,8 +182,10 @@ int tolven_main(int argc, char** argv) {
     // The launcher and the icon installed with the program.
     QGuiApplication::setDesktopFileName("tolven");
     QApplication::setWindowIcon(QIcon::fromTheme("tolven"));
-    if (is_message_window_command_line(args))
+    if (is_message_window_command_line(args)) {
+        install_qt_translations(english_from_locale());
         return message_window_main(app, english_from_locale());
+    }
 
     int code = 0;
     int sig = 0;

@@ -47,8 +47,7 @@ DocumentWindow::DocumentWindow(bool english) : english_(english) {
     file->addAction(english ? "&Close" : "閉じる(&X)", this, [this] { close(); });
     QMenu* enc = menuBar()->addMenu(english ? "&Encoding" : "文字コード(&C)");
     auto* group = new QActionGroup(this);
-    for (TextEncoding e :
-         {TextEncoding::cp932, TextEncoding::euc_jp, TextEncoding::utf8, TextEncoding::iso2022jp}) {
+    for (TextEncoding e : text_encodings()) {
         QAction* a = enc->addAction(QString::fromUtf8(text_encoding_name(e)));
         a->setCheckable(true);
         group->addAction(a);

@@ -17,8 +17,9 @@ void doll_info_show(Frame& frame) {
     if (!shell.doll_loaded) return;
     Stage& st = frame.stage();
     const std::string text = doll_info_text(st.doll, shell.english_ui);
-    // A mascot speaks the text in the doll's code page; when one took it, nothing is shown.
-    if (st.host->tell_mascot(utf8_to_cp932(doll_info_text(st.doll, false)))) return;
+    // A mascot speaks the text (in the menus' language) in the doll's code page; when one took
+    // it, nothing is shown.
+    if (st.host->tell_mascot(utf8_to_cp932(text))) return;
     if (frame.viewer().answers->message_box(text, kBoxInfo)) return;
     QMessageBox box(&frame);
     box.setWindowTitle(QString::fromUtf8(shell.english_ui ? "Doll information" : "データ情報"));

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "model/text.h"
 #include "shell/answers.h"
 #include "shell/recent_menu.h"
 #include "shell/text_font.h"
@@ -56,7 +57,9 @@ void deliver(Viewer& v, MessageKind kind) {
 
 void output(Viewer& v, MessageKind kind, std::string_view text) {
     std::FILE* stream = kind == MessageKind::trace ? stdout : stderr;
-    std::fwrite(text.data(), 1, text.size(), stream);
+    // A doll's names and texts reach the terminal escaped; the window shows them as text.
+    const std::string shown = terminal_trace(text);
+    std::fwrite(shown.data(), 1, shown.size(), stream);
     // Whoever reads the traces (a file, a pipe) sees each as it comes.
     std::fflush(stream);
     if (kind == MessageKind::trace && !v.state.settings.use_message_window) return;

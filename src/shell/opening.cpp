@@ -30,6 +30,7 @@
 #include "render/offscreen.h"
 #include "shell/cmdline.h"
 #include "shell/document_menu.h"
+#include "shell/file_filters.h"
 #include "shell/frame.h"
 #include "shell/menu_table.h"
 #include "shell/message_window.h"
@@ -48,13 +49,6 @@ namespace tolven::shell {
 namespace fs = std::filesystem;
 
 namespace {
-
-const char kFilter[] = "Kiss File (*.cnf *.lzh *.zip *.CNF *.LZH *.ZIP);;"
-                       "Kiss File (*.cnf *.CNF);;"
-                       "LZH File (*.lzh *.LZH);;ZIP File (*.zip *.ZIP);;"
-                       "KISS 原画ファイル (*.mag *.bmp *.dib *.png *.gif *.psd *.dpx *.MAG *.BMP "
-                       "*.DIB *.PNG *.GIF *.PSD *.DPX);;"
-                       "すべてのﾌｧｲﾙ (*)";
 
 // The text from the last "." of the last path component; empty without one.
 std::string extension_of(const std::string& path) {
@@ -425,7 +419,8 @@ void command_open(Frame& f) {
     ShellState& shell = f.state();
     std::error_code ec;
     QString path = QFileDialog::getOpenFileName(
-        &f, QString(), QString::fromStdString(fs::current_path(ec).string()), kFilter);
+        &f, QString(), QString::fromStdString(fs::current_path(ec).string()),
+        QString::fromStdString(open_dialog_filter(f.state().english_ui)));
     if (path.isEmpty()) return;
     shell.file_title = fs::path(path.toStdString()).filename().string();
     open_chosen(f, path.toStdString());
@@ -437,7 +432,8 @@ void command_add(Frame& f) {
     QString text = f.action(Command::kAdd) ? f.action(Command::kAdd)->text() : QString();
     int cut = text.indexOf(QRegularExpression("[(&).\\t]"));
     if (cut >= 0) text = text.left(cut);
-    QString path = QFileDialog::getOpenFileName(&f, text, QString(), kFilter);
+    QString path = QFileDialog::getOpenFileName(
+        &f, text, QString(), QString::fromStdString(open_dialog_filter(f.state().english_ui)));
     if (path.isEmpty()) return;
     shell.file_title = fs::path(path.toStdString()).filename().string();
     add_chosen(f, path.toStdString());

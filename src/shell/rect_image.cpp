@@ -1,6 +1,6 @@
 #include "shell/rect_image.h"
 
-#include "render/dib.h"
+#include "render/rect_picture.h"
 
 namespace tolven::shell {
 

@@ -1,5 +1,5 @@
 // A playfield rectangle as a picture for Qt: the same bitmap a BMP file of it holds
-// (bitmap_file_write), decoded, so that the clipboard and a launcher's icon show exactly that.
+// (bmp_file_write), decoded, so that the clipboard and a launcher's icon show exactly that.
 #pragma once
 
 #include <QImage>

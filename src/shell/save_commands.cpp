@@ -14,6 +14,7 @@
 #include "save/archive_write.h"
 #include "save/save.h"
 #include "shell/edit_text.h"
+#include "shell/file_filters.h"
 #include "shell/frame.h"
 #include "shell/opening.h"
 #include "shell/qt_host.h"
@@ -90,10 +91,10 @@ std::string ask_save_path(Frame& f) {
         return save_as_name(*answer);
     // Only a configuration is written here: an archive's or a picture's extension would make
     // the plain text saved under it open as something it is not.
-    QString shown = "Kiss File (*.cnf *.CNF)";
-    QString path =
-        QFileDialog::getSaveFileName(&f, QString(), QString::fromStdString(proposed),
-                                     "Kiss File (*.cnf *.CNF);;すべてのﾌｧｲﾙ (*)", &shown);
+    QString shown = QString::fromStdString(save_dialog_shown_filter(shell.english_ui));
+    QString path = QFileDialog::getSaveFileName(
+        &f, QString(), QString::fromStdString(proposed),
+        QString::fromStdString(save_dialog_filter(shell.english_ui)), &shown);
     return save_as_name(path.toStdString());
 }
 

@@ -13,6 +13,7 @@
 #include "model/trace.h"
 #include "play/stage.h"
 #include "shell/edit_commands.h"
+#include "shell/file_filters.h"
 #include "shell/frame.h"
 #include "shell/launcher.h"
 #include "shell/qt_host.h"
@@ -106,9 +107,7 @@ std::string utf8_prefix(const std::string& s, size_t max) {
 std::string ask_save_path(Frame& f, const std::string& proposed) {
     if (std::optional<std::string> answer = f.viewer().answers->shortcut_file(proposed))
         return *answer;
-    const QString filter =
-        QString::fromUtf8(f.state().english_ui ? "Launchers (*.desktop);;All files (*)"
-                                               : "ランチャー (*.desktop);;すべてのファイル (*)");
+    const QString filter = QString::fromStdString(launcher_dialog_filter(f.state().english_ui));
     return QFileDialog::getSaveFileName(&f, QString(), QString::fromStdString(proposed), filter,
                                         nullptr, QFileDialog::DontResolveSymlinks)
         .toStdString();

@@ -274,6 +274,20 @@ TEST_F(BoundsTest, RunawayScriptsStopWithAWarningNamingTheLine) {
     EXPECT_EQ(st.doll.messages.size(), 2u);
 }
 
+// A label of two handlers reached by goto from its own first handler: the first runs as by
+// gosub each time, so the depth bound holds there too.
+TEST_F(BoundsTest, GotoIntoALabelOfTwoHandlersIsBoundedToo) {
+    Stage& st = test_stage();
+    LoadRun run = load(";@label(1) add(N,N,1) goto(1)\n;@label(1) debug(\"second\")\n"
+                       ";@press(#0) goto(1)\n");
+    ASSERT_TRUE(run.messages.empty()) << run.warning_text;
+    st.doll.messages.clear();
+    raise_event(st, kEvPress, EventArg::of_cel(object_number(0)->first_cel()));
+    ASSERT_EQ(st.doll.messages.size(), 1u);
+    EXPECT_EQ(st.doll.messages[0].code, kWarnScriptGosubDepth);
+    EXPECT_EQ(variable("N"), kMaxGosubDepth);
+}
+
 TEST_F(BoundsTest, ElseWithoutIfIsReportedAndDropped) {
     LoadRun run = load(";@press(#0) else() endif() debug(\"kept\")\n");
     ASSERT_EQ(run.messages.size(), 2u) << run.warning_text;
@@ -283,16 +297,38 @@ TEST_F(BoundsTest, ElseWithoutIfIsReportedAndDropped) {
 }
 
 TEST_F(BoundsTest, CelGroupsWhereOnlyCelsGoAreToldNotSupported) {
-    LoadRun run =
-        load(";@press(!Pair) debug(\"never\")\n;@press(#0) move(!Pair,1,1) debug(\"d\")\n");
+    LoadRun run = load(";@press(#0) move(!Pair,1,1) debug(\"d\")\n;@in(!Pair,#1) debug(\"x\")\n");
     ASSERT_EQ(run.messages.size(), 2u) << run.warning_text;
     EXPECT_EQ(run.messages[0].code, kWarnFkissUnbuilt);
     EXPECT_EQ(run.messages[1].code, kWarnFkissUnbuilt);
     const Doll& d = test_stage().doll;
-    ASSERT_EQ(d.events.size(), 2u);
-    EXPECT_TRUE(arg_missing(d.events[0]->target));
-    EXPECT_EQ(d.events[1]->actions.size(), 1u) << "the move is dropped, the debug kept";
+    ASSERT_EQ(d.events.size(), 1u);
+    EXPECT_EQ(d.events[0]->actions.size(), 1u) << "the move is dropped, the debug kept";
+    ASSERT_EQ(d.extended_events.size(), 1u);
+    EXPECT_TRUE(arg_missing(d.extended_events[0]->target));
     EXPECT_EQ(d.script_tables.level, 40);
+}
+
+// Pointer and mouse events on a cel group run for each member, in configuration order with
+// the cel's and object's own handlers.
+TEST_F(BoundsTest, PointerAndMouseEventsOfCelGroups) {
+    Stage& st = test_stage();
+    LoadRun run = load(";@press(\"c1.cel\") debug(\"c1 \")\n;@press(!Eyes) debug(\"eyes \")\n"
+                       ";@press(#2) debug(\"obj \")\n;@mousein(!Pair) debug(\"in \")\n"
+                       ";@mouseout(!Pair) debug(\"out \")\n",
+                       kGroupCels);
+    ASSERT_TRUE(run.messages.empty()) << run.warning_text;
+    trace_to_text(st.doll);
+    raise_event(st, kEvPress, EventArg::of_cel(cel_named("c1.cel")));
+    EXPECT_EQ(trace_text, "c1 eyes obj ");
+    trace_text.clear();
+    raise_event(st, kEvPress, EventArg::of_cel(cel_named("c3.cel")));
+    EXPECT_EQ(trace_text, "obj ");
+    trace_text.clear();
+    script_pointer_moved(st, 1, 1);   // a.cel, a member
+    script_pointer_moved(st, 101, 1); // b.cel, a member too: still inside the group
+    script_pointer_moved(st, 300, 1);
+    EXPECT_EQ(trace_text, "in out ");
 }
 
 TEST_F(BoundsTest, LevelsAndUnknownCommandsAreKept) {

@@ -128,3 +128,28 @@ TEST(PictureCelLines, DamagedPicturesAreWarnings) {
 
 } // namespace
 } // namespace tolven
+
+namespace tolven {
+namespace {
+
+// A picture cel is saved as its file was; a new offset, which no picture can hold, stops the
+// save instead of being lost.
+TEST(PictureCelLines, SavedAsTheyWereNamed) {
+    test::ScratchDir dir;
+    Bytes png = slurp(test::picture_fixture("rgba.png"));
+    dir.write("a.png", png);
+    dir.write("p.kcf", test::kiss_palette(24, 2, 1, {0, 0, 0, 255, 255, 255}));
+    std::string cnf = dir.write("d.cnf", std::string("(64,64)\r\n%p.kcf\r\n#1 a.png *0 :0\r\n"
+                                                     "$0 0,0\r\n"));
+    int status = 0;
+    std::string cli = std::string(TOLVEN_CLI) + " edit '" + cnf + "' '";
+    std::string said = test::run_capture(cli + dir.path + "/kept' 2>&1", &status);
+    EXPECT_EQ(status, 0) << said;
+    EXPECT_TRUE(slurp(dir.path + "/kept/a.png") == png);
+    said = test::run_capture(cli + dir.path + "/moved' cel a.png offset=3,4 2>&1", &status);
+    EXPECT_EQ(status, 1) << said;
+    EXPECT_NE(said.find("is a picture"), std::string::npos) << said;
+}
+
+} // namespace
+} // namespace tolven

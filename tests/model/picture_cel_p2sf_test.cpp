@@ -110,7 +110,17 @@ const RoundTrip kRoundTrips[] = {
     {"noise", 300, 4, {}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Images, P2sfRoundTrip, ::testing::ValuesIn(kRoundTrips));
+// "few_40x30_cache_chain3": the image, its size, and how the coding was asked to go.
+std::string round_trip_name(const ::testing::TestParamInfo<RoundTrip>& i) {
+    const RoundTrip& r = i.param;
+    std::string name = std::string(r.image) + "_" + std::to_string(r.w) + "x" + std::to_string(r.h);
+    name += r.options.use_cache ? "_cache" : "_nocache";
+    name += r.options.chain_period ? "_chain" + std::to_string(r.options.chain_period) : "_nochain";
+    if (r.options.chain_mode) name += "_chainmode";
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, P2sfRoundTrip, ::testing::ValuesIn(kRoundTrips), round_trip_name);
 
 // The table above is only worth something if it reaches every path of the coding.
 TEST(P2sfRoundTrip, TableCoversEveryCodingPath) {

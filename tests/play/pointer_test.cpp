@@ -210,7 +210,7 @@ TEST_F(PointerTest, FixThreeLoosensToOneThenComesFree) {
     move(60, 15);
     EXPECT_EQ(f->fix, 1);
     EXPECT_EQ(at(3), (Point{50, 10}));
-    EXPECT_EQ(st.drag.catched_cell, nullptr);
+    EXPECT_EQ(st.drag.caught_cel, nullptr);
     move(70, 15); // the drag is over: nothing follows
     up();
     EXPECT_EQ(at(3), (Point{50, 10}));
@@ -245,7 +245,7 @@ TEST_F(PointerTest, AFixedObjectGivesDownAndSidewaysButNeverUp) {
     move(42, 14); // one pixel above the grab point
     EXPECT_EQ(f->fix, 3);
     EXPECT_EQ(at(3), (Point{50, 10})) << "snapped back";
-    EXPECT_EQ(st.drag.catched_cell, nullptr);
+    EXPECT_EQ(st.drag.caught_cel, nullptr);
     up();
     EXPECT_EQ(g_trace, "press3 fixcatch3 catch3 fixdrop3 drop3 release3 ");
 }
@@ -481,7 +481,7 @@ TEST_F(PointerTest, RestackingTheHeldCelInEditMode) {
     Cel* b = cel_named("b.cel");
     // The held cel itself is hit: it goes behind the cel found under it.
     down(12, 12);
-    ASSERT_EQ(st.drag.catched_cell, a);
+    ASSERT_EQ(st.drag.caught_cel, a);
     right_up(12, 12, true);
     ASSERT_GE(doll.cels.size(), 2u);
     EXPECT_EQ(doll.cels[0], b);
@@ -537,6 +537,11 @@ TEST_F(PointerTest, RightClickShowsTheFormattedCommentsWhenNoMascotTakesThem) {
     set_raw_comment(st, true);
     right_up(12, 12);
     EXPECT_EQ(shown, (std::vector<std::string>{"オブジェクト #1", "", "a.cel\t\"first\\nline\""}));
+    shown.clear();
+    st.doll.english = true;
+    right_up(12, 12);
+    EXPECT_EQ(shown.front(), "Object #1") << "in the messages' language";
+    st.doll.english = false;
     // Nothing under the pointer: no popup.
     shown.clear();
     right_up(199, 0);

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -199,6 +200,38 @@ TEST_F(DocumentsTest, ReadMesInEachEncodingShowTheirCharacters) {
     document_window(*frame)->set_encoding(TextEncoding::cp932);
     EXPECT_EQ(shown(), kUtf8);
     EXPECT_TRUE(document_window(*frame)->statusBar()->currentMessage().startsWith("Shift_JIS"));
+}
+
+// Western and UTF-16 read-mes show their letters, and the Encoding menu offers them.
+TEST_F(DocumentsTest, WesternAndUtf16ReadMesShowTheirLetters) {
+    ScratchDir dir;
+    std::string cnf = write_script_doll(dir);
+    dir.write("west.txt", std::string("Welcome to Lothl\xF3rien.\r\n"));
+    dir.write("quotes.txt", std::string("\x93Lothl\xF3rien\x94\r\n"));
+    dir.write("wide.txt", std::string("\xFF\xFEL\0\xF3\0r\0\x0D\0\x0A\0", 12));
+    Frame& f = make_frame();
+    ASSERT_TRUE(open_by_dialog(cnf));
+    const struct {
+        const char* name;
+        const char* text;
+        const char* status;
+    } cases[] = {
+        {"west.txt", "Welcome to Lothlórien.\n", "ISO-8859-1  CR LF"},
+        {"quotes.txt", "“Lothlórien”\n", "Windows-1252  CR LF"},
+        {"wide.txt", "Lór\n", "UTF-16 LE  CR LF"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(open_doc(f, c.name)) << c.name;
+        EXPECT_EQ(shown(), c.text) << c.name;
+        EXPECT_EQ(document_window(*frame)->status_text().toStdString(), c.status) << c.name;
+    }
+    QStringList offered;
+    for (QAction* menu : document_window(*frame)->menuBar()->actions())
+        if (menu->menu() && menu->text().contains("Encoding"))
+            for (QAction* a : menu->menu()->actions()) offered << a->text();
+    for (const char* name : {"Shift_JIS (CP932)", "EUC-JP", "ISO-2022-JP", "UTF-8", "UTF-16 LE",
+                             "UTF-16 BE", "Windows-1252", "ISO-8859-1"})
+        EXPECT_TRUE(offered.contains(name)) << name;
 }
 
 TEST_F(DocumentsTest, ArchiveMembersAreCopiedOutWithTheirLineEnds) {

@@ -55,9 +55,9 @@ TEST_F(DollInfoTest, SaidByTheMascotWhenOneListens) {
     got += s->readAll();
     const std::string request = got.toStdString();
     EXPECT_EQ(request.rfind("SEND SSTP/1.0\r\n", 0), 0u) << request;
-    // The Japanese text in the doll's code page, lines joined by the mascot's "\n".
-    const std::string script =
-        utf8_to_cp932("画面サイズ: 300 x 200\\n色数: 2\\nセル数: 1\\nKISS/GS1");
+    // The text in the menus' language (English here, as the box would say it), lines joined by
+    // the mascot's "\n".
+    const std::string script = "Script: Screen size: 300 x 200\\nColors: 2\\nCels: 1\\nKISS/GS1";
     EXPECT_NE(request.find(script), std::string::npos) << request;
 }
 

@@ -185,7 +185,8 @@ TEST_P(HelpTest, ContentsShowWholeTitlesAndFollowLinks) {
     EXPECT_EQ(list->selectedItems()[0]->data(Qt::UserRole).toString(), "documents.html");
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLanguages, HelpTest, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(BothLanguages, HelpTest, ::testing::Bool(),
+                         [](const auto& p) { return p.param ? "English" : "Japanese"; });
 
 class HelpFromADialog : public FrameTest {};
 

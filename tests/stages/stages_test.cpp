@@ -1,6 +1,7 @@
 // Stages share nothing: two stages in one process, and stages on several threads, give the
 // same pictures and states as a stage run alone; tolven-cli's batch render writes the same
-// bytes as its one-doll render.
+// bytes as its one-doll render. The project's own sample doll makes these tests run without
+// the artists' dolls too (the ThreadSanitizer run of scripts/test relies on it).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -39,16 +40,26 @@ struct Player {
     Stage stage{host};
 };
 
-// Reads the first configuration of an archive as the viewer does and starts the doll.
-bool open_archive(Player& p, const std::string& archive) {
+const std::string kSample = std::string(TOLVEN_SOURCE_DIR) + "/data/sample/sample.cnf";
+
+// Reads a configuration file, or the first configuration of an archive, as the viewer does and
+// starts the doll.
+bool open_doll_path(Player& p, const std::string& path) {
     Doll& d = p.stage.doll;
     d.extract_dir = private_temp_subdir();
-    storage_push_front(d, archive.c_str(), kStorageArchive, 0);
-    std::vector<CnfCandidate> found = choose_cnf_in_archive(d, "*.cnf");
-    if (found.empty()) return false;
-    d.preselected_entry = found[0].entry;
+    std::string name;
+    if (fs::path(path).extension() == ".cnf") {
+        storage_push_front(d, fs::path(path).parent_path().c_str(), kStorageFolder, 0);
+        name = fs::path(path).filename().string();
+    } else {
+        storage_push_front(d, path.c_str(), kStorageArchive, 0);
+        std::vector<CnfCandidate> found = choose_cnf_in_archive(d, "*.cnf");
+        if (found.empty()) return false;
+        d.preselected_entry = found[0].entry;
+        name = found[0].name;
+    }
     fkiss_install(d);
-    if (!cnf_read(d, found[0].name.c_str(), true)) return false;
+    if (!cnf_read(d, name.c_str(), true)) return false;
     p.stage.alarms_on = p.stage.collisions_on = true;
     stage_start(p.stage, true);
     return true;
@@ -117,7 +128,7 @@ std::vector<std::function<void(Player&)>> steps() {
 
 Snapshot played_alone(const std::string& archive) {
     Player p;
-    EXPECT_TRUE(open_archive(p, archive)) << archive;
+    EXPECT_TRUE(open_doll_path(p, archive)) << archive;
     std::vector<int32_t> opened = snapshot(p).positions;
     auto all = steps();
     for (size_t i = 0; i < 2; ++i) all[i](p); // alarms, then the drag
@@ -129,7 +140,8 @@ Snapshot played_alone(const std::string& archive) {
 
 TEST(Stages, TwoStagesInOneProcessMatchEachRunAlone) {
     std::vector<std::string> dolls = real_doll_archives();
-    TOLVEN_SKIP_WITHOUT_DOLLS(dolls);
+    // Without the artists' dolls, two stages of the sample doll.
+    if (dolls.size() < 2 && !test::dolls_required()) dolls = {kSample, kSample};
     ASSERT_GE(dolls.size(), 2u);
     const std::string& a_doll = dolls[0];
     const std::string& b_doll = dolls[1];
@@ -137,8 +149,8 @@ TEST(Stages, TwoStagesInOneProcessMatchEachRunAlone) {
     Snapshot b_alone = played_alone(b_doll);
 
     Player a, b;
-    ASSERT_TRUE(open_archive(a, a_doll));
-    ASSERT_TRUE(open_archive(b, b_doll));
+    ASSERT_TRUE(open_doll_path(a, a_doll));
+    ASSERT_TRUE(open_doll_path(b, b_doll));
     for (auto& step : steps()) {
         step(a);
         step(b);
@@ -148,9 +160,8 @@ TEST(Stages, TwoStagesInOneProcessMatchEachRunAlone) {
     EXPECT_FALSE(a_alone.picture.empty());
 }
 
-TEST(Stages, StagesOnEightThreadsMatchOneThread) {
-    std::vector<std::string> dolls = real_doll_archives();
-    TOLVEN_SKIP_WITHOUT_DOLLS(dolls);
+// Plays each doll alone, then every doll twice on eight threads at once.
+void expect_threads_match_one(const std::vector<std::string>& dolls) {
     std::vector<Snapshot> alone;
     for (const std::string& d : dolls) alone.push_back(played_alone(d));
 
@@ -164,7 +175,7 @@ TEST(Stages, StagesOnEightThreadsMatchOneThread) {
         threads.emplace_back([&] {
             for (size_t i; (i = next.fetch_add(1)) < work.size();) {
                 Player p;
-                if (!open_archive(p, work[i])) continue;
+                if (!open_doll_path(p, work[i])) continue;
                 for (auto& step : steps()) step(p);
                 got[i] = snapshot(p);
             }
@@ -174,11 +185,28 @@ TEST(Stages, StagesOnEightThreadsMatchOneThread) {
         EXPECT_TRUE(got[i] == alone[i % dolls.size()]) << work[i];
 }
 
-TEST(Stages, BatchRenderWritesWhatTheOneDollRenderWrites) {
+TEST(Stages, StagesOnEightThreadsMatchOneThread) {
     std::vector<std::string> dolls = real_doll_archives();
     TOLVEN_SKIP_WITHOUT_DOLLS(dolls);
-    dolls.push_back(std::string(TOLVEN_SOURCE_DIR) + "/data/sample/sample.cnf");
+    expect_threads_match_one(dolls);
+}
+
+// The sample doll blinks on alarms, tips its hat on a click and has loose shoes to drag.
+TEST(Stages, SampleDollOnEightThreadsMatchesOneThread) {
+    expect_threads_match_one(std::vector<std::string>(8, kSample));
+}
+
+TEST(Stages, BatchRenderWritesWhatTheOneDollRenderWrites) {
+    // The artists' dolls when they are here; the sample doll and a copy of it under another
+    // name in any case, so that two dolls are rendered at once.
+    std::vector<std::string> dolls = real_doll_archives();
+    dolls.push_back(kSample);
     test::ScratchDir out;
+    fs::create_directories(out.path + "/copy");
+    for (const auto& e : fs::directory_iterator(fs::path(kSample).parent_path()))
+        fs::copy_file(e.path(), out.path + "/copy/" + e.path().filename().string());
+    fs::rename(out.path + "/copy/sample.cnf", out.path + "/copy/other.cnf");
+    dolls.push_back(out.path + "/copy/other.cnf");
     std::string command = std::string(TOLVEN_CLI) + " render";
     for (const std::string& d : dolls) command += " '" + d + "'";
     command += " --zoom 8 --out-dir '" + out.path + "/batch' --jobs 8 2>/dev/null";

@@ -1,6 +1,7 @@
 #include "model/cel_codecs/p2sf.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace tolven {
@@ -123,12 +124,15 @@ bool read_chain(P2sfState& s, uint32_t* next, int32_t x) {
 
 } // namespace
 
-bool p2bufalloc(P2sfBuffers& buffers, int32_t width) {
+bool p2sf_buffers_alloc(P2sfBuffers& buffers, int32_t width) {
     if (width <= 0) return false;
     size_t entries = static_cast<size_t>(width) + 2 * kSpare;
-    uint32_t* store = new (std::nothrow) uint32_t[3 * entries]();
-    if (!store) return false;
-    buffers.store.reset(store);
+    try {
+        buffers.store = std::make_unique<uint32_t[]>(3 * entries); // zeroed: no marks
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    uint32_t* store = buffers.store.get();
     buffers.previous = store + kSpare;
     buffers.current = store + entries + kSpare;
     buffers.next = store + 2 * entries + kSpare;

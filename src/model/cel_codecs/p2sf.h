@@ -44,7 +44,7 @@ struct P2sfState {
 
 // Allocates the three line buffers for lines of `width` pixels (1-65535), with no marks.
 // False when memory runs out.
-bool p2bufalloc(P2sfBuffers& buffers, int32_t width);
+bool p2sf_buffers_alloc(P2sfBuffers& buffers, int32_t width);
 
 // A fresh decoder over the `length` bytes of the colour stream at `stream` (the bytes of the
 // block after its flags byte): empty cache, Q = 0, line 0. None when memory runs out.

@@ -46,7 +46,7 @@ void decode_jpeg_method(Cel& cel, const uint8_t* block, size_t length, size_t co
 
 void decode_p2sf_method(Cel& cel, const uint8_t* block, size_t length, size_t count) {
     P2sfBuffers buffers;
-    if (!p2bufalloc(buffers, cel.w0)) {
+    if (!p2sf_buffers_alloc(buffers, cel.w0)) {
         std::puts("p2bufalloc error.");
         return;
     }

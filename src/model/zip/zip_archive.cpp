@@ -9,6 +9,7 @@
 #include <zip.h>
 
 #include "model/text.h"
+#include "model/zip/zip_library.h"
 
 namespace tolven {
 
@@ -30,11 +31,11 @@ bool has_high_byte(const std::string& s) {
 // strict (code page 437 unless flagged) decoding as raw; any other name with a byte above
 // 0x7F changes there, and is taken as the code page 932 it almost always is in dolls.
 std::string member_name(zip_t* za, zip_uint64_t i) {
-    const char* raw = zip_get_name(za, i, ZIP_FL_ENC_RAW);
+    const char* raw = zip_library()->zip_get_name(za, i, ZIP_FL_ENC_RAW);
     if (!raw) return {};
     std::string name = raw;
     if (!has_high_byte(name)) return name;
-    const char* strict = zip_get_name(za, i, ZIP_FL_ENC_STRICT);
+    const char* strict = zip_library()->zip_get_name(za, i, ZIP_FL_ENC_STRICT);
     if (strict && name == strict) return utf8_to_cp932(name);
     return name;
 }
@@ -43,7 +44,8 @@ std::string member_name(zip_t* za, zip_uint64_t i) {
 bool is_symlink(zip_t* za, zip_uint64_t i) {
     zip_uint8_t opsys = 0;
     zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(za, i, 0, &opsys, &attributes) != 0) return false;
+    if (zip_library()->zip_file_get_external_attributes(za, i, 0, &opsys, &attributes) != 0)
+        return false;
     return opsys == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
 }
 
@@ -78,8 +80,8 @@ int32_t clamp32(zip_uint64_t v) {
 } // namespace
 
 ZipArchive::~ZipArchive() {
-    if (file) zip_fclose(file);
-    if (handle) zip_discard(handle);
+    if (file) zip_library()->zip_fclose(file);
+    if (handle) zip_library()->zip_discard(handle);
 }
 
 bool zip_signature(FILE* f) {
@@ -149,22 +151,26 @@ int zip_read_directory(Archive& a) {
     if (!a.file) return 2;
     int fd = ::dup(fileno(a.file));
     if (fd < 0) return 2;
+    if (!zip_library()) {
+        ::close(fd);
+        return 2; // no libzip module: no ZIP archive can be read
+    }
     int error = 0;
-    zip_t* za = zip_fdopen(fd, ZIP_RDONLY, &error);
+    zip_t* za = zip_library()->zip_fdopen(fd, ZIP_RDONLY, &error);
     if (!za) {
         ::close(fd);
         return 2;
     }
     auto zip = std::make_shared<ZipArchive>();
     zip->handle = za;
-    zip_int64_t count = zip_get_num_entries(za, 0);
+    zip_int64_t count = zip_library()->zip_get_num_entries(za, 0);
     if (count <= 0) return 2;
     a.entries.reserve(static_cast<size_t>(count));
     zip->members.reserve(static_cast<size_t>(count));
     for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
         zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(za, i, ZIP_FL_ENC_RAW, &st) != 0) continue;
+        zip_library()->zip_stat_init(&st);
+        if (zip_library()->zip_stat_index(za, i, ZIP_FL_ENC_RAW, &st) != 0) continue;
         std::string path = member_name(za, i);
         if (path.empty() || path.back() == '/') continue; // a directory
         auto entry = std::make_unique<ArchiveEntry>();
@@ -179,7 +185,7 @@ int zip_read_directory(Archive& a) {
         m.crc = (st.valid & ZIP_STAT_CRC) ? st.crc : 0;
         m.bound = zip_method_bound(method, packed);
         bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != 0;
-        m.readable = !encrypted && zip_compression_method_supported(method, 0);
+        m.readable = !encrypted && zip_library()->zip_compression_method_supported(method, 0);
         zip_method_name(method, e->method);
         e->unpacked_size = clamp32(static_cast<zip_uint64_t>(m.size));
         e->packed_size = clamp32(static_cast<zip_uint64_t>(packed));

@@ -7,13 +7,14 @@
 #include <zlib.h>
 
 #include "model/zip/zip_archive.h"
+#include "model/zip/zip_library.h"
 
 namespace tolven {
 
 namespace {
 
 void close_file(ZipArchive& z) {
-    if (z.file) zip_fclose(z.file);
+    if (z.file) zip_library()->zip_fclose(z.file);
     z.file = nullptr;
 }
 
@@ -40,7 +41,7 @@ void settle(ZipArchive& z) {
 bool produce_block(ZipArchive& z) {
     if (!z.member || !z.file || z.decoded >= z.size || z.exhausted) return false;
     uint32_t want = static_cast<uint32_t>(std::min<int64_t>(z.buffer.size(), z.size - z.decoded));
-    zip_int64_t n = zip_fread(z.file, z.buffer.data(), want);
+    zip_int64_t n = zip_library()->zip_fread(z.file, z.buffer.data(), want);
     if (n < 0) n = 0;
     if (static_cast<uint32_t>(n) < want) z.exhausted = true; // the packed data ran out
     z.block_start = z.decoded;
@@ -66,7 +67,7 @@ int zip_member_start(Archive& a) {
     const ZipMember& m = *z.member;
     z.claim_too_large = m.size > m.bound;
     z.size = std::min<int64_t>(std::min(m.size, m.bound), INT32_MAX);
-    if (m.readable) z.file = zip_fopen_index(z.handle, m.index, 0);
+    if (m.readable) z.file = zip_library()->zip_fopen_index(z.handle, m.index, 0);
     if (!z.file) {
         // A method the library lacks, encryption or a damaged local header: it reads empty.
         z.exhausted = true;
