@@ -52,9 +52,18 @@ Bytes psd_file(int n) {
         be16(data, 0);
         data.push_back(0x80);
     }
+    // GCC 12 at -O3 follows the growth path of the four-byte vector and reports a false
+    // -Wstringop-overflow for the six reserved bytes.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#endif
     Bytes f = {'8', 'B', 'P', 'S'};
     be16(f, 1);
     f.insert(f.end(), 6, 0);
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     be16(f, 3);
     be32(f, 64);
     be32(f, 64);

@@ -44,6 +44,7 @@
 #include "model/doll_info.h"
 #include "model/text.h"
 #include "platform/headless_host.h"
+#include "platform/tempdir.h"
 #include "play/stage.h"
 #include "render/blit.h"
 #include "render/gamma.h"
@@ -237,6 +238,8 @@ int cmd_play(int argc, char** argv) {
         play_usage(stderr);
         return 2;
     }
+    // A run that lasts makes its private folder at once (and with it its signal handling).
+    if (req.extract_dir.empty()) req.extract_dir = private_temp_dir();
     TraceOut trace_out; // outlives the stage, whose sinks write to it
     PlayHost host(args.trace, args.audio, args.mascot);
     Stage stage(host);

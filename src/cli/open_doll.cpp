@@ -16,7 +16,6 @@
 #include "model/dollfile.h"
 #include "model/text.h"
 #include "model/trace.h"
-#include "platform/tempdir.h"
 
 namespace tolven::cli {
 
@@ -89,7 +88,9 @@ OpenResult open_doll(const OpenRequest& req, Doll& d) {
     d.warning_sink = {};
     d.error_sink = {};
     d.preselected_entry = 0;
-    d.extract_dir = req.extract_dir.empty() ? private_temp_dir() : req.extract_dir;
+    // The run's private folder is made only when a member is copied out.
+    d.extract_dir = req.extract_dir;
+    d.extract_to_private_dir = req.extract_dir.empty();
 
     std::error_code ec;
     std::string path = req.path;

@@ -95,6 +95,7 @@ std::vector<CnfCandidate> choose_cnf_in_archive(Doll& d, const std::string& patt
         // depth in its name keeps it from overwriting the copy it is read from.
         const ArchiveEntry* e = archive_entry(a, inner[0]);
         std::string safe = safe_member_name(e->full_name);
+        if (d.extract_dir.empty() && d.extract_to_private_dir) d.extract_dir = private_temp_dir();
         std::string folder = d.extract_dir.empty() ? private_temp_dir() : d.extract_dir;
         if (safe.empty() || folder.empty()) return give_up(d);
         std::string path = folder + "nested" + std::to_string(nesting + 1) + "-" + safe;

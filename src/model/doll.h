@@ -236,6 +236,9 @@ struct Doll {
     std::optional<std::string> archive_dir;
     int32_t preselected_entry = 0;
     std::string extract_dir; // ends in a separator when set
+    // With no extract_dir, the run's private folder becomes it at the first member that is
+    // copied out (a load that copies none makes no folder).
+    bool extract_to_private_dir = false;
     AskLocation ask_location_default = nullptr;
     AskLocation ask_location = nullptr;
     Sink error_sink, warning_sink, trace_sink;

@@ -424,6 +424,8 @@ std::string doll_real_path(Doll& d, const char* name) {
     // A member is written under its last path component inside our private folder, and
     // nowhere else whatever the name says.
     std::string safe = safe_member_name(name);
+    if (!safe.empty() && d.extract_dir.empty() && d.extract_to_private_dir)
+        d.extract_dir = private_temp_dir();
     if (safe.empty() || d.extract_dir.empty()) {
         d.from_archive = false;
         return name;

@@ -1,7 +1,9 @@
 #include "render/rect_picture.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,12 +84,16 @@ std::vector<uint8_t> rect_bmp(const Scene& s, const Rect& r) {
     return out;
 }
 
-bool bmp_file_write(const Scene& s, const Rect& r, const std::string& path) {
+Result<void> bmp_file_write(const Scene& s, const Rect& r, const std::string& path) {
     const std::vector<uint8_t> bmp = rect_bmp(s, r);
-    if (bmp.empty()) return false;
+    if (bmp.empty()) return fail("no picture in the rectangle");
     // A picture for everyone to read, as a file made the usual way would be.
-    return replace_file(
-        path, std::string_view(reinterpret_cast<const char*>(bmp.data()), bmp.size()), 0644);
+    if (!replace_file(path, std::string_view(reinterpret_cast<const char*>(bmp.data()), bmp.size()),
+                      0644)) {
+        const int error = errno;
+        return fail(std::string("cannot write ") + path + ": " + std::strerror(error));
+    }
+    return {};
 }
 
 } // namespace tolven

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/result.h"
 
 namespace tolven {
 
@@ -24,7 +25,8 @@ std::vector<uint8_t> rect_bmp(const Scene& s, const Rect& r);
 
 // Writes rect_bmp of `r` to `path` whole: under a temporary name beside it, then renamed into
 // place, so that a file already there is replaced only by a complete one. False when the
-// rectangle is empty or the file cannot be written (nothing is left behind then).
-bool bmp_file_write(const Scene& s, const Rect& r, const std::string& path);
+// rectangle is empty or the file cannot be written (nothing is left behind then), with the
+// reason.
+Result<void> bmp_file_write(const Scene& s, const Rect& r, const std::string& path);
 
 } // namespace tolven

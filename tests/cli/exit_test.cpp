@@ -58,7 +58,7 @@ void write_record(const std::string& folder, const std::string& text) {
     std::ofstream(folder + "/member.cel") << "extracted";
 }
 
-TEST(CliExit, AStartRemovesOnlyTheFoldersOfGoneRuns) {
+TEST(CliExit, MakingTheRunsFolderRemovesOnlyTheFoldersOfGoneRuns) {
     test::ScratchDir dir, tmp, elsewhere;
     std::string cnf = dir.write("t.cnf", std::string("(64,48)\n"));
     const std::string t = tmp.path + "/";
@@ -83,7 +83,13 @@ TEST(CliExit, AStartRemovesOnlyTheFoldersOfGoneRuns) {
     write_record(t + "tolven-other", std::to_string(gone_pid()) + " 12345\n");
 
     int status = -1;
+    // A run that makes no folder of its own leaves the others alone (and starts faster)...
     test::run_capture("TMPDIR=" + tmp.path + " " + TOLVEN_CLI + " check " + cnf, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(fs::exists(t + "tolven-gone01"));
+    // ...one that makes its folder sweeps first.
+    test::run_capture("TMPDIR=" + tmp.path + " " + TOLVEN_CLI + " play " + cnf + " --ms 10",
+                      &status);
     EXPECT_EQ(status, 0);
     EXPECT_FALSE(fs::exists(t + "tolven-gone01"));
     EXPECT_FALSE(fs::exists(t + "tolven-reuse1"));

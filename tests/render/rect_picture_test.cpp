@@ -90,7 +90,10 @@ TEST(RectPicture, BmpFileWrittenWholeOrNotAtAll) {
               rect_picture(test_stage(), {0, 0, 7, 3}));
     // An empty rectangle or a folder that is not there: no file, nothing left behind.
     EXPECT_FALSE(bmp_file_write(test_stage(), {3, 3, 3, 3}, dir.path + "/empty.bmp"));
-    EXPECT_FALSE(bmp_file_write(test_stage(), {0, 0, 7, 3}, dir.path + "/gone/x.bmp"));
+    const Result<void> missing =
+        bmp_file_write(test_stage(), {0, 0, 7, 3}, dir.path + "/gone/x.bmp");
+    ASSERT_FALSE(missing.ok());
+    EXPECT_NE(missing.error().text.find("gone/x.bmp"), std::string::npos) << missing.error().text;
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir.path)) names.push_back(e.path().filename());
     EXPECT_EQ(names, std::vector<std::string>{"icon.bmp"});

@@ -64,8 +64,17 @@ Bytes lzh_member_bytes(const LzhMember& m) {
     if (m.level == 0 || m.level == 1) {
         std::string dir = m.level == 1 ? dir_bytes(m.dir) : "";
         std::vector<std::pair<uint8_t, std::string>> ext;
+        // GCC 12 at -O3 follows the growth path of the empty vector with a size it cannot have
+        // and reports a false -Wstringop-overflow in the pair's move.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#endif
         if (!dir.empty()) ext.push_back({2, dir});
         if (m.unix_mode) ext.push_back({0x50, mode_bytes(*m.unix_mode)});
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
         uint32_t ext_total = 0;
         for (auto& e : ext) ext_total += static_cast<uint32_t>(e.second.size() + 3);
         h.push_back(0); // size, filled below
