@@ -132,9 +132,12 @@ size_t size_line_rest(std::string_view body) {
 CnfLayout cnf_layout(const ReadText& t, size_t walked) {
     CnfLayout out;
     walked = std::min(walked, t.lines.size());
-    for (size_t li = 0; li < walked; ++li) {
+    // The line that ended the walk still took effect when it was a playfield line: its width
+    // (and height) are stored before the syntax is found wrong.
+    const size_t seen = walked < t.lines.size() ? walked + 1 : walked;
+    for (size_t li = 0; li < seen; ++li) {
         std::string_view s = as_read(t.lines[li].body);
-        if (s.empty()) continue;
+        if (s.empty() || (li == walked && s[0] != '(')) continue;
         if (s[0] == '$') {
             // The reader ends its walk at an eleventh set line or one without a group.
             size_t p = out.sets.size() < 10 ? read_decimal(s, 1) : std::string_view::npos;
@@ -147,6 +150,10 @@ CnfLayout cnf_layout(const ReadText& t, size_t walked) {
             SetGroup& g = out.sets.back();
             g.lines.push_back(li);
             read_items(g, li, s, 0);
+        } else if (s[0] == '#') {
+            int32_t number = 0;
+            if (read_decimal(s, 1, &number) != std::string_view::npos)
+                out.first_cel_line.emplace(number, li);
         } else if (s[0] == '(') {
             int32_t w = 0, h = 0;
             size_t p = read_decimal(s, 1, &w);
@@ -155,7 +162,7 @@ CnfLayout cnf_layout(const ReadText& t, size_t walked) {
             size_t q = skip_blanks(s, p);
             if (q >= s.size() || read_decimal(s, q + 1, &h) == std::string_view::npos) continue;
             out.map_h = h;
-            out.size_line = static_cast<long>(li);
+            if (li < walked) out.size_line = static_cast<long>(li);
         }
     }
     return out;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string_view>
 #include <vector>
 
@@ -52,6 +53,9 @@ struct CnfLayout {
     // The last playfield line and the size the text gives (448 x 320 without one).
     long size_line = -1;
     int32_t map_w = 448, map_h = 320;
+    // The line of each object's first cel line: a set item before it gives that object
+    // nothing (the reader has no such object yet).
+    std::map<int32_t, size_t> first_cel_line;
 };
 
 // The set lines and the playfield line among the first `walked` lines, read with the reader's

@@ -226,7 +226,12 @@ void Rewriter::line(size_t li) {
         if (!l.body.empty() && l.body[0] == '%' && ++percents == d.palette_lines)
             write_palettes(l.eol);
     }
-    if (static_cast<long>(li) == added_after) t.text += sets.added;
+    if (static_cast<long>(li) == added_after && !sets.added.empty()) {
+        // A last line without line end gets one before the lines that follow it.
+        if (!t.text.empty() && t.text.back() != '\n' && t.text.back() != '\r')
+            t.text += eol_default;
+        t.text += sets.added;
+    }
 }
 
 // What the walk has not placed yet goes where the reader will still see it, then the counts

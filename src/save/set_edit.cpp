@@ -54,7 +54,10 @@ struct Planner {
         const size_t n = static_cast<size_t>(o.number);
         if (static_cast<size_t>(s) < l.sets.size()) {
             const std::vector<SetItem>& items = l.sets[static_cast<size_t>(s)].items;
-            if (n < items.size() && !items[n].star) return {items[n].x, items[n].y};
+            auto first = l.first_cel_line.find(o.number);
+            const bool exists = first != l.first_cel_line.end() && n < items.size() &&
+                                first->second < items[n].line;
+            if (exists && !items[n].star) return {items[n].x, items[n].y};
             return {0, 0};
         }
         // Sets without a line copy set 0 as the save writes it, for the objects shown in them.
