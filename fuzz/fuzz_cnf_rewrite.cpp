@@ -9,6 +9,7 @@
 
 #include "fkiss/parser.h"
 #include "fuzz_doll_files.h"
+#include "model/placement.h"
 #include "save/cnf_write.h"
 
 namespace {
@@ -58,6 +59,9 @@ std::string rewrite_read(std::string_view text) {
     tolven::storage_push_front(doll, tolven::fuzz::folder().c_str(), tolven::kStorageFolder, 0);
     tolven::fkiss_install(doll);
     if (!tolven::cnf_read(doll, "f.cnf", true, tolven::CnfSource::memory(text))) return {};
+    // As the viewer and tolven-cli do once the doll is up: the positions it was shown at,
+    // which a save leaves as the text gives them.
+    tolven::doll_positions_shown(doll);
     return tolven::cnf_rewrite(doll).text;
 }
 

@@ -146,7 +146,7 @@ TEST_F(Hostile, CheckOfAStoredTwoGiBConfigurationStaysSmall) {
     std::string path =
         dir.write("bomb.lzh", test::lzh_archive({m, member("a.cel", one_pixel_cel())}));
     test::Measured r = test::run_measured(cli() + " check '" + path + "'");
-    EXPECT_LT(r.peak_kib, 64 * 1024) << r.output;
+    EXPECT_LT(r.peak_kib, test::peak_allowance_kib(64 * 1024)) << r.output;
     EXPECT_NE(r.output.find("claims more than its packed data can hold"), std::string::npos)
         << r.output;
     EXPECT_EQ(r.status, 1) << "a damaged member is not a whole doll";

@@ -16,4 +16,18 @@ struct Measured {
 // Runs `command` through /bin/sh (exec'd, so the shell is the command itself). Never throws.
 Measured run_measured(const std::string& command);
 
+// Whether this build runs under AddressSanitizer, whose shadow memory and quarantine of freed
+// blocks make a child's peak resident size several times what the program itself holds.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kUnderAddressSanitizer = true;
+#else
+inline constexpr bool kUnderAddressSanitizer = false;
+#endif
+
+// The peak a test allows a child that keeps its own memory under `kib`: four times as much
+// under AddressSanitizer (a limit that still catches a copy of a large member).
+constexpr int64_t peak_allowance_kib(int64_t kib) {
+    return kUnderAddressSanitizer ? 4 * kib : kib;
+}
+
 } // namespace tolven::test
