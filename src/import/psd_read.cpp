@@ -201,8 +201,9 @@ bool channel_start(ChannelRows& c, const uint8_t* data, size_t length, int32_t w
 }
 
 // Row r (rows are read in order) into o[0], o[4], ... (w bytes). A PackBits row that ends
-// before its width leaves the rest of the row as it was. False when the data is damaged.
-bool channel_row(ChannelRows& c, int32_t r, int32_t w, uint8_t* o) {
+// before its width leaves the rest of the row as it was, or zero with `zero_rest`. False
+// when the data is damaged.
+bool channel_row(ChannelRows& c, int32_t r, int32_t w, uint8_t* o, bool zero_rest) {
     if (!c.packbits) {
         const uint8_t* q = c.p + size_t(r) * size_t(w);
         for (int32_t x = 0; x < w; ++x) o[4 * size_t(x)] = q[x];
@@ -213,20 +214,27 @@ bool channel_row(ChannelRows& c, int32_t r, int32_t w, uint8_t* o) {
     const uint8_t* q = c.p + c.at;
     const uint8_t* end = q + row_len;
     c.at += row_len;
-    int32_t x = 0;
-    while (x < w && q < end) {
+    uint8_t* out = o;
+    uint8_t* const out_end = o + 4 * size_t(w);
+    while (out < out_end && q < end) {
         int k = static_cast<int8_t>(*q++);
         if (k >= 0) {
-            int32_t count = k + 1;
+            const ptrdiff_t count = k + 1;
             if (end - q < count) return false;
-            for (int32_t i = 0; i < count && x < w; ++i) o[4 * size_t(x++)] = q[i];
+            const ptrdiff_t n = std::min<ptrdiff_t>(count, (out_end - out) / 4);
+            for (ptrdiff_t i = 0; i < n; ++i) out[4 * i] = q[i];
+            out += 4 * n;
             q += count;
         } else if (k != -128) {
             if (q >= end) return false;
-            uint8_t v = *q++;
-            for (int i = 0; i < 1 - k && x < w; ++i) o[4 * size_t(x++)] = v;
+            const uint8_t v = *q++;
+            const ptrdiff_t n = std::min<ptrdiff_t>(1 - k, (out_end - out) / 4);
+            for (ptrdiff_t i = 0; i < n; ++i) out[4 * i] = v;
+            out += 4 * n;
         }
     }
+    if (zero_rest)
+        for (; out < out_end; out += 4) *out = 0;
     return true;
 }
 
@@ -242,7 +250,7 @@ bool psd_channel_decode(const uint8_t* data, size_t length, int32_t w, int32_t h
     ChannelRows c;
     if (!channel_start(c, data, length, w, h)) return false;
     for (int32_t r = 0; r < h; ++r)
-        if (!channel_row(c, r, w, out + 4 * size_t(r) * size_t(w))) return false;
+        if (!channel_row(c, r, w, out + 4 * size_t(r) * size_t(w), false)) return false;
     return true;
 }
 
@@ -353,11 +361,20 @@ bool decode_layer_rows(const Layer& L, const uint8_t* data, int64_t width, int64
     const int32_t left_cut = static_cast<int32_t>(std::clamp<int64_t>(-int64_t(L.left), 0, w));
     const int32_t right_cut =
         static_cast<int32_t>(std::clamp<int64_t>(width - L.left, left_cut, w));
+    // When the channels fill distinct bytes that make every pixel whole, a row needs no
+    // clearing first: each channel clears what its row leaves.
+    unsigned filled = has_alpha ? 0u : 8u;
+    bool distinct = true;
+    for (int byte : bytes) {
+        distinct = distinct && !(filled & (1u << byte));
+        filled |= 1u << byte;
+    }
+    const bool whole = distinct && filled == 15u;
     for (int32_t y = 0; y < h; ++y) {
         uint8_t* row = px + row_bytes * size_t(y);
-        std::memset(row, 0, row_bytes);
+        if (!whole) std::memset(row, 0, row_bytes);
         for (size_t k = 0; k < rows.size(); ++k)
-            if (!channel_row(rows[k], y, w, row + bytes[k])) return false;
+            if (!channel_row(rows[k], y, w, row + bytes[k], whole)) return false;
         if (!has_alpha)
             for (int32_t x = 0; x < w; ++x) row[4 * size_t(x) + 3] = 255;
         const int64_t cy = int64_t(L.top) + y;
