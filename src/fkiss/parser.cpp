@@ -253,6 +253,65 @@ int16_t low16(int32_t v) {
     return static_cast<int16_t>(static_cast<uint16_t>(v));
 }
 
+// The arguments of the actions that name an object besides their target: the moves by
+// another object's position, the timer conditions on an object, setfix. False for any other
+// action. The action keeps no argument when its text does not read.
+bool parse_object_action_args(Doll& d, const char*& p, FkissAction& a) {
+    int32_t v[3] = {};
+    switch (a.code) {
+    case kAcMoveByX:
+    case kAcMoveByY: {
+        static constexpr uint8_t kSlots[] = {kSlotValue2};
+        EventTarget ref;
+        bool target = parse_object_target(d, p, a);
+        p = skip_script_blanks(p, true);
+        if (*p != ',' || !target) {
+            a.arg = std::monostate{};
+            return true;
+        }
+        p = parse_target(d, p + 1, &ref);
+        if (read_integers(d, p, v, 1, true, &a, kSlots) < 1 || !target_owner(ref)) {
+            a.arg = std::monostate{};
+            return true;
+        }
+        a.second = target_owner(ref);
+        a.value2 = low16(v[0]);
+        return true;
+    }
+    case kAcIfFixed:
+    case kAcIfMapped:
+    case kAcIfMoved:
+    case kAcIfNotFixed:
+    case kAcIfNotMapped:
+    case kAcIfNotMoved: {
+        static constexpr uint8_t kSlots[] = {kSlotValue1, kSlotValue2};
+        EventTarget t;
+        p = parse_target(d, p, &t);
+        if (read_integers(d, p, v, 2, true, &a, kSlots, 0) < 2) return true;
+        a.arg = as_arg(t);
+        a.value1 = low16(v[0]);
+        a.value2 = low16(v[1]);
+        return true;
+    }
+    case kAcSetFix: {
+        if (*p != '#') return true;
+        int32_t number = 0;
+        const char* q = read_decimal(p + 1, &number);
+        if (q == p + 1) return true;
+        p = q;
+        static constexpr uint8_t kSlots[] = {kSlotValue1};
+        if (read_integers(d, p, v, 1, true, &a, kSlots) < 1) return true;
+        DollObject* obj = object_find(d, number);
+        if (!obj) return true;
+        a.arg = obj;
+        a.value1 = low16(v[0]);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 // Fills the action's argument from the text at `p`; leaves its kind none when it must not be
 // stored; `p` moves past what was read. Cannot fail.
 void parse_action_args(Doll& d, const char*& p, FkissAction& a) {
@@ -339,55 +398,8 @@ void parse_action_args(Doll& d, const char*& p, FkissAction& a) {
         d.strict_mode = true;
         return;
     }
-    case kAcMoveByX:
-    case kAcMoveByY: {
-        static constexpr uint8_t kSlots[] = {kSlotValue2};
-        EventTarget ref;
-        bool target = parse_object_target(d, p, a);
-        p = skip_script_blanks(p, true);
-        if (*p != ',' || !target) {
-            a.arg = std::monostate{};
-            return;
-        }
-        p = parse_target(d, p + 1, &ref);
-        if (read_integers(d, p, v, 1, true, &a, kSlots) < 1 || !target_owner(ref)) {
-            a.arg = std::monostate{};
-            return;
-        }
-        a.second = target_owner(ref);
-        a.value2 = low16(v[0]);
-        return;
-    }
-    case kAcIfFixed:
-    case kAcIfMapped:
-    case kAcIfMoved:
-    case kAcIfNotFixed:
-    case kAcIfNotMapped:
-    case kAcIfNotMoved: {
-        static constexpr uint8_t kSlots[] = {kSlotValue1, kSlotValue2};
-        EventTarget t;
-        p = parse_target(d, p, &t);
-        if (read_integers(d, p, v, 2, true, &a, kSlots, 0) < 2) return;
-        a.arg = as_arg(t);
-        a.value1 = low16(v[0]);
-        a.value2 = low16(v[1]);
-        return;
-    }
-    case kAcSetFix: {
-        if (*p != '#') return;
-        int32_t number = 0;
-        const char* q = read_decimal(p + 1, &number);
-        if (q == p + 1) return;
-        p = q;
-        static constexpr uint8_t kSlots[] = {kSlotValue1};
-        if (read_integers(d, p, v, 1, true, &a, kSlots) < 1) return;
-        DollObject* obj = object_find(d, number);
-        if (!obj) return;
-        a.arg = obj;
-        a.value1 = low16(v[0]);
-        return;
-    }
     default:
+        parse_object_action_args(d, p, a);
         return;
     }
 }

@@ -23,6 +23,56 @@ constexpr size_t kHeader = 160;
 constexpr size_t kPalette = 1024;
 constexpr size_t kKeptRecord = 128;
 
+// A bitmap of the picture: its size and the bytes of one of its rows in the buffer.
+struct BitmapShape {
+    int64_t width, height;
+    size_t row;
+};
+
+// Bitmap `i`, bottom row first in `buffer`, as the cel `name` with its own palette (its
+// top-left index is its background). False when the doll can take no more of them.
+bool add_bitmap_cel(Doll& d, const std::vector<uint8_t>& buffer, const BitmapShape& shape,
+                    const uint8_t* rgb, const std::string& palette_name, const std::string& name,
+                    const std::optional<std::string>& comment, uint32_t i) {
+    const int64_t W = shape.width, H = shape.height;
+    PictureProblem why;
+    DecodedPicture pic;
+    pic.width = int32_t(W);
+    pic.height = int32_t(H);
+    pic.depth = 8;
+    if (!picture_allocate(pic, uint64_t(W) * uint64_t(H), 0, why)) {
+        report(d, why.code, why.text);
+        return false;
+    }
+    for (int64_t y = 0; y < H; ++y) // bottom row first in the file
+        std::memcpy(pic.pixels.data() + size_t(y) * size_t(W),
+                    buffer.data() + size_t(H - 1 - y) * shape.row, size_t(W));
+    const int t = pic.pixels[0];
+    trace_printf(d, "tr=%d\n", t);
+    // Each bitmap's own top-left index is its background: its palette has that index
+    // and 0 trade places (bitmaps with the same index share one palette file).
+    PictureScan scan;
+    scan.palette_name = palette_name;
+    scan.width = pic.width;
+    scan.height = pic.height;
+    scan.depth = 8;
+    scan.px = 1;
+    scan.pitch = pic.width;
+    scan.buffer = std::move(pic.pixels);
+    scan.background = t;
+    scan.paint[0] = static_cast<uint8_t>(t);
+    if (!picture_register_palette(d, rgb, 256, t, scan)) {
+        report(d, d.pending_code ? d.pending_code : kErrPaletteFull);
+        return false;
+    }
+    const size_t reported = d.messages.size();
+    if (!cut_whole_picture(d, scan, name, comment)) {
+        if (d.messages.size() > reported) return false; // the doll's pixel budget is spent
+        report(d, kWarnEmptyBitmap, int32_t(i));
+    }
+    return true;
+}
+
 } // namespace
 
 size_t multi_bitmap_unrun(const uint8_t* in, size_t in_size, uint8_t* out, size_t size,
@@ -137,44 +187,12 @@ int multi_bitmap_load(Doll& d, const uint8_t* bytes, size_t size) {
         if (ended) report(d, kWarnPictureTruncated);
 
         trace_printf(d, "add cell!\n");
-        DecodedPicture pic;
-        pic.width = int32_t(W);
-        pic.height = int32_t(H);
-        pic.depth = 8;
-        if (!picture_allocate(pic, uint64_t(W) * uint64_t(H), 0, why)) {
-            report(d, why.code, why.text);
-            break;
-        }
-        for (int64_t y = 0; y < H; ++y) // bottom row first in the file
-            std::memcpy(pic.pixels.data() + size_t(y) * size_t(W),
-                        buffer.data() + size_t(H - 1 - y) * row, size_t(W));
-        const int t = pic.pixels[0];
-        trace_printf(d, "tr=%d\n", t);
-        // Each bitmap's own top-left index is its background: its palette has that index
-        // and 0 trade places (bitmaps with the same index share one palette file).
-        PictureScan scan;
-        scan.palette_name = palette_name;
-        scan.width = pic.width;
-        scan.height = pic.height;
-        scan.depth = 8;
-        scan.px = 1;
-        scan.pitch = pic.width;
-        scan.buffer = std::move(pic.pixels);
-        scan.background = t;
-        scan.paint[0] = static_cast<uint8_t>(t);
-        if (!picture_register_palette(d, rgb, 256, t, scan)) {
-            report(d, d.pending_code ? d.pending_code : kErrPaletteFull);
-            break;
-        }
-        const size_t reported = d.messages.size();
         // Bitmap i is named CEL<i>.CEL, or the next number no cel has.
         int number = std::max(int(i), next_number);
         const std::string name = numbered_cel_name(taken, &number);
         next_number = number;
-        if (!cut_whole_picture(d, scan, name, comment)) {
-            if (d.messages.size() > reported) break; // the doll's pixel budget is spent
-            report(d, kWarnEmptyBitmap, int32_t(i));
-        }
+        const BitmapShape shape{W, H, row};
+        if (!add_bitmap_cel(d, buffer, shape, rgb, palette_name, name, comment, i)) break;
         if (ended) break;
     }
     return 1;
