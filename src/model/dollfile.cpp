@@ -119,7 +119,11 @@ bool try_location(Doll& d, Storage* loc, const std::string& name, const std::str
     if (!f) f = folder_open(d.folder_listing, loc->folder, name, nullptr);
     if (!f) return false;
     // A link (the file's or a subfolder's) that leads out of the doll's folder is not read.
-    if (!open_file_inside(f, loc->folder)) {
+    if (loc->real_folder.empty() || loc->real_folder_of != loc->folder) {
+        loc->real_folder = canonical_path(loc->folder.empty() ? "." : loc->folder);
+        loc->real_folder_of = loc->folder;
+    }
+    if (!open_file_under(f, loc->real_folder)) {
         std::fclose(f);
         refuse_name(d, kWarnNameOutside, name);
         return false;

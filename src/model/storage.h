@@ -79,7 +79,10 @@ struct Storage {
     int32_t kind = kStorageFolder;
     int32_t temp_depth = 0; // the archive is a temporary copy inside extract_dir
     std::string folder;     // folder locations
-    Archive archive;        // archive locations
+    // The folder with its links resolved, found at the first file opened there, and the
+    // `folder` it was found for (so that a changed folder is resolved again).
+    std::string real_folder, real_folder_of;
+    Archive archive; // archive locations
 };
 
 } // namespace tolven

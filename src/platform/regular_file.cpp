@@ -36,7 +36,10 @@ bool path_inside(const std::string& path, const std::string& folder) {
 }
 
 bool open_file_inside(FILE* f, const std::string& folder) {
-    const std::string root = canonical_path(folder.empty() ? "." : folder);
+    return open_file_under(f, canonical_path(folder.empty() ? "." : folder));
+}
+
+bool open_file_under(FILE* f, const std::string& root) {
     if (!f || root.empty()) return false;
     char link[64], buf[PATH_MAX];
     std::snprintf(link, sizeof link, "/proc/self/fd/%d", ::fileno(f));

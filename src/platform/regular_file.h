@@ -22,4 +22,8 @@ bool path_inside(const std::string& path, const std::string& folder);
 // pass. False when either cannot be resolved.
 bool open_file_inside(FILE* f, const std::string& folder);
 
+// The same for a folder already resolved with canonical_path (`real_folder`), for callers
+// that open many files below one folder. False when `real_folder` is empty.
+bool open_file_under(FILE* f, const std::string& real_folder);
+
 } // namespace tolven
