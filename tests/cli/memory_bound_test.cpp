@@ -209,13 +209,14 @@ TEST(MemoryBound, HugeClaimsWithoutDataCostNothing) {
 
 TEST(MemoryBound, AHonestHugePlayfieldStaysUnderTheCap) {
     // 16384 x 16384 in 24-bit form is 805 MB: within the budget, and the thumbnail is drawn
-    // from it row by row instead of from a copy.
+    // from it row by row instead of from a copy. Memory is what is judged: a slow machine or
+    // a sanitizer build may need more than the default ten seconds, so the limit is far off.
     test::ScratchDir dir;
     dir.write("p.kcf", test::kiss_palette(24, 2, 1, Bytes(6, 9)));
     dir.write("c.cel", test::kiss_cel(32, 1, 1, 0, 0, {1, 2, 3, 255}));
     std::string cnf = dir.write("d.cnf", std::string("(16384,16384)\n%p.kcf\n#0 c.cel\n$0 0,0\n"));
     test::Measured m = test::run_measured(std::string("'") + TOLVEN_CLI + "' thumbnail '" + cnf +
-                                          "' '" + dir.path + "/t.png' 2>&1");
+                                          "' '" + dir.path + "/t.png' --time-limit 600 2>&1");
     EXPECT_EQ(m.status, 0) << m.output;
     EXPECT_LT(m.peak_kib, 1200 * 1024);
     EXPECT_TRUE(fs::exists(dir.path + "/t.png"));
